@@ -7,6 +7,9 @@
 // Folder of the program file, without a trailing "/".
 extern QString appDirPath;
 
+// Multiplies every pixel size and position of the interface (1.0 to 1.8).
+extern float uiScaleFactor;
+
 // Download speed mode: "" unlimited, "speedl" unlimited with several
 // connections, or a rate such as "4M". "1M" at start.
 extern QString downloadSpeedLimit;
