@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+
+// A QProcess for the outside tools. The tool runs in a process group of its
+// own with the null device as standard input, so that stopping it also ends
+// every helper it started (the downloader's aria2c and ffmpeg), and nothing
+// else. Programs always get an argument list, never a shell string.
+class ToolProcess : public QProcess
+{
+    Q_OBJECT
+
+public:
+    explicit ToolProcess(QObject *parent = nullptr);
+    ~ToolProcess() override;
+
+    // Grace between SIGTERM and SIGKILL in stopGroup().
+    static constexpr int defaultGraceMs = 3000;
+
+    // Starts program with arguments; stdin is the null device.
+    void startTool(const QString &program, const QStringList &arguments);
+
+    // Sends SIGTERM to the tool's process group, waits up to graceMs for the
+    // leader to end, then sends SIGKILL to the group. Blocks at most graceMs
+    // plus a short reap; a process that is not running is left alone.
+    void stopGroup(int graceMs = defaultGraceMs);
+
+    // The process group id of the running tool, 0 when none runs.
+    qint64 processGroupId() const;
+
+protected:
+    void setupChildProcess() override;
+
+private:
+    void signalGroup(int signalNumber) const;
+
+    qint64 m_groupId = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Durations in microseconds: "HH:MM:SS" with the full hours, or "MM:SS"
+// below one hour.
+QString formatDurationMs(qint64 durationUs);
+
+// "1.50 G", "12.25 M", "3.00 KB", "512 bytes", or " -- " for 0 and below.
+QString formatSize(qint64 bytes);
+
+// Drops the characters that must not appear in file names (and ".").
+QString removeSpecialChars(const QString &text);
+
+// "HH:MM:SS", the hours not wrapped.
+QString formatSeconds(qint64 seconds);
+
+// "H:M:S" or "M:S" to seconds; 0 for any other form.
+qint64 parseClockToSeconds(const QString &clock);
+
+// The MD5 of the UTF-8 text as 32 lower-case hex digits.
+QString getStringMd5(const QString &text);

@@ -1,0 +1,146 @@
+#include "platform/toolprocess.h"
+#include "tests/support/processinspector.h"
+#include "tests/support/testmain.h"
+
+#include <QSignalSpy>
+
+#include <csignal>
+
+class TestToolProcess : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Starts script under sh in a ToolProcess and waits until it runs.
+    static void startShell(ToolProcess &process, const QString &script)
+    {
+        process.startTool(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+        QVERIFY(process.waitForStarted(10000));
+    }
+
+    static bool waitForMembers(qint64 group, int count)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            if (ProcessInspector::processGroupMembers(group).size() >= count)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+private slots:
+    void toolLeadsItsOwnGroup()
+    {
+        ToolProcess process;
+        startShell(process, QStringLiteral("sleep 100"));
+        QCOMPARE(process.processGroupId(), process.processId());
+        QCOMPARE(ProcessInspector::processGroupOf(process.processId()), process.processId());
+        QVERIFY(ProcessInspector::processGroupOf(process.processId()) != ::getpgrp());
+        process.stopGroup();
+    }
+
+    void stoppingEndsEveryMemberOfTheGroup()
+    {
+        ToolProcess process;
+        startShell(process, QStringLiteral("sleep 100 & sleep 100"));
+        const qint64 group = process.processGroupId();
+        QVERIFY(waitForMembers(group, 3));
+
+        process.stopGroup();
+
+        QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
+        QCOMPARE(process.state(), QProcess::NotRunning);
+    }
+
+    void termIgnoringToolIsKilledAfterTheGrace()
+    {
+        ToolProcess process;
+        startShell(process, QStringLiteral("trap '' TERM; sleep 100 & wait; sleep 100"));
+        const qint64 group = process.processGroupId();
+        QVERIFY(waitForMembers(group, 2));
+        QElapsedTimer timer;
+        timer.start();
+
+        process.stopGroup(300);
+
+        QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
+        QVERIFY(timer.elapsed() >= 250);
+    }
+
+    void helperOutlivingTheLeaderIsStoppedToo()
+    {
+        ToolProcess process;
+        QSignalSpy finished(&process, SIGNAL(finished(int, QProcess::ExitStatus)));
+        // The leader leaves a background helper behind and exits at once.
+        startShell(process, QStringLiteral("sleep 100 >/dev/null 2>&1 & echo started"));
+        QVERIFY(finished.wait(10000));
+        const qint64 remembered = process.processGroupId();
+        QVERIFY(remembered > 1);
+        QCOMPARE(ProcessInspector::processGroupMembers(remembered).size(), 1);
+
+        process.stopGroup(500);
+
+        QVERIFY(ProcessInspector::waitForGroupGone(remembered, 10000));
+        QCOMPARE(process.processGroupId(), 0);
+    }
+
+    void processesOutsideTheGroupSurvive()
+    {
+        QProcess bystander;
+        bystander.start(QStringLiteral("sleep"), {QStringLiteral("100")});
+        QVERIFY(bystander.waitForStarted(10000));
+        ToolProcess process;
+        startShell(process, QStringLiteral("sleep 100"));
+
+        process.stopGroup();
+
+        QVERIFY(ProcessInspector::isAlive(bystander.processId()));
+        bystander.kill();
+        bystander.waitForFinished(10000);
+    }
+
+    void standardInputIsTheNullDevice()
+    {
+        ToolProcess process;
+        process.startTool(QStringLiteral("cat"), {});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
+
+    void argumentsReachTheToolUnchanged()
+    {
+        const QString tricky = QStringLiteral("a b;$(touch x)|'\"*");
+        ToolProcess process;
+        process.startTool(QStringLiteral("printf"), {QStringLiteral("%s"), tricky});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), tricky);
+    }
+
+    void missingProgramReportsFailure()
+    {
+        ToolProcess process;
+        process.startTool(QStringLiteral("/nonexistent/tool"), {});
+        QVERIFY(!process.waitForStarted(5000));
+        QCOMPARE(process.error(), QProcess::FailedToStart);
+        process.stopGroup();   // nothing to stop, nothing signalled
+        QCOMPARE(process.processGroupId(), 0);
+    }
+
+    void destroyingARunningToolStopsItsGroup()
+    {
+        qint64 group = 0;
+        {
+            ToolProcess process;
+            startShell(process, QStringLiteral("sleep 100 & sleep 100"));
+            group = process.processGroupId();
+            QVERIFY(waitForMembers(group, 3));
+        }
+        QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
+    }
+};
+
+POMAREL_TEST_GUILESS_MAIN(TestToolProcess)
+#include "test_toolprocess.moc"

@@ -1,0 +1,136 @@
+#include "services/formatting.h"
+#include "tests/support/testmain.h"
+
+class TestFormatting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatDurationMs_data()
+    {
+        QTest::addColumn<qint64>("microseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "00:00";
+        QTest::newRow("just under a minute") << qint64(59999999) << "00:59";
+        QTest::newRow("minutes and seconds") << qint64(754000000) << "12:34";
+        QTest::newRow("one hour") << qint64(3600000000LL) << "01:00:00";
+        QTest::newRow("mixed") << qint64(3723000000LL) << "01:02:03";
+        // Hours are never wrapped, whatever their number.
+        QTest::newRow("61 hours") << qint64(61) * 3600000000LL << "61:00:00";
+        QTest::newRow("100 hours") << qint64(100) * 3600000000LL + 59000000 << "100:00:59";
+    }
+
+    void formatDurationMs()
+    {
+        QFETCH(qint64, microseconds);
+        QFETCH(QString, text);
+        QCOMPARE(::formatDurationMs(microseconds), text);
+    }
+
+    void formatSize_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << " -- ";
+        QTest::newRow("negative") << qint64(-5) << " -- ";
+        QTest::newRow("one byte") << qint64(1) << "1 bytes";
+        QTest::newRow("1023") << qint64(1023) << "1023 bytes";
+        QTest::newRow("1024") << qint64(1024) << "1.00 KB";
+        QTest::newRow("3 KiB") << qint64(3072) << "3.00 KB";
+        QTest::newRow("1 MiB") << qint64(1048576) << "1.00 M";
+        QTest::newRow("12.25 MiB") << qint64(12845056) << "12.25 M";
+        QTest::newRow("just under 1 GiB") << qint64(1073741823) << "1024.00 M";
+        QTest::newRow("1 GiB") << qint64(1073741824) << "1.00 G";
+        QTest::newRow("1.5 GiB") << qint64(1610612736) << "1.50 G";
+        // Only whole mebibytes count: one byte short of 1.5 GiB is still 1.50.
+        QTest::newRow("truncated to MiB") << qint64(1610612735) << "1.50 G";
+        QTest::newRow("large") << qint64(5) * (qint64(1) << 40) << "5120.00 G";
+    }
+
+    void formatSize()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(::formatSize(bytes), text);
+    }
+
+    void removeSpecialChars_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("path and colon") << "a/b\\c: d?" << "abc d";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("full stop") << "Part 1. Intro" << "Part 1 Intro";
+        QTest::newRow("all of them") << ".,'/\\\":;|*<>?@$%^~!#&=\n" << "";
+        QTest::newRow("blanks and others stay") << "  a-b_(c)[d]{e}+  " << "  a-b_(c)[d]{e}+  ";
+        QTest::newRow("unicode stays") << QString::fromUtf8("Ünïcödé 日本語!") << QString::fromUtf8("Ünïcödé 日本語");
+        QTest::newRow("carriage return stays") << "a\r\nb" << "a\rb";
+    }
+
+    void removeSpecialChars()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, cleaned);
+        QCOMPARE(::removeSpecialChars(title), cleaned);
+    }
+
+    void formatSeconds_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "00:00:00";
+        QTest::newRow("125") << qint64(125) << "00:02:05";
+        QTest::newRow("3725") << qint64(3725) << "01:02:05";
+        QTest::newRow("100 hours") << qint64(360000) << "100:00:00";
+    }
+
+    void formatSeconds()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(::formatSeconds(seconds), text);
+    }
+
+    void parseClockToSeconds_data()
+    {
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("h:m:s") << "01:02:03" << qint64(3723);
+        QTest::newRow("m:s") << "02:03" << qint64(123);
+        QTest::newRow("no colon") << "5" << qint64(0);
+        QTest::newRow("fraction counts zero") << "00:01:05.23" << qint64(60);
+        QTest::newRow("letters") << "a:b" << qint64(0);
+        QTest::newRow("four parts") << "1:2:3:4" << qint64(0);
+        QTest::newRow("empty parts") << "::" << qint64(0);
+        QTest::newRow("blanks allowed") << " 1 : 2 " << qint64(62);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("round trip") << ::formatSeconds(360000) << qint64(360000);
+    }
+
+    void parseClockToSeconds()
+    {
+        QFETCH(QString, clock);
+        QFETCH(qint64, seconds);
+        QCOMPARE(::parseClockToSeconds(clock), seconds);
+    }
+
+    void getStringMd5_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("empty") << "" << "d41d8cd98f00b204e9800998ecf8427e";
+        QTest::newRow("link") << "https://www.youtube.com/watch?v=abc" << "df306b26c16bf91b190193d89a078af9";
+        QTest::newRow("utf-8") << QString::fromUtf8("é") << "66ddcd97cfdeabb2f6fb8a999b4bc76f";
+        QTest::newRow("stops at a zero") << QString::fromUtf8("abc\0def", 7) << "900150983cd24fb0d6963f7d28e17f72";
+    }
+
+    void getStringMd5()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, digest);
+        QCOMPARE(::getStringMd5(text), digest);
+    }
+};
+
+POMAREL_TEST_GUILESS_MAIN(TestFormatting)
+#include "test_formatting.moc"
