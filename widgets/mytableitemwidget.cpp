@@ -1,0 +1,15 @@
+#include "widgets/mytableitemwidget.h"
+
+MyTableItemWidget::MyTableItemWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void MyTableItemWidget::setItemSelected(bool selected)
+{
+    Q_UNUSED(selected)
+}
+
+void MyTableItemWidget::layoutItem()
+{
+}

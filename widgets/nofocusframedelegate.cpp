@@ -1,0 +1,14 @@
+#include "widgets/nofocusframedelegate.h"
+
+NoFocusFrameDelegate::NoFocusFrameDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void NoFocusFrameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    QStyleOptionViewItem withoutFocus(option);
+    withoutFocus.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, withoutFocus, index);
+}
