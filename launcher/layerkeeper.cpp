@@ -1,0 +1,95 @@
+#include "launcher/layerkeeper.h"
+
+#include "launcher/layerstack.h"
+#include "launcher/processrecord.h"
+
+#include <QFile>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString recordName = QStringLiteral("halvery-keeper.pid");
+
+int leaveOnLostDisplay(Display *)
+{
+    _exit(0);
+}
+
+int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+void detachFromCaller()
+{
+    ::setsid();
+    if (::chdir("/") != 0)
+        _exit(0);
+    const int nullDevice = ::open("/dev/null", O_RDWR);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::dup2(nullDevice, fd);
+    if (nullDevice > STDERR_FILENO)
+        ::close(nullDevice);
+}
+
+bool restacks(const XEvent &event)
+{
+    return event.type == ConfigureNotify || event.type == MapNotify || event.type == CirculateNotify
+           || event.type == ReparentNotify;
+}
+
+} // namespace
+
+void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer, int inheritedConnection)
+{
+    const ProcessRecord record(recordName);
+    const QByteArray note = displayName + ' ' + QByteArray::number(static_cast<qulonglong>(layer));
+    const qint64 running = record.livePid();
+    if (running != 0 && isKeeper(running) && record.note() == note)
+        return;
+
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(inheritedConnection);
+        detachFromCaller();
+        watch(displayName, layer);
+    }
+    if (pid > 0)
+        record.save(pid, note);
+}
+
+bool LayerKeeper::isKeeper(qint64 pid)
+{
+    const QString ownProgram = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) == ownProgram;
+}
+
+void LayerKeeper::watch(const QByteArray &displayName, unsigned long layer)
+{
+    Display *display = XOpenDisplay(displayName.constData());
+    if (!display)
+        _exit(0);
+    XSetIOErrorHandler(&leaveOnLostDisplay);
+    XSetErrorHandler(&ignoreError);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSelectInput(display, layer, StructureNotifyMask);
+    // Checked after selecting, so a layer destroyed in between is not missed.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, layer, &attributes))
+        _exit(0);
+    LayerStack::keepAtBottom(display, layer);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == DestroyNotify && event.xdestroywindow.window == layer)
+            _exit(0);
+        if (restacks(event))
+            LayerStack::keepAtBottom(display, layer);
+    }
+}

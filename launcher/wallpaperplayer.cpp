@@ -1,0 +1,113 @@
+#include "launcher/wallpaperplayer.h"
+
+#include "launcher/processrecord.h"
+#include "launcher/wallpapersettings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+const char *const WallpaperPlayer::program = "mpv";
+const char *const WallpaperPlayer::nameOption = "--x11-name=halvery-player";
+const char *const WallpaperPlayer::recordFileName = "halvery-player.pid";
+
+namespace {
+
+bool waitUntilGone(qint64 pid, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (ProcessRecord::isRunning(pid)) {
+        if (timer.hasExpired(timeoutMs))
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The player leads its own session, so its group holds it and whatever it started.
+bool endGroup(qint64 pid)
+{
+    const pid_t target = ::getpgid(static_cast<pid_t>(pid)) == pid ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid);
+    for (int signal : {SIGTERM, SIGKILL}) {
+        if (::kill(target, signal) != 0 && errno == ESRCH)
+            return true;
+        if (waitUntilGone(pid, 3000))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList WallpaperPlayer::playerArguments(unsigned long hostWindow, const WallpaperSettings &settings)
+{
+    QStringList arguments{QStringLiteral("--wid=%1").arg(hostWindow),
+                          QStringLiteral("--vo=gpu,x11"),
+                          QStringLiteral("--loop-file=inf"),
+                          QStringLiteral("--no-config"),
+                          QStringLiteral("--no-osc"),
+                          QStringLiteral("--no-input-default-bindings"),
+                          QLatin1String(nameOption)};
+    if (settings.keepAudio == 0)
+        arguments << QStringLiteral("--no-audio");
+    if (settings.showStyle == 1)
+        arguments << QStringLiteral("--keepaspect=no");
+    arguments << QStringLiteral("--") << settings.videoPath;
+    return arguments;
+}
+
+int WallpaperPlayer::killPlayer()
+{
+    const ProcessRecord record{QLatin1String(recordFileName)};
+    const qint64 pid = record.livePid();
+    if (pid == 0 || !ProcessRecord::commandLineOf(pid).contains(QLatin1String(nameOption))) {
+        record.clear();
+        return 0;
+    }
+    if (!endGroup(pid))
+        return -1;
+    record.clear();
+    return 0;
+}
+
+int WallpaperPlayer::startPlayer(const QStringList &arguments)
+{
+    std::vector<QByteArray> encoded{QByteArray(program)};
+    for (const QString &argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+    pid_t pid = 0;
+    const int failure = posix_spawnp(&pid, program, &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failure != 0)
+        return -1;
+    // A player that could not be recorded could never be stopped again.
+    if (!ProcessRecord(QLatin1String(recordFileName)).save(pid)) {
+        endGroup(pid);
+        return -1;
+    }
+    return 0;
+}

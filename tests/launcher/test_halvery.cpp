@@ -1,0 +1,439 @@
+#include "launcher/processrecord.h"
+#include "launcher/wallpaperplayer.h"
+#include "tests/launcher/desktopinspector.h"
+#include "tests/launcher/xvfbserver.h"
+#include "tests/support/clipmaker.h"
+#include "tests/support/processinspector.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/xscreenshot.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+const int screenWidth = 640;
+const int screenHeight = 480;
+const int playerTimeout = 30000;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+
+QString hex(unsigned long window)
+{
+    return QString::number(static_cast<qulonglong>(window), 16).toUpper();
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 30 && qGreen(pixel) < 30 && qBlue(pixel) < 30;
+}
+
+} // namespace
+
+class TestHalvery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startPlaysTheVideoInADesktopLayer();
+    void showStyle_data();
+    void showStyle();
+    void secondRunReusesTheLayerAndReplacesThePlayer();
+    void playersHalveryDidNotStartSurvive_data();
+    void playersHalveryDidNotStartSurvive();
+    void stopRemovesPlayerAndLayer();
+    void stopArgument_data();
+    void stopArgument();
+    void noDisplayIsNotSupported_data();
+    void noDisplayIsNotSupported();
+    void unusableVideoIsRefused_data();
+    void unusableVideoIsRefused();
+    void oddFileNamePlaysAsThatFile();
+    void disabledWallpaperEndsThePlayer();
+    void layerGoesBackBelowARestackedWindow();
+    void foreignDesktopWindowIsTheIconLayer();
+
+private:
+    Run runHalvery(const QStringList &arguments, bool withDisplay = true) const;
+    void storeChoice(const QString &path, const QString &keepAudio, const QString &style, const QString &enabled) const;
+    unsigned long layerOf(const Run &run) const;
+    QList<qint64> playersIn(unsigned long layer) const;
+    QList<qint64> halveryProcesses() const;
+    QList<qint64> processesOnThisDisplay() const;
+    QImage screen() const;
+
+    QString patternClip;
+    QString redClip;
+    std::unique_ptr<XvfbServer> server;
+    std::unique_ptr<DesktopInspector> desktop;
+};
+
+void TestHalvery::initTestCase()
+{
+    const QString folder = TestSandbox::makeFolder(QStringLiteral("clips"));
+    ClipMaker::Options pattern;
+    pattern.durationSeconds = 3;
+    patternClip = folder + QStringLiteral("/pattern.mp4");
+    QString error;
+    QVERIFY2(ClipMaker::make(patternClip, pattern, &error), qPrintable(error));
+    ClipMaker::Options red;
+    red.size = QSize(320, 180);
+    red.colour = Qt::red;
+    redClip = folder + QStringLiteral("/red.mp4");
+    QVERIFY2(ClipMaker::make(redClip, red, &error), qPrintable(error));
+}
+
+void TestHalvery::init()
+{
+    server = std::make_unique<XvfbServer>();
+    QString error;
+    QVERIFY2(server->start(screenWidth, screenHeight, &error), qPrintable(error));
+    desktop = std::make_unique<DesktopInspector>(server->connection());
+}
+
+void TestHalvery::cleanup()
+{
+    runHalvery({QStringLiteral("stop")});
+    QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
+    desktop.reset();
+    server.reset();
+    QFile::remove(QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).fileName());
+}
+
+Run TestHalvery::runHalvery(const QStringList &arguments, bool withDisplay) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    if (withDisplay)
+        environment.insert(QStringLiteral("DISPLAY"), server->displayName());
+    QProcess halvery;
+    halvery.setProcessEnvironment(environment);
+    halvery.setStandardInputFile(QProcess::nullDevice());
+    halvery.start(QStringLiteral(HALVERY_PATH), arguments);
+    Run run;
+    if (!halvery.waitForFinished(60000))
+        return run;
+    run.exitCode = halvery.exitStatus() == QProcess::NormalExit ? halvery.exitCode() : -1;
+    run.output = halvery.readAllStandardOutput();
+    if (!halvery.readAllStandardError().isEmpty())
+        run.exitCode = -2;
+    return run;
+}
+
+void TestHalvery::storeChoice(const QString &path, const QString &keepAudio, const QString &style,
+                              const QString &enabled) const
+{
+    QSettings store(QStringLiteral("Tovanix"), QStringLiteral("Pomarel"));
+    store.setValue(QStringLiteral("WallpaperCurrentVideo"), path);
+    store.setValue(QStringLiteral("WallpaperKeepAudio"), keepAudio);
+    store.setValue(QStringLiteral("WallpaperCurrentTpye"), style);
+    store.setValue(QStringLiteral("WallpaperEnable"), enabled);
+}
+
+unsigned long TestHalvery::layerOf(const Run &run) const
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("wallpaper is worker = 0x([0-9A-F]+)\n")).match(QString::fromLatin1(run.output));
+    return match.hasMatch() ? match.captured(1).toULong(nullptr, 16) : 0;
+}
+
+// Window ids repeat across X servers, so processes are told apart by their display.
+QList<qint64> TestHalvery::processesOnThisDisplay() const
+{
+    QList<qint64> processes;
+    const QByteArray display = "DISPLAY=" + server->displayName().toLatin1();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const qint64 pid = entry.toLongLong();
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (pid > 0 && ProcessInspector::isAlive(pid) && environment.open(QIODevice::ReadOnly)
+            && environment.readAll().split('\0').contains(display))
+            processes << pid;
+    }
+    return processes;
+}
+
+QList<qint64> TestHalvery::playersIn(unsigned long layer) const
+{
+    QList<qint64> players;
+    const QString hostOption = QStringLiteral("--wid=%1").arg(layer);
+    for (qint64 pid : processesOnThisDisplay())
+        if (ProcessInspector::commandLine(pid).contains(hostOption))
+            players << pid;
+    return players;
+}
+
+QList<qint64> TestHalvery::halveryProcesses() const
+{
+    QList<qint64> processes;
+    const QString program = QFileInfo(QStringLiteral(HALVERY_PATH)).canonicalFilePath();
+    for (qint64 pid : processesOnThisDisplay())
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) == program)
+            processes << pid;
+    return processes;
+}
+
+QImage TestHalvery::screen() const
+{
+    return XScreenshot::grab(server->displayName()).convertToFormat(QImage::Format_RGB32);
+}
+
+void TestHalvery::startPlaysTheVideoInADesktopLayer()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QCOMPARE(QString::fromLatin1(run.output), QStringLiteral("wallpaper is worker = 0x%1\n").arg(hex(layer)));
+
+    QCOMPARE(desktop->desktopWindows(), QList<unsigned long>{layer});
+    QCOMPARE(desktop->size(layer), QSize(screenWidth, screenHeight));
+    const QStringList states = desktop->atomList(layer, "_NET_WM_STATE");
+    for (const char *state : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                              "_NET_WM_STATE_SKIP_PAGER"})
+        QVERIFY2(states.contains(QLatin1String(state)), state);
+
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    const QStringList command = ProcessInspector::commandLine(playersIn(layer).first());
+    QVERIFY(command.contains(QStringLiteral("--no-audio")));
+    QVERIFY(!command.contains(QStringLiteral("--keepaspect=no")));
+    QCOMPARE(command.mid(command.size() - 2), (QStringList{"--", patternClip}));
+    QTRY_VERIFY_WITH_TIMEOUT(desktop->childCount(layer) >= 1, playerTimeout);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(screen().pixel(screenWidth / 2, screenHeight / 2)), playerTimeout);
+    const QImage first = screen();
+    QTest::qWait(1000);
+    // A loaded machine may hold a frame back a little longer.
+    QTRY_VERIFY_WITH_TIMEOUT(screen() != first, playerTimeout);
+}
+
+void TestHalvery::showStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("fillsCorners");
+    QTest::newRow("Normal keeps the clip's shape") << "0" << false;
+    QTest::newRow("Full fills the screen") << "1" << true;
+}
+
+void TestHalvery::showStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fillsCorners);
+    storeChoice(redClip, QStringLiteral("1"), style, QStringLiteral("1"));
+    QCOMPARE(runHalvery({}).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(screen().pixel(screenWidth / 2, screenHeight / 2)), playerTimeout);
+    const QImage image = screen();
+    for (const QPoint &corner : {QPoint(1, 1), QPoint(screenWidth - 2, 1), QPoint(1, screenHeight - 2),
+                                 QPoint(screenWidth - 2, screenHeight - 2)}) {
+        const QRgb pixel = image.pixel(corner);
+        QVERIFY2(fillsCorners ? isRed(pixel) : isBlack(pixel), qPrintable(QColor(pixel).name()));
+    }
+}
+
+void TestHalvery::secondRunReusesTheLayerAndReplacesThePlayer()
+{
+    storeChoice(patternClip, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    const qint64 firstPlayer = playersIn(layer).first();
+
+    const Run second = runHalvery({});
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(layerOf(second), layer);
+    QCOMPARE(desktop->desktopWindows(), QList<unsigned long>{layer});
+    QVERIFY(!ProcessInspector::isAlive(firstPlayer));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    QVERIFY(playersIn(layer).first() != firstPlayer);
+    QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
+}
+
+void TestHalvery::playersHalveryDidNotStartSurvive_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::newRow("nothing recorded") << "none";
+    QTest::newRow("record names a program that is no player") << "unrelated";
+    QTest::newRow("record names a pid since reused by the user's player") << "reused";
+}
+
+void TestHalvery::playersHalveryDidNotStartSurvive()
+{
+    QFETCH(QString, record);
+    QProcess userPlayer;
+    userPlayer.start(QStringLiteral("mpv"), {"--no-config", "--idle=yes", "--vo=null", "--no-audio",
+                                             "--x11-name=halvery-player", "--really-quiet"});
+    QVERIFY(userPlayer.waitForStarted());
+    QProcess unrelated;
+    unrelated.start(QStringLiteral("sleep"), {"120"});
+    QVERIFY(unrelated.waitForStarted());
+    const QString recordPath = TestSandbox::runtimeDir() + QLatin1Char('/') + QLatin1String(WallpaperPlayer::recordFileName);
+    if (record == QLatin1String("unrelated"))
+        QVERIFY(ProcessRecord(QLatin1String(WallpaperPlayer::recordFileName)).save(unrelated.processId()));
+    if (record == QLatin1String("reused"))
+        QVERIFY(TestFiles::write(recordPath, QByteArray::number(userPlayer.processId()) + " 1 \n"));
+
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    QCOMPARE(runHalvery({QStringLiteral("stop")}).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(playersIn(layer).isEmpty(), playerTimeout);
+
+    QVERIFY(ProcessInspector::isAlive(userPlayer.processId()));
+    QVERIFY(ProcessInspector::isAlive(unrelated.processId()));
+    for (QProcess *process : {&userPlayer, &unrelated}) {
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
+void TestHalvery::stopRemovesPlayerAndLayer()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+
+    const Run stop = runHalvery({QStringLiteral("stop")});
+    QCOMPARE(stop.exitCode, 0);
+    QCOMPARE(QString::fromLatin1(stop.output),
+             QStringLiteral("wallpaper is worker = 0x%1\ndetected windows 7, hiding worker window\n").arg(hex(layer)));
+    QVERIFY(desktop->desktopWindows().isEmpty());
+    QVERIFY(playersIn(layer).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
+
+    const Run again = runHalvery({QStringLiteral("stop")});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.output, QByteArray("couldn't spawn WorkerW window\nchecking for wallpaper\n"));
+}
+
+void TestHalvery::stopArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("stop") << QStringList{"stop"} << true;
+    QTest::newRow("x stop") << QStringList{"x", "stop"} << true;
+    QTest::newRow("stop x") << QStringList{"stop", "x"} << true;
+    QTest::newRow("STOP") << QStringList{"STOP"} << false;
+    QTest::newRow("stopx") << QStringList{"stopx"} << false;
+}
+
+void TestHalvery::stopArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, stops);
+    const Run run = runHalvery(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(desktop->desktopWindows().size(), stops ? 0 : 1);
+}
+
+void TestHalvery::noDisplayIsNotSupported_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("start") << QStringList{};
+    QTest::newRow("stop") << QStringList{"stop"};
+}
+
+void TestHalvery::noDisplayIsNotSupported()
+{
+    QFETCH(QStringList, arguments);
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const Run run = runHalvery(arguments, false);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output, QByteArray("Error: Not Support\n"));
+}
+
+void TestHalvery::unusableVideoIsRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("no stored values") << QString() << false;
+    QTest::newRow("empty path") << QString() << true;
+    QTest::newRow("missing file") << TestSandbox::root() + QStringLiteral("/none.mp4") << true;
+    QTest::newRow("folder") << TestSandbox::root() << true;
+}
+
+void TestHalvery::unusableVideoIsRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, stored);
+    if (stored)
+        storeChoice(path, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QVERIFY(layer != 0);
+    QVERIFY(run.output.endsWith("Error: Not find the input video\n"));
+    QVERIFY(playersIn(layer).isEmpty());
+}
+
+void TestHalvery::oddFileNamePlaysAsThatFile()
+{
+    const QString path = TestSandbox::makeFolder(QStringLiteral("odd")) + QStringLiteral("/-x \"odd\" name;.mp4");
+    QVERIFY(QFile::copy(patternClip, path));
+    storeChoice(path, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    QCOMPARE(ProcessInspector::commandLine(playersIn(layer).first()).last(), path);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop->childCount(layer) >= 1, playerTimeout);
+    QVERIFY(ProcessInspector::isAlive(playersIn(layer).first()));
+}
+
+void TestHalvery::disabledWallpaperEndsThePlayer()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromLatin1(run.output), QStringLiteral("wallpaper is worker = 0x%1\n").arg(hex(layer)));
+    QVERIFY(playersIn(layer).isEmpty());
+    QCOMPARE(desktop->desktopWindows(), QList<unsigned long>{layer});
+}
+
+void TestHalvery::layerGoesBackBelowARestackedWindow()
+{
+    storeChoice(redClip, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    const unsigned long window = desktop->createWindow(false);
+    QCOMPARE(desktop->shownWindows(), (QList<unsigned long>{layer, window}));
+
+    desktop->lower(window);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{layer, window}), playerTimeout);
+    // The window stays visible in front of the wallpaper.
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(screen().pixel(screenWidth - 10, screenHeight - 10)), playerTimeout);
+    QCOMPARE(QColor(screen().pixel(50, 50)), QColor(Qt::white));
+}
+
+void TestHalvery::foreignDesktopWindowIsTheIconLayer()
+{
+    const unsigned long icons = desktop->createWindow(true);
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QCOMPARE(QString::fromLatin1(run.output),
+             QStringLiteral("wallpaper is 0x%1\nits parent is 0x%2\nwallpaper is worker = 0x%1\n")
+                 .arg(hex(layer), hex(icons)));
+    QCOMPARE(desktop->shownWindows(), (QList<unsigned long>{layer, icons}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestHalvery)
+#include "test_halvery.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+struct _XDisplay;
+
+// An Xvfb of the test's own on a free display (-displayfd), with a connection
+// for looking at it. Stopped, with everything left on it, when destroyed, and
+// also when the test program dies without cleaning up.
+class XvfbServer : private QProcess
+{
+public:
+    XvfbServer() = default;
+    ~XvfbServer();
+    XvfbServer(const XvfbServer &) = delete;
+    XvfbServer &operator=(const XvfbServer &) = delete;
+
+    bool start(int width, int height, QString *error);
+    QString displayName() const;
+    _XDisplay *connection() const;
+
+protected:
+    void setupChildProcess() override;
+
+private:
+    QString name;
+    _XDisplay *display = nullptr;
+};
