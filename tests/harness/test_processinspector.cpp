@@ -1,0 +1,61 @@
+#include "tests/support/processinspector.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+
+#include <QProcess>
+#include <csignal>
+
+class TestProcessInspector : public QObject
+{
+    Q_OBJECT
+private slots:
+    void groupAndChildren();
+    void waitForFileSeesLateWrite();
+    void missingProcess();
+};
+
+void TestProcessInspector::groupAndChildren()
+{
+    // setsid makes the shell a group leader: pgid == its pid.
+    QProcess shell;
+    shell.start("setsid", {"sh", "-c", "sleep 60 & sleep 61 & echo started; wait"});
+    QVERIFY(shell.waitForReadyRead(10000));
+    const qint64 leader = shell.processId();
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessInspector::childrenOf(leader).size(), 2, 10000);
+
+    QCOMPARE(ProcessInspector::processGroupOf(leader), leader);
+    QCOMPARE(ProcessInspector::processGroupMembers(leader).size(), 3);
+    QVERIFY(ProcessInspector::childrenOf(QCoreApplication::applicationPid(), true).contains(leader));
+    QVERIFY(!ProcessInspector::childrenOf(QCoreApplication::applicationPid(), false).contains(
+        ProcessInspector::childrenOf(leader).first()));
+    const QStringList command = ProcessInspector::commandLine(ProcessInspector::childrenOf(leader).first());
+    QCOMPARE(command.value(0), QString("sleep"));
+
+    ::kill(-pid_t(leader), SIGTERM);
+    QVERIFY(ProcessInspector::waitForGroupGone(leader, 10000));
+    QVERIFY(!ProcessInspector::isAlive(leader));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.state(), QProcess::NotRunning, 10000);
+}
+
+void TestProcessInspector::waitForFileSeesLateWrite()
+{
+    const QString path = TestSandbox::makeFolder("late") + "/out.txt";
+    QProcess writer;
+    writer.start("sh", {"-c", "sleep 0.3; printf 12345 > \"$1\"", "sh", path});
+    QVERIFY(TestFiles::waitForFile(path, 10000, 5));
+    QCOMPARE(TestFiles::read(path), QByteArray("12345"));
+    QVERIFY(writer.waitForFinished(10000));
+    QVERIFY(!TestFiles::waitForFile(path + ".never", 100));
+}
+
+void TestProcessInspector::missingProcess()
+{
+    const qint64 unused = 0x3ffffff;
+    QVERIFY(!ProcessInspector::isAlive(unused));
+    QCOMPARE(ProcessInspector::processGroupOf(unused), -1);
+    QVERIFY(ProcessInspector::commandLine(unused).isEmpty());
+    QVERIFY(ProcessInspector::processGroupMembers(unused).isEmpty());
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestProcessInspector)
+#include "test_processinspector.moc"

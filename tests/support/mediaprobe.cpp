@@ -1,0 +1,51 @@
+#include "tests/support/mediaprobe.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+MediaProbe MediaProbe::probe(const QString &path)
+{
+    MediaProbe result;
+    QProcess ffprobe;
+    ffprobe.setStandardInputFile(QProcess::nullDevice());
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height:format=duration",
+                   "-of", "json", "--", path});
+    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
+        result.error = QString::fromLocal8Bit(ffprobe.readAllStandardError()) + ffprobe.errorString();
+        ffprobe.kill();
+        return result;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    for (const QJsonValue &value : root.value("streams").toArray()) {
+        const QJsonObject stream = value.toObject();
+        const QString kind = stream.value("codec_type").toString();
+        result.streams.append({kind, stream.value("codec_name").toString()});
+        if (kind == QLatin1String("video") && result.videoSize.isEmpty())
+            result.videoSize = QSize(stream.value("width").toInt(), stream.value("height").toInt());
+    }
+    result.durationSeconds = root.value("format").toObject().value("duration").toString().toDouble();
+    result.ok = !result.streams.isEmpty();
+    if (!result.ok)
+        result.error = QStringLiteral("no streams in ") + path;
+    return result;
+}
+
+int MediaProbe::count(const QString &kind) const
+{
+    int n = 0;
+    for (const Stream &stream : streams)
+        n += stream.kind == kind ? 1 : 0;
+    return n;
+}
+
+QString MediaProbe::codecOf(const QString &kind) const
+{
+    for (const Stream &stream : streams) {
+        if (stream.kind == kind)
+            return stream.codec;
+    }
+    return QString();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// Reads a media file with ffprobe: its streams (kind and codec), picture size
+// and duration.
+class MediaProbe
+{
+public:
+    struct Stream
+    {
+        QString kind;   // "video", "audio", "subtitle", "data"
+        QString codec;  // ffprobe codec_name, e.g. "h264", "aac"
+    };
+
+    bool ok = false;
+    QString error;
+    double durationSeconds = 0;
+    QSize videoSize;
+    QList<Stream> streams;
+
+    static MediaProbe probe(const QString &path);
+
+    int count(const QString &kind) const;
+    QString codecOf(const QString &kind) const;   // first stream of that kind
+};
