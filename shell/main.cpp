@@ -1,7 +1,42 @@
+#include "platform/keepawake.h"
+#include "platform/singleinstance.h"
+#include "resources/pomarelresources.h"
+#include "services/logfile.h"
+#include "services/processvalues.h"
+#include "shell/startup.h"
+#include "shell/startupsplash.h"
+#include "shell/tubemainwidget.h"
+
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    appDirPath = QCoreApplication::applicationDirPath();
+    installLibraryPaths(appDirPath);
+
+    // Before any file is touched, so that a refused second start leaves the
+    // running program's log alone.
+    SingleInstance instance(QStringLiteral("Pomarel"));
+    if (!instance.tryLock())
+        return 0;
+
+    removePreviousLog();
+    qInstallMessageHandler(logMessageHandler);
+    const KeepAwake keepAwake(QStringLiteral("Pomarel is running"));
+    setUtf8Codec();
+    initPomarelResources();
+    loadApplicationFonts(appDirPath);
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize desktop = screen ? screen->virtualSize() : QSize(0, 0);
+    StartupSplash::show();
+
+    TuBeMainWidget window;
+    window.move(initialWindowPosition(desktop, window.size()));
+    window.show();
+    StartupSplash::finish(&window);
+    return app.exec();
 }

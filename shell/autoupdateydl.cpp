@@ -1,0 +1,10 @@
+#include "shell/autoupdateydl.h"
+
+AutoUpdateYDL::AutoUpdateYDL(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void AutoUpdateYDL::dailyCheck()
+{
+}

@@ -1,0 +1,59 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QTextCodec>
+#include <QtDebug>
+#include <algorithm>
+#include <cstdlib>
+
+QStringList programLibraryPaths(const QString &appDir, const QStringList &systemPaths)
+{
+    QStringList paths = {appDir,
+                         appDir + QStringLiteral("/plugins"),
+                         appDir + QStringLiteral("/plugins/imageformats"),
+                         appDir + QStringLiteral("/plugins/platforms"),
+                         appDir + QStringLiteral("/plugins/sqldrivers"),
+                         appDir + QStringLiteral("/plugins/bearer")};
+    for (const QString &path : systemPaths) {
+        if (!path.isEmpty() && !paths.contains(path))
+            paths.append(path);
+    }
+    return paths;
+}
+
+void installLibraryPaths(const QString &appDir)
+{
+    const QStringList systemPaths = QCoreApplication::libraryPaths();
+    for (const QString &path : systemPaths) {
+        if (!path.isEmpty())
+            qDebug().noquote() << path;
+    }
+    QCoreApplication::setLibraryPaths(programLibraryPaths(appDir, systemPaths));
+}
+
+void setUtf8Codec()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+}
+
+void loadApplicationFonts(const QString &appDir)
+{
+    const QString folder = appDir + QStringLiteral("/font/");
+    QFontDatabase::addApplicationFont(folder + QStringLiteral("Arial.ttf"));
+    QFontDatabase::addApplicationFont(folder + QStringLiteral("Lato-Bold.ttf"));
+    const int regular = QFontDatabase::addApplicationFont(folder + QStringLiteral("Lato-Regular.ttf"));
+    if (regular < 0)
+        return;
+    const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+    if (!families.isEmpty())
+        QApplication::setFont(QFont(families.first(), 10));
+}
+
+QPoint initialWindowPosition(const QSize &desktop, const QSize &window)
+{
+    const int x = std::min(std::abs(desktop.width() - window.width()) / 2, 300);
+    const int y = std::min(std::abs(desktop.height() - window.height()) / 2, 300);
+    return QPoint(x, y);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// Steps of the program's start-up that main runs before the main window.
+
+// The program folder and its plug-in folders first, then the system's own
+// plug-in folders (Debian keeps the SQLite driver and the gif reader there).
+QStringList programLibraryPaths(const QString &appDir, const QStringList &systemPaths);
+
+// Logs the library paths Qt found and installs programLibraryPaths().
+void installLibraryPaths(const QString &appDir);
+
+void setUtf8Codec();
+
+// Registers the fonts of appDir + "/font"; Lato Regular 10 pt becomes the
+// application font when it loads. A missing font is skipped.
+void loadApplicationFonts(const QString &appDir);
+
+// Half the size difference on each axis, never more than 300 pixels from the
+// desktop's top-left corner.
+QPoint initialWindowPosition(const QSize &desktop, const QSize &window);

@@ -1,0 +1,199 @@
+#include "services/logfile.h"
+#include "services/skincolormanager.h"
+#include "shell/startup.h"
+#include "tests/support/poll.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/xscreenshot.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+
+// The real program on the Xvfb display: splash, one instance, its window,
+// its navigation and its close.
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void secondStartLeavesTheFirstAlone();
+    void windowIsSkinnedFramelessAndPlaced();
+    void navigationButtonShowsItsPageAsSelected();
+    void closeButtonEndsTheProgram();
+
+private:
+    static QString run(const QString &program, const QStringList &arguments);
+    static QStringList lines(const QString &text);
+    // Main windows of any pomarel on the display, or of the first one only.
+    static QStringList allMainWindowIds();
+    QStringList mainWindowIds() const;
+    bool splashIsShown() const;
+    bool readWindowGeometry();
+    QImage grabRaised() const;
+    QColor colourAt(const QImage &shot, int x, int y) const;
+    void click(int x, int y) const;
+
+    QProcess m_first;
+    QString m_windowId;
+    QRect m_window;
+};
+
+QString TestProgram::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList TestProgram::lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList TestProgram::allMainWindowIds()
+{
+    return lines(run(QStringLiteral("xdotool"), {"search", "--name", "^Tovanix Pomarel$"}));
+}
+
+QStringList TestProgram::mainWindowIds() const
+{
+    const QString pid = QString::number(m_first.processId());
+    return lines(run(QStringLiteral("xdotool"), {"search", "--all", "--pid", pid, "--name", "^Tovanix Pomarel$"}));
+}
+
+bool TestProgram::splashIsShown() const
+{
+    const QStringList ids = lines(run(QStringLiteral("xdotool"),
+                                      {"search", "--onlyvisible", "--pid", QString::number(m_first.processId())}));
+    for (const QString &id : ids) {
+        // The splash picture is 520 by 320.
+        if (run(QStringLiteral("xdotool"), {"getwindowgeometry", id}).contains(QLatin1String("Geometry: 520x320")))
+            return true;
+    }
+    return false;
+}
+
+bool TestProgram::readWindowGeometry()
+{
+    const QString geometry = run(QStringLiteral("xdotool"), {"getwindowgeometry", m_windowId});
+    const QRegularExpressionMatch position =
+        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(geometry);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
+    if (!position.hasMatch() || !size.hasMatch())
+        return false;
+    m_window = QRect(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+                     size.captured(2).toInt());
+    return true;
+}
+
+// Other tests share the display; their windows must not hide ours.
+QImage TestProgram::grabRaised() const
+{
+    run(QStringLiteral("xdotool"), {"windowraise", m_windowId});
+    return XScreenshot::grab();
+}
+
+QColor TestProgram::colourAt(const QImage &shot, int x, int y) const
+{
+    return shot.pixelColor(m_window.topLeft() + QPoint(x, y));
+}
+
+void TestProgram::click(int x, int y) const
+{
+    const QPoint at = m_window.topLeft() + QPoint(x, y);
+    run(QStringLiteral("xdotool"), {"windowraise", m_windowId});
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+void TestProgram::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "needs the Xvfb display");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
+    m_first.setProcessEnvironment(environment);
+    m_first.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_first.start(QStringLiteral(POMAREL_BINARY), QStringList());
+    QVERIFY(m_first.waitForStarted());
+    // The splash keeps the screen for about two seconds before the window.
+    QVERIFY2(Poll::until(30000, [this] { return splashIsShown(); }), "no splash appeared");
+    QVERIFY2(Poll::until(30000, [this] { return mainWindowIds().size() == 1; }), "no main window appeared");
+    QVERIFY(Poll::until(10000, [this] { return !splashIsShown(); }));
+    m_windowId = mainWindowIds().first();
+    QVERIFY(readWindowGeometry());
+    QVERIFY(Poll::until(10000, [] { return TestFiles::read(logFilePath()).contains("OS Info"); }));
+}
+
+void TestProgram::cleanupTestCase()
+{
+    if (m_first.state() != QProcess::NotRunning) {
+        m_first.kill();
+        m_first.waitForFinished(5000);
+    }
+}
+
+void TestProgram::secondStartLeavesTheFirstAlone()
+{
+    const QByteArray logBefore = TestFiles::read(logFilePath());
+    const QStringList windowsBefore = allMainWindowIds();
+    QProcess second;
+    second.start(QStringLiteral(POMAREL_BINARY), QStringList());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+
+    QCOMPARE(allMainWindowIds(), windowsBefore);
+    QCOMPARE(m_first.state(), QProcess::Running);
+    QCOMPARE(TestFiles::read(logFilePath()), logBefore);
+}
+
+void TestProgram::windowIsSkinnedFramelessAndPlaced()
+{
+    QCOMPARE(m_window.size(), QSize(1200, 675));
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    QCOMPARE(m_window.topLeft(), initialWindowPosition(desktop, m_window.size()));
+
+    // Frameless: the window asks the window manager for no decorations.
+    const QString hints = run(QStringLiteral("xprop"), {"-id", m_windowId, "_MOTIF_WM_HINTS"});
+    QVERIFY2(hints.contains(QRegularExpression(QStringLiteral("= 0x[0-9a-f]+, 0x[0-9a-f]+, 0x0"))), qPrintable(hints));
+
+    const QImage shot = grabRaised();
+    QVERIFY(!shot.isNull());
+    shot.copy(m_window).save(QStringLiteral(POMAREL_SCREENSHOT));
+    const SkinColorManager *skin = SkinColorManager::getInstance();
+    QCOMPARE(colourAt(shot, 100, 560), QColor(skin->getColor(QStringLiteral("leftbgcolor"))));
+    QCOMPARE(colourAt(shot, 700, 400), QColor(skin->getColor(QStringLiteral("rightbgcolor"))));
+}
+
+void TestProgram::navigationButtonShowsItsPageAsSelected()
+{
+    // Right end of each page button, clear of its icon and text.
+    const int buttonX = 190;
+    const int downloadY = 243;
+    const int toolkitY = 363;
+    const QImage before = grabRaised();
+    const QColor selected = colourAt(before, buttonX, downloadY);
+    QVERIFY(colourAt(before, buttonX, toolkitY) != selected);
+
+    click(100, toolkitY);
+
+    QVERIFY(Poll::until(10000, [&] {
+        const QImage after = grabRaised();
+        return colourAt(after, buttonX, toolkitY) == selected && colourAt(after, buttonX, downloadY) != selected;
+    }));
+}
+
+void TestProgram::closeButtonEndsTheProgram()
+{
+    const int barX = 1200 - 120;
+    click(barX + 94 + 8, 19 + 8);
+    QVERIFY(m_first.waitForFinished(20000));
+    QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_first.exitCode(), 0);
+}
+
+POMAREL_TEST_MAIN(TestProgram)
+#include "test_program.moc"
