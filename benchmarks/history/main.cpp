@@ -1,0 +1,90 @@
+// Start-up load of a long history: fills data.db with 10,000 rows (half of
+// them finished) and times the load through the handshake until the last row
+// is delivered. Prints wall time and peak memory.
+#include "download/dbmanagerthread.h"
+#include "services/settingsstore.h"
+#include "tests/support/testsandbox.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+long peakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void fillHistory(int rows)
+{
+    DBManagerThread creator;
+    creator.addUrl("http://127.0.0.1/first");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(DBManagerThread::getDBPath());
+        db.open();
+        db.transaction();
+        QSqlQuery query(db);
+        query.prepare("INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
+                      "subtitlelang,progress,isfinished,isenabled,md5,finishfilename,thumb,duration,size,extformat) "
+                      "values(?,'137','1920x1080','',?,'','','0','en',?,?,'1',?,?,?,'03:25','12.5 M','mp4')");
+        for (int i = 1; i < rows; ++i) {
+            const bool finished = i % 2 == 0;
+            query.addBindValue(QStringLiteral("http://127.0.0.1/watch?v=%1").arg(i));
+            query.addBindValue(QStringLiteral("List %1").arg(i / 100));
+            query.addBindValue(finished ? 10000 : 5000);
+            query.addBindValue(finished ? "1" : "0");
+            query.addBindValue(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
+            query.addBindValue(finished ? QStringLiteral("/home/u/Videos/A video title number %1.mp4").arg(i) : QString());
+            query.addBindValue(QStringLiteral("/home/u/Documents/Tovanix/Temp_Download/%1/thumb.jpg").arg(i));
+            query.exec();
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestSandbox::setUp();
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QString(argv[1]).toInt() : 10000;
+    setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("bench"));
+    fillHistory(rows);
+    const long rssBefore = peakRssKiB();
+
+    DBManagerThread history;
+    int delivered = 0;
+    qint64 textBytes = 0;
+    QObject::connect(&history, &DBManagerThread::checkwillLoad, &app, [&] { history.answerRestore(true); });
+    QObject::connect(&history, &DBManagerThread::updateloaditem, &app, [&] {
+        delivered = history.delivered();
+        const DLItemInfo row = history.row();
+        textBytes += row.url.size() + row.finishfilename.size();
+        history.takeRow();
+    });
+    QEventLoop loop;
+    QObject::connect(&history, &QThread::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    history.start();
+    loop.exec();
+    const qint64 elapsedMs = timer.elapsed();
+
+    std::printf("rows delivered: %d of %d (%lld characters taken)\n", delivered, rows,
+                static_cast<long long>(textBytes));
+    std::printf("load wall time: %lld ms\n", static_cast<long long>(elapsedMs));
+    std::printf("peak RSS before load: %ld KiB, after load: %ld KiB\n", rssBefore, peakRssKiB());
+    return delivered == rows ? 0 : 1;
+}

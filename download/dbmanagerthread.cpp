@@ -1,0 +1,261 @@
+#include "download/dbmanagerthread.h"
+
+#include "services/folders.h"
+
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const char createTableStatement[] =
+    "CREATE TABLE dldata (autoid int auto_increment primary key, url varchar(2048), formatid varchar(32),"
+    "frame varchar(32),name varchar(1024),dlfolder varchar(1024),savepath varchar(1024),"
+    "convertformat varchar(64),issubtitle int,subtitlelang varchar(64),progress int,isfinished int,"
+    "isenabled int,md5 varchar(64),finishfilename varchar(2048),thumb varchar(1024),duration varchar(64),"
+    "size varchar(64),extformat varchar(64))";
+
+// Statements of another connection wait this long for a lock before failing.
+const int busyTimeoutMs = 10000;
+const unsigned long handshakePollMs = 100;
+
+// An empty text is stored as '' (as a quoted literal would be), never as NULL,
+// so that "md5=''" finds it again.
+QVariant asStoredText(const QVariant &value)
+{
+    if (value.type() == QVariant::String && value.toString().isNull())
+        return QString(QLatin1String(""));
+    return value;
+}
+
+} // namespace
+
+DBManagerThread::DBManagerThread() = default;
+
+DBManagerThread::~DBManagerThread()
+{
+    requestInterruption();
+    m_handshakeChanged.wakeAll();
+    wait();
+}
+
+QString DBManagerThread::getDBPath()
+{
+    return getDownloadTempFolder() + "/data.db";
+}
+
+QString DBManagerThread::connectionName() const
+{
+    return QStringLiteral("pomarel-history-%1-%2")
+        .arg(reinterpret_cast<quintptr>(this), 0, 16)
+        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16);
+}
+
+QSqlDatabase DBManagerThread::openDatabase(const QString &connection)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+    db.setDatabaseName(getDBPath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!db.open()) {
+        qDebug() << db.lastError().text();
+        qDebug() << "failed to connect.";
+        return db;
+    }
+    // WAL keeps the file whole when the program dies in the middle of a write.
+    QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), db);
+    createTable(db);
+    return db;
+}
+
+void DBManagerThread::closeDatabase(const QString &connection)
+{
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void DBManagerThread::createTable(QSqlDatabase &db)
+{
+    const int tables =
+        countRows(db, "select count(*) from sqlite_master where type='table' and name='dldata'", -1);
+    if (tables == 0)
+        runStatement(db, createTableStatement, {});
+}
+
+void DBManagerThread::runStatement(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(statement)) {
+        qDebug() << "history statement failed:" << query.lastError().text();
+        return;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(asStoredText(value));
+    if (!query.exec())
+        qDebug() << "history statement failed:" << query.lastError().text();
+}
+
+int DBManagerThread::countRows(QSqlDatabase &db, const QString &statement, int fallback)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement) && query.next())
+        return query.value(0).toInt();
+    return fallback;
+}
+
+void DBManagerThread::execSql(const QString &statement, const QVariantList &values)
+{
+    QWriteLocker locker(&m_lock);
+    const QString connection = connectionName();
+    {
+        QSqlDatabase db = openDatabase(connection);
+        if (db.isOpen())
+            runStatement(db, statement, values);
+    }
+    closeDatabase(connection);
+}
+
+void DBManagerThread::addUrl(const QString &url)
+{
+    QWriteLocker locker(&m_lock);
+    const QString connection = connectionName();
+    {
+        QSqlDatabase db = openDatabase(connection);
+        QSqlQuery query(db);
+        query.prepare("select count(*) from dldata where url=? and md5=''");
+        query.addBindValue(url);
+        if (db.isOpen() && query.exec() && query.next() && query.value(0).toInt() == 0) {
+            runStatement(db,
+                         "INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')",
+                         {url});
+        }
+    }
+    closeDatabase(connection);
+}
+
+void DBManagerThread::answerRestore(bool keepUnfinished)
+{
+    QMutexLocker locker(&m_handshakeMutex);
+    m_keepUnfinished.store(keepUnfinished, std::memory_order_release);
+    m_answered.store(true, std::memory_order_release);
+    m_handshakeChanged.wakeAll();
+}
+
+void DBManagerThread::takeRow()
+{
+    QMutexLocker locker(&m_handshakeMutex);
+    m_rowTaken.store(true, std::memory_order_release);
+    m_handshakeChanged.wakeAll();
+}
+
+bool DBManagerThread::waitForGui(const std::atomic<bool> &flag)
+{
+    QMutexLocker locker(&m_handshakeMutex);
+    while (!flag.load(std::memory_order_acquire)) {
+        if (isInterruptionRequested())
+            return false;
+        m_handshakeChanged.wait(&m_handshakeMutex, handshakePollMs);
+    }
+    return true;
+}
+
+void DBManagerThread::run()
+{
+    loadAllData();
+}
+
+void DBManagerThread::loadAllData()
+{
+    const QString connection = connectionName();
+    {
+        QSqlDatabase db;
+        {
+            QWriteLocker locker(&m_lock);
+            db = openDatabase(connection);
+        }
+        if (db.isOpen() && askRestore(db)) {
+            {
+                QWriteLocker locker(&m_lock);
+                m_count = countRows(db, "select count(*) from dldata", m_count);
+                m_delivered = 0;
+            }
+            deliverRows(db);
+        }
+    }
+    closeDatabase(connection);
+}
+
+// Returns false when the thread was told to stop while waiting for the answer.
+bool DBManagerThread::askRestore(QSqlDatabase &db)
+{
+    m_keepUnfinished = false;
+    m_answered = false;
+    {
+        QWriteLocker locker(&m_lock);
+        m_count = countRows(db, "select count(*) from dldata where isfinished='0'", m_count);
+    }
+    if (m_count <= 0)
+        return true;
+    emit checkwillLoad();
+    if (!waitForGui(m_answered))
+        return false;
+    if (!m_keepUnfinished.load(std::memory_order_acquire)) {
+        QWriteLocker locker(&m_lock);
+        runStatement(db, "DELETE FROM dldata WHERE isfinished='0'", {});
+    }
+    return true;
+}
+
+void DBManagerThread::deliverRows(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    {
+        QWriteLocker locker(&m_lock);
+        if (!query.exec("select * from dldata"))
+            return;
+    }
+    const QSqlRecord columns = query.record();
+    const auto column = [&columns](const char *name) { return columns.indexOf(QLatin1String(name)); };
+    const int url = column("url"), formatid = column("formatid"), frame = column("frame");
+    const int dlfolder = column("dlfolder"), name = column("name"), issubtitle = column("issubtitle");
+    const int subtitlelang = column("subtitlelang"), convertformat = column("convertformat");
+    const int savepath = column("savepath"), progress = column("progress"), md5 = column("md5");
+    const int isfinished = column("isfinished"), finishfilename = column("finishfilename");
+    const int thumb = column("thumb"), duration = column("duration"), size = column("size");
+    const int extformat = column("extformat");
+
+    forever {
+        {
+            QWriteLocker locker(&m_lock);
+            if (!query.next())
+                break;
+        }
+        m_row.clear();
+        const int finishedValue = query.value(isfinished).toInt();
+        m_row.isenabled = true;
+        m_row.url = query.value(url).toString();
+        m_row.formatid = query.value(formatid).toString();
+        m_row.frame = query.value(frame).toString();
+        m_row.dlfolder = query.value(dlfolder).toString();
+        m_row.name = query.value(name).toString();
+        m_row.issubtitle = query.value(issubtitle).toInt() == 1;
+        m_row.subtitlelang = query.value(subtitlelang).toString();
+        m_row.convertformat = query.value(convertformat).toString();
+        m_row.savepath = query.value(savepath).toString();
+        m_row.progress = query.value(progress).toInt();
+        m_row.md5 = query.value(md5).toString();
+        m_finishfilename = query.value(finishfilename).toString();
+        m_thumb = query.value(thumb).toString();
+        m_duration = query.value(duration).toString();
+        m_size = query.value(size).toString();
+        m_extformat = query.value(extformat).toString();
+        m_delivered += 1;
+        m_rowTaken = false;
+        m_isfinished = finishedValue;
+        emit updateloaditem();
+        if (!waitForGui(m_rowTaken))
+            break;
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "download/dliteminfo.h"
+
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QString>
+#include <QThread>
+#include <QVariantList>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class QSqlDatabase;
+
+// Owns the download history in data.db (table dldata). Its thread runs only the
+// start-up load, which hands the rows one by one to the GUI thread; statements
+// run in the caller's thread. Every thread uses a connection of its own.
+class DBManagerThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // One statement with its values, bound to the "?" placeholders in order.
+    struct Statement
+    {
+        QString sql;
+        QVariantList values;
+    };
+
+    DBManagerThread();
+    ~DBManagerThread() override;
+
+    // Runs one statement; its values are bound to the "?" placeholders in order.
+    // A failing statement is logged and otherwise ignored.
+    void execSql(const QString &statement, const QVariantList &values = QVariantList());
+    void execSql(const Statement &statement) { execSql(statement.sql, statement.values); }
+    // Inserts the history row of a new link unless an unanalysed one exists.
+    void addUrl(const QString &url);
+
+    static QString getDBPath();
+
+    // GUI side of the start-up handshake: answer checkwillLoad(), then read the
+    // delivered row after updateloaditem() and hand it back with takeRow().
+    void answerRestore(bool keepUnfinished);
+    void takeRow();
+    const DLItemInfo &row() const { return m_row; }
+    int isfinished() const { return m_isfinished; }
+    QString finishfilename() const { return m_finishfilename; }
+    QString thumb() const { return m_thumb; }
+    QString duration() const { return m_duration; }
+    QString size() const { return m_size; }
+    QString extformat() const { return m_extformat; }
+    int count() const { return m_count; }
+    int delivered() const { return m_delivered; }
+
+signals:
+    void updateloaditem();
+    void checkwillLoad();
+
+protected:
+    void run() override;
+
+private:
+    QString connectionName() const;
+    QSqlDatabase openDatabase(const QString &connection);
+    void closeDatabase(const QString &connection);
+    void createTable(QSqlDatabase &db);
+    void runStatement(QSqlDatabase &db, const QString &statement, const QVariantList &values);
+    int countRows(QSqlDatabase &db, const QString &statement, int fallback);
+
+    void loadAllData();
+    bool askRestore(QSqlDatabase &db);
+    void deliverRows(QSqlDatabase &db);
+    bool waitForGui(const std::atomic<bool> &flag);
+
+    std::atomic<bool> m_answered{false};
+    std::atomic<bool> m_keepUnfinished{false};
+    std::atomic<bool> m_rowTaken{false};
+    DLItemInfo m_row;
+    int m_isfinished = 0;
+    QString m_finishfilename;
+    QString m_thumb;
+    QString m_duration;
+    QString m_size;
+    QString m_extformat;
+    int m_count = 0;
+    int m_delivered = 0;
+    // Serialises the statements; the load takes it per statement only, so a
+    // statement from the GUI never waits for the GUI's own answer.
+    QReadWriteLock m_lock;
+    QMutex m_handshakeMutex;
+    QWaitCondition m_handshakeChanged;
+};

@@ -1,0 +1,6 @@
+#include "download/dliteminfo.h"
+
+void DLItemInfo::clear()
+{
+    *this = DLItemInfo();
+}

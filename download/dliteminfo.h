@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// One row of the download history plus the texts of a finished download.
+// The first twelve fields are the persisted columns an item copies with setInfo.
+struct DLItemInfo
+{
+    bool isenabled = false;
+    QString url;
+    QString formatid;
+    QString frame;
+    QString dlfolder;
+    QString name;
+    bool issubtitle = false;
+    QString subtitlelang;
+    QString convertformat;
+    QString savepath;
+    QString md5;
+    int progress = 0;
+
+    QString finishfilename;
+    QString thumb;
+    QString duration;
+    QString extformat;
+    QString size;
+
+    void clear();
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class DLFormatItem;
+struct cJSON;
+
+// The analysed item: titles, the normalised format list, the chosen format and
+// the live state of its download. Owns its format entries.
+class DLJsonData
+{
+public:
+    DLJsonData();
+    ~DLJsonData();
+    DLJsonData(const DLJsonData &) = delete;
+    DLJsonData &operator=(const DLJsonData &) = delete;
+
+    int m_audioTry;
+    int m_formatTry;
+    QString m_webpageUrl;
+    QString m_title;
+    QString m_playlistTitle;
+    QString m_fileId;
+    bool m_fromInfoJson;
+    QVector<DLFormatItem *> m_formats;
+    DLFormatItem *m_selected;
+    unsigned char m_status;
+    QString m_outputPath;
+    QString m_workPath;
+    double m_progress;
+    QString m_speedText;
+    QString m_etaText;
+    int m_playlistIndex;
+    QString m_uploadDate;
+    QString m_uploader;
+    QString m_uploaderId;
+    QString m_defaultFormatId;
+    qint64 m_duration;
+    qint64 m_viewCount;
+
+    qint64 selectedFormatFileSize() const;
+    DLFormatItem *selectAudioFormat(bool next);
+    void selectFormatById(QString &id);
+    void selectFormatByResolution(const QString &quality);
+
+    DLFormatItem *parseFormat(const cJSON *item);
+    void parseFormats(const cJSON *formats);
+    void parseInfoJson(const QString &path);
+
+    // The five steps below, in order; run after every builder.
+    void normalizeFormats();
+    void fillMissingFileSizes();
+    void preferMp4PerResolution();
+    void filterSameResolution();
+    void sortByPixels();
+    void adjustNeighbourSizes();
+    qint64 videoSizeByWidthHeight(int width, int height) const;
+    qint64 videoSizeByHeight(int height) const;
+    qint64 nearestHeightSize(int height) const;
+
+    // Reading helpers shared by every cJSON walk of the download core.
+    static QString jsonKey(const cJSON *item);
+    static QString jsonString(const cJSON *item);
+    static double jsonNumber(const cJSON *item);
+    // Integer part of a JSON number, saturated instead of overflowing.
+    static int toInt(double value);
+    static qint64 toInt64(double value);
+
+private:
+    static int widthForHeight(int height);
+    static void applyFormatKind(DLFormatItem *format);
+    void readInfoMember(const cJSON *member, bool &sawFormats);
+    void selectAudioByBitrate();
+    void selectNearestHeight(int height);
+    // Removes every other entry that `isRedundant(kept, other)` says gives way;
+    // restarts after a pass that removed something.
+    template<typename Predicate>
+    void removeRedundant(Predicate isRedundant);
+};

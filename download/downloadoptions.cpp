@@ -1,0 +1,7 @@
+#include "download/downloadoptions.h"
+
+DownloadOptions &downloadOptions()
+{
+    static DownloadOptions options;
+    return options;
+}

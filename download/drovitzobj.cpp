@@ -1,0 +1,624 @@
+#include "download/drovitzobj.h"
+
+#include "download/dlformatitem.h"
+#include "download/dljsondata.h"
+#include "download/downloadoptions.h"
+#include "platform/clock.h"
+#include "platform/toolprocess.h"
+#include "services/folders.h"
+#include "services/formatting.h"
+#include "services/processvalues.h"
+#include "services/toolpaths.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+// Room a file name keeps for " (n)" and "." before the extension.
+constexpr int uniqueSuffixReserve = 12;
+constexpr int maxFileNameBytes = 255;
+
+QString cutToUtf8Bytes(QString name, int maxBytes)
+{
+    while (!name.isEmpty() && name.toUtf8().size() > maxBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
+int drawRetryDelay()
+{
+    return int(QRandomGenerator::global()->bounded(1000)) + 500;
+}
+
+} // namespace
+
+DrovitzObj::DrovitzObj(QObject *parent)
+    : QObject(parent),
+      downLoadThread(new ToolProcess(this)),
+      m_runJson(nullptr),
+      dlThread_Timer(new QTimer(this)),
+      m_processFinished(false),
+      convertProcess(new ToolProcess(this)),
+      m_ffmpegJob(0),
+      m_withSubtitles(false),
+      m_isList(false),
+      m_entriesWithoutTitle(false),
+      m_subListState(false),
+      m_infoJson(nullptr),
+      m_itemFolder(getDownloadTempFolder()),
+      m_runType(0),
+      m_stepOk(false),
+      m_completeSeen(false),
+      m_subListParsed(false),
+      m_subtitleOnlyDone(false),
+      m_reusedTempFile(false),
+      m_noSubtitles(false),
+      m_partIndex(-1),
+      m_partCount(1),
+      m_tries(0),
+      m_killed(false),
+      m_formatUnavailable(false),
+      m_convertInputBytes(0),
+      m_ageGated(false),
+      m_listIndex(-1),
+      m_retryDelay(200)
+{
+    connect(downLoadThread, SIGNAL(finished(int)), this, SLOT(downLoadThread_Finished(int)));
+    connect(downLoadThread, SIGNAL(readyReadStandardOutput()), this, SLOT(downLoadThread_StandardOutput()));
+    // Error lines are read as they come too, so the last one of a run is never lost.
+    connect(downLoadThread, SIGNAL(readyReadStandardError()), this, SLOT(downLoadThread_StandardOutput()));
+    connect(convertProcess, SIGNAL(finished(int)), this, SLOT(convertProcess_Finished(int)));
+    connect(convertProcess, SIGNAL(readyReadStandardOutput()), this, SLOT(convertProcess_StandardOutput_slots()));
+    connect(dlThread_Timer, SIGNAL(timeout()), this, SLOT(dlThread_Timer_slots()));
+    connect(downLoadThread, &QProcess::errorOccurred, this, &DrovitzObj::downLoadThread_StartFailed);
+}
+
+// The driver owns its info records; the item only borrows them.
+DrovitzObj::~DrovitzObj()
+{
+    releaseInfoRecords();
+}
+
+void DrovitzObj::getInfo(const QString &url, bool isList)
+{
+    m_url = url;
+    m_stepOk = true;
+    m_tries = 5;
+    m_convertFormat.clear();
+    m_subtitleLang.clear();
+    m_autoProxy.clear();
+    m_subtitleLangs.clear();
+    m_entriesWithoutTitle = false;
+    m_noSubtitles = false;
+    m_killed = false;
+    m_isList = isList;
+    if (isYoutubeChannelUrl(url) || isBilibiliListUrl(url)) {
+        downloadChannelList();
+        return;
+    }
+    m_runType = 1;
+    QTimer::singleShot(drawRetryDelay(), this, SLOT(redownload_slots()));
+}
+
+void DrovitzObj::startDownload(DLJsonData *djson)
+{
+    m_tries = 5;
+    downloadVideo(djson);
+}
+
+bool DrovitzObj::killProcess()
+{
+    m_killed = true;
+    dlThread_Timer->stop();
+    downLoadThread->stopGroup(400);
+    downLoadThread->close();
+    return downLoadThread->state() == QProcess::NotRunning;
+}
+
+void DrovitzObj::startTimeoutTimer(int seconds)
+{
+    m_processFinished = false;
+    if (dlThread_Timer->isActive())
+        dlThread_Timer->stop();
+    dlThread_Timer->setInterval(Clock::scaledInterval(qMax(seconds, 60) * 1000));
+    dlThread_Timer->setSingleShot(true);
+    dlThread_Timer->start();
+}
+
+bool DrovitzObj::isUseYouget() const
+{
+    return QFileInfo::exists(yougetPath()) && downloadOptions().useYouget;
+}
+
+QString DrovitzObj::outputBaseName() const
+{
+    if (!m_infoJson)
+        return QString();
+    QString name = m_infoJson->m_playlistTitle;
+    if (name.isEmpty())
+        name = m_infoJson->m_title;
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = m_infoJson->m_fileId;
+    if (downloadOptions().channelIndex && m_listIndex >= 0)
+        name = QString::number(m_listIndex) + "-" + name;
+    return removeSpecialChars(name);
+}
+
+QString DrovitzObj::uniqueOutputPath(DLJsonData *djson, const QString &ext) const
+{
+    QString extension = ext;
+    if (extension.isEmpty() && djson && djson->m_selected)
+        extension = djson->m_selected->ext;
+    // A title longer than the file system allows is cut by bytes, keeping room
+    // for " (n)" and the extension.
+    const int room = maxFileNameBytes - uniqueSuffixReserve - extension.toUtf8().size();
+    const QString name = cutToUtf8Bytes(outputBaseName(), room);
+    QString candidate = m_saveFolder + "/" + name + "." + extension;
+    for (int n = 0; QFileInfo::exists(candidate); ++n)
+        candidate = m_saveFolder + "/" + name + " (" + QString::number(n) + ")." + extension;
+    return candidate;
+}
+
+QString DrovitzObj::md5Hex(const QString &text)
+{
+    return getStringMd5(text);
+}
+
+QString DrovitzObj::tempBaseName(const QString &suffix) const
+{
+    return md5Hex(m_url + m_formatId + suffix);
+}
+
+QString DrovitzObj::tempFilePath(DLJsonData *djson, const QString &suffix) const
+{
+    QString extension;
+    if (djson && djson->m_selected)
+        extension = djson->m_selected->ext;
+    return getDownloadTempFolder() + "/" + tempBaseName(suffix) + "." + extension;
+}
+
+// ---- finish dispatcher ----
+
+void DrovitzObj::downLoadThread_Finished(int index)
+{
+    Q_UNUSED(index)
+    qDebug("DL Thread type=%d finished...", m_runType);
+    if (m_killed)
+        return;
+    m_processFinished = true;
+    if (dlThread_Timer->isActive())
+        dlThread_Timer->stop();
+    drainToolOutput();
+    if (isUseYouget()) {
+        if (m_runType == 1)
+            yougetInfoFinished();
+        else if (m_runType == 3)
+            downLoadThread_Finished_Type3();
+        else if (m_runType == 6)
+            yougetChannelFinished();
+        return;
+    }
+    switch (m_runType) {
+    case 1: downLoadThread_Finished_Type1(); break;
+    case 2: downLoadThread_Finished_Type2(); break;
+    case 3: downLoadThread_Finished_Type3(); break;
+    case 4: downLoadThread_Finished_Type4(); break;
+    case 5: downLoadThread_Finished_Type5(); break;
+    case 6: downLoadThread_Finished_Type6(); break;
+    default: break;
+    }
+}
+
+void DrovitzObj::drainToolOutput()
+{
+    // Whatever is still in the pipes belongs to this run; a cached result has no process.
+    if (downLoadThread->isOpen())
+        downLoadThread_StandardOutput();
+}
+
+void DrovitzObj::downLoadThread_StartFailed(QProcess::ProcessError error)
+{
+    // A tool that cannot start never sends finished(); the run fails like any other.
+    if (error != QProcess::FailedToStart)
+        return;
+    qDebug("Tool failed to start: %s", qUtf8Printable(downLoadThread->program()));
+    downLoadThread_Finished(-1);
+}
+
+void DrovitzObj::retryOrGiveUpAnalysis()
+{
+    --m_tries;
+    if (m_tries > 0) {
+        QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+        return;
+    }
+    m_stepOk = false;
+    emit getInfoFinished();
+}
+
+void DrovitzObj::downLoadThread_Finished_Type1()
+{
+    if (m_runType != 1)
+        return;
+    const QString jsonPath = largestJsonFile();
+    if (jsonPath.isEmpty()) {
+        if (m_ageGated) {
+            m_stepOk = false;
+            emit getInfoFinished();
+            return;
+        }
+        retryOrGiveUpAnalysis();
+        return;
+    }
+    adoptSystemProxy();
+    // Freshness was decided before the run; asking now would judge the file
+    // just fetched by the old date.
+    const bool wasCached = m_infoWasCached;
+    {
+        QSettings config = itemConfig();
+        config.setValue("LoadJsonDate", Clock::today().toString("yyyy-MM-dd"));
+        config.setValue("LoadJsonName", jsonPath);
+    }
+    m_stepOk = true;
+    loadInfoJson(m_itemFolder);
+    if (!m_infoJson) {
+        m_stepOk = false;
+        retryOrGiveUpAnalysis();
+        return;
+    }
+    if (isBilibiliUrl(m_url))
+        applyBiliPageTitle();
+    if (wasCached)
+        QTimer::singleShot(100, this, SLOT(downloadSubtitlesList_slots()));
+    else
+        QTimer::singleShot(100, this, SLOT(downloadThumb_slots()));
+}
+
+QString DrovitzObj::largestJsonFile() const
+{
+    const QFileInfoList files = QDir(m_itemFolder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Size | QDir::Reversed);
+    qDebug("count = %d", int(files.size()));
+    QString last;
+    int jsonCount = 0;
+    for (const QFileInfo &file : files) {
+        if (file.suffix() != "json")
+            continue;
+        last = file.absoluteFilePath();
+        ++jsonCount;
+        qDebug("filepathStr = %s", qUtf8Printable(last));
+    }
+    qDebug("count = %d", jsonCount);
+    return last;
+}
+
+void DrovitzObj::applyBiliPageTitle()
+{
+    parseBiliPages(m_output);
+    m_output.clear();
+    for (int i = 0; i < m_entryNames.size() && i < m_entryUrls.size(); ++i) {
+        const QString name = removeSpecialChars(m_entryNames.at(i)).trimmed();
+        if (name.isEmpty() || m_entryUrls.at(i).compare(m_url, Qt::CaseInsensitive) != 0)
+            continue;
+        m_infoJson->m_title = name;
+        m_infoJson->m_playlistTitle = name;
+    }
+    m_entryNames.clear();
+    m_entryUrls.clear();
+}
+
+void DrovitzObj::downLoadThread_Finished_Type2()
+{
+    if (m_runType != 2)
+        return;
+    ensureThumbJpg();
+    QTimer::singleShot(100, this, SLOT(downloadSubtitlesList_slots()));
+}
+
+void DrovitzObj::downLoadThread_Finished_Type4()
+{
+    if (m_runType != 4)
+        return;
+    parseSubtitlesList(m_subListOutput);
+    m_subListOutput.clear();
+    if (m_noSubtitles) {
+        QSettings config = itemConfig();
+        config.setValue("subtitles", QString());
+        config.setValue("AutoCaption", QString());
+        config.setValue("isLoadLang", "YES");
+        config.sync();
+        emit getInfoFinished();
+        return;
+    }
+    if (!m_subListParsed) {
+        --m_tries;
+        if (m_tries > 3)
+            QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+        else
+            emit getInfoFinished();
+        return;
+    }
+    {
+        QSettings config = itemConfig();
+        config.setValue("subtitles", joinWithCommas(m_subtitleLangs));
+        config.setValue("AutoCaption", joinWithCommas(m_autoCaptionLangs));
+        config.setValue("isLoadLang", "YES");
+    }
+    emit getInfoFinished();
+}
+
+QString DrovitzObj::joinWithCommas(const QStringList &items)
+{
+    QString text;
+    for (const QString &item : items)
+        text += item + ",";
+    return text;
+}
+
+void DrovitzObj::downLoadThread_Finished_Type6()
+{
+    if (m_runType != 6)
+        return;
+    if (isBilibiliListUrl(m_url))
+        parseBiliPages(m_output);
+    else
+        parsePlaylistEntries(m_output);
+    m_output.clear();
+    if (m_entryNames.isEmpty()) {
+        retryOrGiveUpList();
+        return;
+    }
+    m_stepOk = true;
+    if (m_tries < 4)
+        adoptSystemProxy();
+    storeChannelList();
+    emit getChannelListFinished();
+}
+
+void DrovitzObj::retryOrGiveUpList()
+{
+    m_stepOk = false;
+    --m_tries;
+    if (m_tries > 0)
+        QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+    else
+        emit getChannelListFinished();
+}
+
+void DrovitzObj::storeChannelList()
+{
+    QSettings config = itemConfig();
+    const int count = qMin(m_entryNames.size(), m_entryUrls.size());
+    config.setValue("isLoadChannelItem", "YES");
+    config.setValue("ChannelName", m_listTitle);
+    config.setValue("Channel_ITEMCount", QString::number(count));
+    config.setValue("LoadChannelDate", Clock::today().toString("yyyy-MM-dd"));
+    config.setValue("Channel_ITEM_NO_TITLE", m_entriesWithoutTitle ? "TRUE" : "FALSE");
+    for (int i = 0; i < count; ++i) {
+        config.setValue("Item_Name_" + QString::number(i), m_entryNames.at(i));
+        config.setValue("Item_URL_" + QString::number(i), m_entryUrls.at(i));
+    }
+}
+
+void DrovitzObj::adoptSystemProxy()
+{
+    if (m_tries <= 3 && !m_autoProxy.isEmpty() && programProxy().userProxy.isEmpty())
+        programProxy().userProxy = m_autoProxy;
+}
+
+void DrovitzObj::retryOrGiveUpDownload()
+{
+    --m_tries;
+    if (m_tries > 0) {
+        QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+        return;
+    }
+    // Only the rename at the very end creates the final file, so a failed
+    // download has nothing of its own in the save folder to remove.
+    failDownload();
+}
+
+bool DrovitzObj::downloadRunCompleted(int runType)
+{
+    if (m_runType != runType)
+        return false;
+    if (!m_runJson) {
+        emit downloadFinished(nullptr);
+        return false;
+    }
+    drainToolOutput();
+    if (!m_completeSeen) {
+        retryOrGiveUpDownload();
+        return false;
+    }
+    return true;
+}
+
+void DrovitzObj::failDownload()
+{
+    m_runJson->m_status = 4;
+    emit downloadFinished(m_runJson);
+}
+
+void DrovitzObj::downLoadThread_Finished_Type3()
+{
+    if (!downloadRunCompleted(3))
+        return;
+    if (m_partIndex >= 0) {
+        if (m_partIndex < m_partCount - 1) {
+            QTimer::singleShot(200, this, SLOT(redownload_slots()));
+            return;
+        }
+        moveSubtitleFiles();
+        concatParts(m_runJson);
+        return;
+    }
+    if (!QFileInfo::exists(m_runJson->m_workPath)) {
+        failDownload();
+        return;
+    }
+    if (startSubtitleFallback())
+        return;
+    moveSubtitleFiles();
+    finishSingleFile();
+}
+
+bool DrovitzObj::startSubtitleFallback()
+{
+    // you-get has no subtitle-only run; its download goes straight on.
+    if (!m_withSubtitles || m_subtitleOnlyDone || isUseYouget())
+        return false;
+    if (!m_subtitleLangs.isEmpty() || !m_autoCaptionLangs.isEmpty() || hasSavedVttFile(m_runJson))
+        return false;
+    const QString lang = m_subtitleLang == "zh" ? QStringLiteral("zh-Hans") : QStringLiteral("en");
+    m_autoCaptionLangs.append(lang);
+    m_subtitleLang = lang;
+    downloadSubtitlesOnly(m_runJson);
+    return true;
+}
+
+void DrovitzObj::finishSingleFile()
+{
+    const QString workPath = m_runJson->m_workPath;
+    if (checkVideoHadAudioString(m_runJson)) {
+        const QString workExt = workPath.mid(workPath.lastIndexOf('.') + 1);
+        if (!m_convertFormat.isEmpty() && m_convertFormat != workExt) {
+            convertVideoAndAudio(m_runJson);
+            return;
+        }
+        if (m_runJson->m_selected) {
+            const qint64 size = QFileInfo(workPath).size();
+            m_runJson->m_selected->filesize = size;
+            m_runJson->m_selected->totalFilesize = size;
+        }
+        moveWorkFileIntoPlace();
+        return;
+    }
+    if (!m_reusedTempFile)
+        itemConfig().setValue("TempVideo_OK", workPath);
+    if (m_runJson->selectAudioFormat(false) && autoSelectAudiotoDownload(m_runJson))
+        return;
+    moveWorkFileIntoPlace();
+}
+
+void DrovitzObj::moveWorkFileIntoPlace()
+{
+    if (QFileInfo::exists(m_runJson->m_outputPath))
+        m_runJson->m_outputPath = uniqueOutputPath(m_runJson, QString());
+    if (!QFile::rename(m_runJson->m_workPath, m_runJson->m_outputPath)) {
+        qDebug("Cannot move %s to %s", qUtf8Printable(m_runJson->m_workPath),
+               qUtf8Printable(m_runJson->m_outputPath));
+        failDownload();
+        return;
+    }
+    m_runJson->m_status = 3;
+    m_runJson->m_progress = 10000;
+    emit downloadFinished(m_runJson);
+    itemConfig().setValue("completed:" + tempFilePath(m_runJson, QString()), m_runJson->m_outputPath);
+}
+
+void DrovitzObj::downLoadThread_Finished_Type5()
+{
+    if (!downloadRunCompleted(5))
+        return;
+    qDebug("downLoadThread_Finished convert audio true\n");
+    if (QFileInfo::exists(m_audioFile)) {
+        if (!m_reusedTempFile)
+            itemConfig().setValue("TempAudio", m_audioFile);
+        convertVideoAndAudio(m_runJson);
+        return;
+    }
+    m_runJson->m_progress = 10000;
+    failDownload();
+}
+
+// ---- retries, watchdog ----
+
+void DrovitzObj::redownload_slots()
+{
+    m_retryDelay = drawRetryDelay();
+    if (m_killed)
+        return;
+    qDebug("...try_download = %d...", m_tries);
+    switch (m_runType) {
+    case 1: downloadJson(); break;
+    case 2: downloadThumb(); break;
+    case 3: downloadVideo(m_runJson); break;
+    case 4: downloadSubtitlesList(); break;
+    case 5:
+        if (!autoSelectAudiotoDownload(m_runJson))
+            emit downloadFinished(m_runJson);
+        break;
+    case 6: downloadChannelList(); break;
+    default: break;
+    }
+}
+
+void DrovitzObj::downloadThumb_slots()
+{
+    downloadThumb();
+}
+
+void DrovitzObj::downloadSubtitlesList_slots()
+{
+    m_tries = 5;
+    downloadSubtitlesList();
+}
+
+void DrovitzObj::checkisDLFinished_slots()
+{
+    if (!m_runJson)
+        return;
+    m_runJson->m_status = 3;
+    m_runJson->m_progress = 10000;
+    emit downloadFinished(m_runJson);
+}
+
+void DrovitzObj::dlThread_Timer_slots()
+{
+    if (m_processFinished)
+        return;
+    qDebug("Process is timeout........");
+    downLoadThread->stopGroup(ToolProcess::defaultGraceMs);
+    downLoadThread->close();
+}
+
+// ---- starting a tool ----
+
+void DrovitzObj::startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds)
+{
+    downLoadThread->setProcessEnvironment(toolEnvironment());
+    startTimeoutTimer(watchdogSeconds);
+    if (program.isEmpty()) {
+        qDebug("Downloader not found");
+        // Fails like a run that produced nothing, once the caller has set up its state.
+        QTimer::singleShot(0, this, [this] { downLoadThread_Finished(-1); });
+        return;
+    }
+    downLoadThread->startTool(program, arguments);
+}
+
+QProcessEnvironment DrovitzObj::toolEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (m_credentialProxy.isEmpty())
+        return environment;
+    // Credentials stay out of the argument list, which other users can read.
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        environment.insert(QString::fromLatin1(name), m_credentialProxy);
+    return environment;
+}
+
+QSettings DrovitzObj::itemConfig() const
+{
+    return QSettings(m_itemFolder + "/config.ini", QSettings::IniFormat);
+}

@@ -1,0 +1,232 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+class QTimer;
+class ToolProcess;
+class DLJsonData;
+class DLFormatItem;
+
+// Drives the outside tools (youtube-dl, you-get, and ffmpeg for merges) for one
+// download item: one downloader run at a time, each with a run type 1 to 6.
+class DrovitzObj : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DrovitzObj(QObject *parent = nullptr);
+    ~DrovitzObj() override;
+
+    // ===== driver =====
+    ToolProcess *downLoadThread;
+    DLJsonData *m_runJson;
+    QTimer *dlThread_Timer;
+    bool m_processFinished;
+    ToolProcess *convertProcess;
+    QString m_audioFile;
+    QString m_convertOutput;
+    int m_ffmpegJob;
+    QString m_url;
+    bool m_withSubtitles;
+    QString m_formatId;
+    QString m_subtitleLang;
+    QString m_saveFolder;
+    QString m_convertFormat;
+    bool m_isList;
+    QString m_listTitle;
+    QStringList m_entryNames;
+    QStringList m_entryUrls;
+    QString m_output;
+    bool m_entriesWithoutTitle;
+    bool m_subListState;
+    QStringList m_subtitleLangs;
+    QStringList m_autoCaptionLangs;
+    QString m_subListOutput;
+    DLJsonData *m_infoJson;
+    QString m_itemFolder;
+    int m_runType;
+    bool m_stepOk;
+    bool m_completeSeen;
+    bool m_subListParsed;
+    bool m_subtitleOnlyDone;
+    bool m_reusedTempFile;
+    bool m_noSubtitles;
+    int m_partIndex;
+    int m_partCount;
+    QList<DLJsonData *> m_partRecords;
+    int m_tries;
+    bool m_killed;
+    bool m_formatUnavailable;
+    QString m_autoProxy;
+    qint64 m_convertInputBytes;
+    bool m_ageGated;
+    int m_listIndex;
+    int m_retryDelay;
+
+    // Entry points of the item.
+    void getInfo(const QString &url, bool isList);
+    void startDownload(DLJsonData *djson);
+    bool killProcess();
+
+    void startTimeoutTimer(int seconds);
+    bool isUseYouget() const;
+    QString outputBaseName() const;
+    QString uniqueOutputPath(DLJsonData *djson, const QString &ext) const;
+    static QString md5Hex(const QString &text);
+    QString tempBaseName(const QString &suffix) const;
+    QString tempFilePath(DLJsonData *djson, const QString &suffix) const;
+
+    // Command lines (drovitzobj_commands.cpp).
+    void addCommonArguments(QStringList &args, bool alwaysSystemProxy);
+    void addYougetArguments(QStringList &args);
+    void downloadJson();
+    void downloadThumb();
+    void downloadSubtitlesList();
+    void downloadVideo(DLJsonData *djson);
+    void downloadSubtitlesOnly(DLJsonData *djson);
+    bool autoSelectAudiotoDownload(DLJsonData *djson);
+    void downloadChannelList();
+    bool isBilibiliListUrl(const QString &url) const;
+    void subtitleLangCodes();
+
+    // Item folder and its cache (drovitzobj_folder.cpp).
+    bool isJsonLoaded();
+    bool isSubtitlesLoaded();
+    bool isChannelListLoaded();
+    bool isCompleted();
+    bool isTempFileReady(bool video);
+    void yougetInfoFinished();
+    void yougetChannelFinished();
+    bool hasSavedVttFile(DLJsonData *djson) const;
+    void moveSubtitleFiles();
+
+    // ===== parsing =====
+    // Called by the driver; the parser side owns these and may add more here.
+    void loadInfoJson(const QString &folder);
+    void parseYougetStreams(const QString &text);
+    void parseSubtitlesList(const QString &text);
+    void parseBiliPages(const QString &text);
+    void parsePlaylistEntries(const QString &text);
+    void parsePlaylistTitles(const QString &text);
+    QString chooseFallbackFormat(DLJsonData *djson, const QString &failedId);
+    void parseBiliEpList(const QString &text);
+    void parseBiliData(const QString &text);
+    void parseDownloadLine(DLJsonData *djson, const QString &text);
+    void parseDownloadProgress(DLJsonData *djson, const QString &piece);
+    void parseAria2Progress(DLJsonData *djson, const QString &line);
+    void checkErrorString(const QString &text);
+    void dispatchYougetOutput(const QString &standardOutput, const QString &standardError);
+    void parseYougetProgress(DLJsonData *djson, const QString &text);
+    static qint64 sizeStringToBytes(const QString &text);
+
+    // ===== ffmpeg jobs =====
+    // Called by the driver; the ffmpeg side owns these and may add more here.
+    void convertVideoAndAudio(DLJsonData *djson);
+    void concatParts(DLJsonData *djson);
+    bool checkVideoHadAudioString(DLJsonData *djson);
+    void parseFfmpegProgress(const QString &text);
+    // The join finds the parts by PartFileNames, which also gives the
+    // downloader's multi-part output template.
+
+signals:
+    void getInfoFinished();
+    void downloadFinished(void *djson);
+    void getChannelListFinished();
+
+public slots:
+    // ===== driver =====
+    void downLoadThread_Finished(int index);
+    void downLoadThread_Finished_Type1();
+    void downLoadThread_Finished_Type2();
+    void downLoadThread_Finished_Type3();
+    void downLoadThread_Finished_Type4();
+    void downLoadThread_Finished_Type5();
+    void downLoadThread_Finished_Type6();
+    void redownload_slots();
+    void downloadThumb_slots();
+    void downloadSubtitlesList_slots();
+    void checkisDLFinished_slots();
+    void dlThread_Timer_slots();
+
+    // ===== parsing (slots) =====
+    // Connected by the driver to both output channels of downLoadThread.
+    void downLoadThread_StandardOutput();
+
+    // ===== ffmpeg jobs (slots) =====
+    // Connected by the driver to convertProcess.
+    void convertProcess_StandardOutput_slots();
+    void convertProcess_Finished(int index);
+    void conncatProcess_Finished(int index);
+
+private:
+    // ===== parsing (private) =====
+    void parseBiliListing(const QString &text, int kindIndex);
+    void updateDownloadProgress(DLJsonData *djson, double percent);
+    void countDownloadPart(const QString &text);
+    void releaseInfoRecords();
+
+    // ===== ffmpeg jobs (private) =====
+    void startFfmpegJob(const QStringList &arguments);
+    void stopIgnoredFfmpegJob();
+    bool ffmpegFinishIgnored();
+    bool ffmpegJobSucceeded(int exitCode) const;
+    bool moveConvertOutputIntoPlace(DLJsonData *djson);
+    void endFfmpegJob(bool succeeded);
+    QString concatListPath() const;
+    QString partExtension(int index, DLJsonData *djson) const;
+    void discardFfmpegJobFiles();
+    void keepSegmentsBesideOutput(DLJsonData *djson);
+    // Files the running ffmpeg job reads; deleted only once its output is in place.
+    QStringList m_ffmpegInputs;
+    // Copies of the parts beside the join's list file.
+    QStringList m_joinSegments;
+    // ffmpeg could not open a part: it still ends with code 0 after the
+    // parts before it, so the exit code alone does not show the failure.
+    bool m_joinInputFailed = false;
+
+    // ===== driver (private) =====
+    void startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds);
+    QProcessEnvironment toolEnvironment() const;
+    void drainToolOutput();
+    QSettings itemConfig() const;
+    void retryOrGiveUpAnalysis();
+    void retryOrGiveUpDownload();
+    void retryOrGiveUpList();
+    bool downloadRunCompleted(int runType);
+    void failDownload();
+    QString largestJsonFile() const;
+    void applyBiliPageTitle();
+    void adoptSystemProxy();
+    void storeChannelList();
+    static QString joinWithCommas(const QStringList &items);
+    bool startSubtitleFallback();
+    void finishSingleFile();
+    void moveWorkFileIntoPlace();
+    QString usableProxy(const QString &proxy) const;
+    void addProxyArgument(QStringList &args, const QString &option, const QString &value, const QString &proxy);
+    void addExternalDownloader(QStringList &args, const QString &proxy);
+    void addSubtitleArguments(QStringList &args);
+    void prepareItemFolder();
+    void removeJsonFiles();
+    void startYougetDownload(DLJsonData *djson);
+    void startYoutubedlDownload(DLJsonData *djson);
+    void ensureThumbJpg();
+
+    // The info run's cache answer, taken before the run replaces the file.
+    bool m_infoWasCached = false;
+    // A proxy with user info, handed to the tool through its environment.
+    QString m_credentialProxy;
+
+private slots:
+    void downLoadThread_StartFailed(QProcess::ProcessError error);
+};
+
+// Link tests and tool paths of the driver (drovitzobj_commands.cpp).
+bool isYoutubeChannelUrl(const QString &url);
+bool isBilibiliUrl(const QString &url);
+QString yougetPath();

@@ -1,0 +1,282 @@
+// The ffmpeg jobs of a download: merge or conversion, the audio probe and the
+// join of downloaded parts.
+#include "download/drovitzobj.h"
+
+#include "download/concatlistfile.h"
+#include "download/dlformatitem.h"
+#include "download/dljsondata.h"
+#include "download/downloadoptions.h"
+#include "download/ffmpegcommandline.h"
+#include "download/ffmpegoutputreader.h"
+#include "download/partfilenames.h"
+#include "platform/toolprocess.h"
+#include "services/toolpaths.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalBlocker>
+
+namespace {
+enum FfmpegJob { MergeJob = 0, JoinJob = 1 };
+
+const int kProbeTimeoutMs = 3000;
+const int kStartTimeoutMs = 10000;
+
+// Tool output up to the first NUL byte.
+QString textOf(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes.constData());
+}
+}
+
+void DrovitzObj::convertVideoAndAudio(DLJsonData *djson)
+{
+    qDebug("convertVideoAndAudio 0\n");
+    stopIgnoredFfmpegJob();
+    m_ffmpegJob = MergeJob;
+    FfmpegCommandLine::MergeRequest request;
+    request.videoPath = djson->m_workPath;
+    // Only the audio run's finish merges; a conversion after a download that
+    // has its own sound must not pick up the audio file of an earlier run.
+    if (m_runType == 5)
+        request.audioPath = m_audioFile;
+    request.convertFormat = m_convertFormat;
+    request.support360VR = downloadOptions().support360VR;
+    request.fromInfoJson = djson->m_fromInfoJson;
+    request.optimizingAudio = downloadOptions().optimizingAudio;
+
+    m_ffmpegInputs = QStringList{request.videoPath};
+    m_convertInputBytes = QFileInfo(request.videoPath).size();
+    if (!request.audioPath.isEmpty()) {
+        qDebug("convertVideoAndAudio audiofilename: %s\n", qUtf8Printable(request.audioPath));
+        m_ffmpegInputs << request.audioPath;
+        m_convertInputBytes += QFileInfo(request.audioPath).size();
+    }
+
+    const FfmpegCommandLine::MergePlan plan = FfmpegCommandLine::merge(request);
+    if (!plan.finalExtension.isEmpty())
+        djson->m_outputPath = uniqueOutputPath(djson, plan.finalExtension);
+    m_convertOutput = plan.tempOutput;
+    QFile::remove(m_convertOutput);
+    qDebug("outfile:%s", qUtf8Printable(m_convertOutput));
+    startFfmpegJob(plan.arguments);
+}
+
+void DrovitzObj::concatParts(DLJsonData *djson)
+{
+    stopIgnoredFfmpegJob();
+    m_ffmpegJob = JoinJob;
+    m_joinInputFailed = false;
+    m_convertOutput = tempFilePath(djson, QString());
+    QFile::remove(m_convertOutput);
+    QStringList segmentNames;
+    m_ffmpegInputs.clear();
+    m_joinSegments.clear();
+    for (int index = 0; index < m_partRecords.size(); ++index) {
+        const QString part = PartFileNames::partPath(djson->m_workPath, index + 1);
+        const QString segmentName = PartFileNames::segmentName(index, partExtension(index, djson));
+        const QString segment = m_itemFolder + "/" + segmentName;
+        QFile::remove(segment);
+        QFile::copy(part, segment);
+        m_ffmpegInputs << part;
+        m_joinSegments << segment;
+        segmentNames << segmentName;
+    }
+
+    if (!ConcatListFile::write(concatListPath(), segmentNames)) {
+        qWarning("concatParts: cannot write %s", qUtf8Printable(concatListPath()));
+        endFfmpegJob(false);
+        return;
+    }
+    startFfmpegJob(FfmpegCommandLine::join(concatListPath(), m_convertOutput));
+}
+
+bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
+{
+    if (!djson || !djson->m_selected)
+        return true;
+    if (djson->m_selected->height > 1079) {
+        qDebug("checkVideoHadAudioString return false");
+        return false;
+    }
+    qDebug("checkVideoHadAudioString <1080 ");
+
+    ToolProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.startTool(getFFmpegPath(), {"-i", djson->m_workPath});
+    probe.waitForFinished(kProbeTimeoutMs);
+    const QString output = textOf(probe.readAllStandardOutput());
+    if (output.isEmpty()) {
+        qDebug("checkVideoHadAudioString getinfo null");
+        qDebug("checkVideoHadAudioString return false");
+        return false;
+    }
+    qDebug("%s", qUtf8Printable(output));
+    const bool hasAudio = FfmpegOutputReader::hasAudioStream(output);
+    qDebug(hasAudio ? "checkVideoHadAudioString return true" : "checkVideoHadAudioString return false");
+    return hasAudio;
+}
+
+void DrovitzObj::parseFfmpegProgress(const QString &text)
+{
+    if (!m_runJson)
+        return;
+    m_runJson->m_progress = FfmpegOutputReader::progress(text, m_convertInputBytes, m_runJson->m_progress);
+}
+
+void DrovitzObj::convertProcess_StandardOutput_slots()
+{
+    if (m_killed)
+        return;
+    const QString standardOutput = textOf(convertProcess->readAllStandardOutput());
+    const QString standardError = textOf(convertProcess->readAllStandardError());
+    qDebug("%s", qUtf8Printable(standardOutput));
+    qDebug("%s", qUtf8Printable(standardError));
+    if (m_ffmpegJob == JoinJob && FfmpegOutputReader::reportsUnopenedPart(standardOutput))
+        m_joinInputFailed = true;
+    parseFfmpegProgress(standardOutput);
+}
+
+void DrovitzObj::convertProcess_Finished(int index)
+{
+    if (ffmpegFinishIgnored())
+        return;
+    if (m_ffmpegJob == JoinJob) {
+        conncatProcess_Finished(index);
+        return;
+    }
+    endFfmpegJob(ffmpegJobSucceeded(index) && moveConvertOutputIntoPlace(m_runJson));
+}
+
+void DrovitzObj::conncatProcess_Finished(int index)
+{
+    if (ffmpegFinishIgnored())
+        return;
+    if (m_joinInputFailed)
+        qWarning("join: a part could not be read");
+    const bool joined = !m_joinInputFailed && ffmpegJobSucceeded(index) && moveConvertOutputIntoPlace(m_runJson);
+    if (joined) {
+        keepSegmentsBesideOutput(m_runJson);
+        QFile::remove(concatListPath());
+    }
+    endFfmpegJob(joined);
+}
+
+void DrovitzObj::startFfmpegJob(const QStringList &arguments)
+{
+    const QString ffmpeg = getFFmpegPath();
+    if (ffmpeg.isEmpty()) {
+        qWarning("ffmpeg is not installed");
+        endFfmpegJob(false);
+        return;
+    }
+    convertProcess->setProcessChannelMode(QProcess::MergedChannels);
+    convertProcess->startTool(ffmpeg, arguments);
+    // A process that never starts sends no finished(); end the item here.
+    if (!convertProcess->waitForStarted(kStartTimeoutMs)) {
+        qWarning("ffmpeg did not start: %s", qUtf8Printable(convertProcess->errorString()));
+        endFfmpegJob(false);
+    }
+}
+
+void DrovitzObj::stopIgnoredFfmpegJob()
+{
+    // A job of a stopped item may still run; its finish must not end the new job.
+    if (convertProcess->state() == QProcess::NotRunning)
+        return;
+    const QSignalBlocker blocker(convertProcess);
+    convertProcess->stopGroup(0);
+}
+
+bool DrovitzObj::ffmpegFinishIgnored()
+{
+    if (m_killed)
+        return true;
+    if (!m_runJson) {
+        emit downloadFinished(nullptr);
+        return true;
+    }
+    return false;
+}
+
+bool DrovitzObj::ffmpegJobSucceeded(int exitCode) const
+{
+    const bool succeeded = convertProcess->exitStatus() == QProcess::NormalExit && exitCode == 0
+                           && QFileInfo(m_convertOutput).size() > 0;
+    if (!succeeded)
+        qWarning("ffmpeg job failed: exit code %d, output %s", exitCode, qUtf8Printable(m_convertOutput));
+    return succeeded;
+}
+
+bool DrovitzObj::moveConvertOutputIntoPlace(DLJsonData *djson)
+{
+    QString destination = djson->m_outputPath;
+    if (QFile::exists(destination)) {
+        djson->m_outputPath = uniqueOutputPath(djson, QFileInfo(destination).suffix());
+        destination = djson->m_outputPath;
+        qDebug("videofilename= %s", qUtf8Printable(destination));
+    }
+    if (!QFile::rename(m_convertOutput, destination)) {
+        qWarning("error: rename: %s,%s", qUtf8Printable(m_convertOutput), qUtf8Printable(destination));
+        return false;
+    }
+    for (const QString &input : qAsConst(m_ffmpegInputs))
+        QFile::remove(input);
+    qDebug("rename OK : %s,%s", qUtf8Printable(m_convertOutput), qUtf8Printable(destination));
+
+    if (djson->m_selected) {
+        const qint64 size = QFileInfo(destination).size();
+        djson->m_selected->filesize = size;
+        djson->m_selected->totalFilesize = size;
+    }
+    itemConfig().setValue("completed:" + tempFilePath(djson, QString()), djson->m_outputPath);
+    return true;
+}
+
+void DrovitzObj::endFfmpegJob(bool succeeded)
+{
+    if (!succeeded)
+        discardFfmpegJobFiles();
+    if (m_runJson) {
+        m_runJson->m_status = succeeded ? 3 : 4;
+        if (succeeded)
+            m_runJson->m_progress = 10000;
+    }
+    emit downloadFinished(m_runJson);
+}
+
+void DrovitzObj::discardFfmpegJobFiles()
+{
+    // The inputs stay for another attempt; what the job made is of no use.
+    QFile::remove(m_convertOutput);
+    if (m_ffmpegJob != JoinJob)
+        return;
+    for (const QString &segment : qAsConst(m_joinSegments))
+        QFile::remove(segment);
+    QFile::remove(concatListPath());
+}
+
+QString DrovitzObj::concatListPath() const
+{
+    return m_itemFolder + "/" + tempBaseName(QString()) + ".txt";
+}
+
+QString DrovitzObj::partExtension(int index, DLJsonData *djson) const
+{
+    const DLJsonData *part = m_partRecords.value(index);
+    if (part && part->m_selected && !part->m_selected->ext.isEmpty())
+        return part->m_selected->ext;
+    return QFileInfo(djson->m_workPath).suffix();
+}
+
+void DrovitzObj::keepSegmentsBesideOutput(DLJsonData *djson)
+{
+    for (int index = 0; index < m_joinSegments.size(); ++index) {
+        const QString &segment = m_joinSegments.at(index);
+        const QString kept = PartFileNames::keptPartPath(djson->m_outputPath, QFileInfo(segment).suffix(), index + 1);
+        QFile::rename(segment, kept);
+    }
+}

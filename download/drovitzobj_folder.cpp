@@ -1,0 +1,268 @@
+#include "download/drovitzobj.h"
+
+#include "download/dlformatitem.h"
+#include "download/dljsondata.h"
+#include "platform/clock.h"
+#include "platform/toolprocess.h"
+#include "services/folders.h"
+#include "services/toolpaths.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int infoFreshDays = 5;
+constexpr int listFreshDays = 1;
+// Subtitle and thumbnail conversions are small; this only stops a hung ffmpeg.
+constexpr int smallJobLimitMs = 60000;
+
+bool isFresh(const QString &storedDate, int days)
+{
+    const QDate date = QDate::fromString(storedDate, "yyyy-MM-dd");
+    return date.isValid() && Clock::today() <= date.addDays(days);
+}
+
+bool hasPartialMarker(const QString &path)
+{
+    for (const char *marker : {".ytdl", ".part", ".part.aria2"}) {
+        if (QFileInfo::exists(path + marker))
+            return true;
+    }
+    return false;
+}
+
+QString textUpToNul(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}
+
+QStringList splitLanguageList(const QString &stored)
+{
+    QStringList langs;
+    for (const QString &piece : stored.split(',')) {
+        if (piece.trimmed().length() > 1)
+            langs.append(piece);
+    }
+    return langs;
+}
+
+bool isWebUrl(const QString &text)
+{
+    const QString scheme = QUrl(text).scheme();
+    return scheme == "http" || scheme == "https";
+}
+
+QFileInfoList plainFiles(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+}
+
+// Runs a short ffmpeg job to its end; a half-written output is worse than none.
+void runFfmpegToFile(const QStringList &arguments, const QString &outputPath)
+{
+    ToolProcess ffmpeg;
+    ffmpeg.startTool(getFFmpegPath(), arguments);
+    if (ffmpeg.waitForFinished(smallJobLimitMs) && ffmpeg.exitStatus() == QProcess::NormalExit
+        && ffmpeg.exitCode() == 0)
+        return;
+    ffmpeg.stopGroup(0);
+    QFile::remove(outputPath);
+}
+
+void makeSrtCopy(const QString &vttPath)
+{
+    QString srtPath = vttPath;
+    srtPath.chop(3);
+    srtPath += "srt";
+    QFile::remove(srtPath);
+    runFfmpegToFile({"-i", vttPath, srtPath}, srtPath);
+}
+
+} // namespace
+
+bool DrovitzObj::isJsonLoaded()
+{
+    QSettings config = itemConfig();
+    const QString date = config.value("LoadJsonDate", "2018-01-01").toString();
+    const QString name = config.value("LoadJsonName", "").toString();
+    m_listIndex = config.value("ChannelIndex", "-1").toString().toInt();
+    if (name.isEmpty() || !QFileInfo::exists(name))
+        return false;
+    if (!isFresh(date, infoFreshDays)) {
+        QFile::remove(name);
+        return false;
+    }
+    if (isUseYouget()) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly))
+            m_output = textUpToNul(file.readAll());
+        else
+            QFile::remove(name);
+    }
+    return true;
+}
+
+bool DrovitzObj::isSubtitlesLoaded()
+{
+    QSettings config = itemConfig();
+    if (config.value("isLoadLang", "NO").toString() != "YES")
+        return false;
+    m_subtitleLangs = splitLanguageList(config.value("subtitles", "").toString());
+    m_autoCaptionLangs = splitLanguageList(config.value("AutoCaption", "").toString());
+    if (!m_subtitleLangs.isEmpty())
+        m_subListParsed = true;
+    return true;
+}
+
+bool DrovitzObj::isChannelListLoaded()
+{
+    QSettings config = itemConfig();
+    if (config.value("isLoadChannelItem", "NO").toString() != "YES")
+        return false;
+    if (!isFresh(config.value("LoadChannelDate", "2018-01-01").toString(), listFreshDays))
+        return false;
+    m_listTitle = config.value("ChannelName", "NO").toString();
+    const QString noTitle = config.value("Channel_ITEM_NO_TITLE", "").toString();
+    const int count = config.value("Channel_ITEMCount", "0").toString().toInt();
+    if (count <= 0 || noTitle.isEmpty())
+        return false;
+    if (noTitle == "TRUE")
+        m_entriesWithoutTitle = true;
+    for (int n = 0; n < count; ++n) {
+        const QString url = config.value("Item_URL_" + QString::number(n), "").toString();
+        // Links came from tool output; only web links are handed on.
+        if (!isWebUrl(url) || m_entryUrls.contains(url))
+            continue;
+        m_entryNames.append(config.value("Item_Name_" + QString::number(n), "").toString());
+        m_entryUrls.append(url);
+    }
+    return true;
+}
+
+bool DrovitzObj::isCompleted()
+{
+    if (!m_runJson)
+        return false;
+    const QString stored =
+        itemConfig().value("completed:" + tempFilePath(m_runJson, QString()), "NULL").toString();
+    if (stored == "NULL" || !QFileInfo::exists(stored) || hasPartialMarker(stored))
+        return false;
+    m_runJson->m_outputPath = stored;
+    QTimer::singleShot(1000, this, SLOT(checkisDLFinished_slots()));
+    return true;
+}
+
+bool DrovitzObj::isTempFileReady(bool video)
+{
+    const QString key = video ? QStringLiteral("TempVideo_OK") : QStringLiteral("TempAudio");
+    QString stored;
+    {
+        QSettings config = itemConfig();
+        stored = config.value(key, "NULL").toString();
+        config.setValue(key, QString());
+    }
+    if (stored.isEmpty() || stored == "NULL" || !QFileInfo::exists(stored) || !m_runJson)
+        return false;
+    const QString expected = video ? m_runJson->m_workPath : m_audioFile;
+    if (stored != expected || hasPartialMarker(stored))
+        return false;
+    m_completeSeen = true;
+    m_reusedTempFile = true;
+    return true;
+}
+
+void DrovitzObj::yougetInfoFinished()
+{
+    parseYougetStreams(m_output);
+    if (!m_infoJson) {
+        m_output.clear();
+        --m_tries;
+        if (m_tries > 0) {
+            QTimer::singleShot(200, this, SLOT(redownload_slots()));
+            return;
+        }
+        m_stepOk = false;
+        emit getInfoFinished();
+        return;
+    }
+    const QString infoPath = m_itemFolder + "infojson.ini";
+    QFile file(infoPath);
+    if (file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        file.write(m_output.toUtf8());
+    file.close();
+    {
+        QSettings config = itemConfig();
+        config.setValue("LoadJsonDate", Clock::today().toString("yyyy-MM-dd"));
+        config.setValue("LoadJsonName", infoPath);
+    }
+    m_stepOk = true;
+    adoptSystemProxy();
+    emit getInfoFinished();
+}
+
+void DrovitzObj::yougetChannelFinished()
+{
+    // The finish dispatcher has already added what was left on standard output.
+    parsePlaylistTitles(m_output);
+    if (m_entryNames.isEmpty()) {
+        retryOrGiveUpList();
+        return;
+    }
+    m_stepOk = true;
+    adoptSystemProxy();
+    storeChannelList();
+    emit getChannelListFinished();
+}
+
+bool DrovitzObj::hasSavedVttFile(DLJsonData *djson) const
+{
+    if (!djson || !djson->m_selected)
+        return false;
+    const QString base = tempBaseName(QString());
+    for (const QFileInfo &file : plainFiles(m_saveFolder)) {
+        if (file.baseName() == base && file.suffix() == "vtt")
+            return true;
+    }
+    return false;
+}
+
+void DrovitzObj::moveSubtitleFiles()
+{
+    if (!m_runJson || !m_runJson->m_selected)
+        return;
+    const QString base = tempBaseName(QString());
+    QString outputStem = m_runJson->m_outputPath;
+    outputStem.chop(m_runJson->m_selected->ext.length());
+    for (const QFileInfo &file : plainFiles(getDownloadTempFolder())) {
+        if (file.baseName() != base || file.suffix().toLower() != "vtt")
+            continue;
+        const QString target = outputStem + file.completeSuffix();
+        if (!QFile::rename(file.absoluteFilePath(), target))
+            continue;
+        if (target.endsWith("vtt", Qt::CaseInsensitive))
+            makeSrtCopy(target);
+    }
+}
+
+void DrovitzObj::ensureThumbJpg()
+{
+    const QString jpgPath = m_itemFolder + "/thumb.jpg";
+    if (QFileInfo::exists(jpgPath))
+        return;
+    const QFileInfoList images = QDir(m_itemFolder).entryInfoList({"thumb.*"}, QDir::Files | QDir::NoSymLinks);
+    if (images.isEmpty())
+        return;
+    const QString source = images.first().absoluteFilePath();
+    if (images.first().suffix().compare("jpeg", Qt::CaseInsensitive) == 0) {
+        QFile::rename(source, jpgPath);
+        return;
+    }
+    runFfmpegToFile({"-i", source, "-frames:v", "1", jpgPath}, jpgPath);
+}

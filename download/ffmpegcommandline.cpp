@@ -1,0 +1,54 @@
+#include "download/ffmpegcommandline.h"
+
+#include <QFileInfo>
+
+FfmpegCommandLine::MergePlan FfmpegCommandLine::merge(const MergeRequest &request)
+{
+    MergePlan plan;
+    plan.arguments << "-i" << request.videoPath;
+    if (!request.audioPath.isEmpty())
+        plan.arguments << "-i" << request.audioPath;
+
+    QString outputExtension = extensionAfterLastDot(request.videoPath);
+    if (!request.convertFormat.contains("mp3") && request.support360VR && request.fromInfoJson) {
+        // 360 video keeps its projection metadata only in Matroska.
+        outputExtension = "mkv";
+        plan.finalExtension = outputExtension;
+    } else if (!request.convertFormat.isEmpty() && request.convertFormat != outputExtension) {
+        // No codec arguments: ffmpeg re-encodes to the container's defaults.
+        outputExtension = request.convertFormat;
+        plan.finalExtension = outputExtension;
+    } else {
+        plan.arguments << copyCodecArguments(request, outputExtension);
+    }
+
+    const int lastDot = request.videoPath.lastIndexOf('.');
+    plan.tempOutput = (lastDot < 0 ? request.videoPath : request.videoPath.left(lastDot))
+                      + "_tmp." + outputExtension;
+    plan.arguments << plan.tempOutput;
+    return plan;
+}
+
+QStringList FfmpegCommandLine::join(const QString &listFile, const QString &output)
+{
+    return {"-f", "concat", "-i", listFile, "-c", "copy", output};
+}
+
+QString FfmpegCommandLine::extensionAfterLastDot(const QString &path)
+{
+    const int lastDot = path.lastIndexOf('.');
+    return lastDot < 0 ? QString() : path.mid(lastDot + 1);
+}
+
+QStringList FfmpegCommandLine::copyCodecArguments(const MergeRequest &request, const QString &outputExtension)
+{
+    QStringList arguments{"-vcodec", "copy"};
+    const QString videoSuffix = QFileInfo(request.videoPath).suffix().toLower();
+    const QString audioSuffix = QFileInfo(request.audioPath).suffix().toLower();
+    if (request.optimizingAudio && outputExtension.toLower() == "mp4")
+        arguments << "-acodec" << "mp3";
+    else if (videoSuffix == "mp4" && !request.audioPath.isEmpty()
+             && (audioSuffix == "m4a" || audioSuffix == "aac"))
+        arguments << "-acodec" << "copy";
+    return arguments;
+}

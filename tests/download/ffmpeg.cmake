@@ -1,0 +1,8 @@
+# ffmpeg jobs of the download core: command lines and list files, then the
+# jobs themselves with the real ffmpeg, then whole downloads with yt-dlp.
+pomarel_add_test(test_ffmpegcommands SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegcommands.cpp
+                 LIBS pomarel_download TIMEOUT 60)
+pomarel_add_test(test_ffmpegjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobs.cpp
+                 LIBS pomarel_download TIMEOUT 240)
+pomarel_add_test(test_ffmpegdownload SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdownload.cpp
+                 LIBS pomarel_download TIMEOUT 300)

@@ -1,0 +1,19 @@
+# Download item and history database.
+pomarel_add_test(test_dbmanagerthread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dbmanagerthread.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
+                 LIBS pomarel_download Qt5::Sql TIMEOUT 120)
+
+# The crash test kills this writer in the middle of a burst of statements.
+add_executable(history_writer ${CMAKE_CURRENT_LIST_DIR}/history_writer.cpp)
+target_link_libraries(history_writer PRIVATE pomarel_download)
+set_target_properties(history_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+pomarel_add_test(test_historycrash SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historycrash.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
+                 LIBS pomarel_download Qt5::Sql TIMEOUT 120)
+add_dependencies(test_historycrash history_writer)
+
+set(item_fixture ${CMAKE_CURRENT_LIST_DIR}/itemfixture.cpp ${CMAKE_CURRENT_LIST_DIR}/recordinghost.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/statelog.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/driverfixture.cpp)
+foreach(item_test test_dlitemdata test_dlitemreanalysis test_dlitemredownload test_dlitemplaylist)
+  pomarel_add_test(${item_test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${item_test}.cpp ${item_fixture}
+                   LIBS pomarel_download Qt5::Sql TIMEOUT 300)
+endforeach()

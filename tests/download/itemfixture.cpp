@@ -1,0 +1,39 @@
+#include "tests/download/itemfixture.h"
+
+#include "download/downloadoptions.h"
+#include "services/processvalues.h"
+#include "services/settingsstore.h"
+#include "tests/download/driverfixture.h"
+#include "tests/support/testsandbox.h"
+
+bool ItemFixture::startSite(QString *error)
+{
+    TestSandbox::createDocuments();
+    downloadSpeedLimit = "";
+    if (!server.start()) {
+        *error = "the local server did not start";
+        return false;
+    }
+    return site.build(server, TestSandbox::makeFolder("site"), error);
+}
+
+void ItemFixture::beginRound()
+{
+    static int round = 0;
+    ++round;
+    setSettingValue("DownloadTempFolder", TestSandbox::makeFolder(QStringLiteral("cache%1").arg(round)));
+    downloadOptions() = DownloadOptions();
+    downloadOptions().saveFolder = TestSandbox::makeFolder(QStringLiteral("save%1").arg(round));
+    host = std::make_unique<RecordingHost>();
+    history = std::make_unique<DBManagerThread>();
+    host->setHistory(history.get());
+    DLItemHost::install(host.get());
+}
+
+void ItemFixture::endRound()
+{
+    DLItemHost::install(nullptr);
+    host.reset();
+    history.reset();
+    DriverFixture::removeStandIn();
+}

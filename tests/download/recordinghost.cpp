@@ -1,0 +1,33 @@
+#include "tests/download/recordinghost.h"
+
+DLItemHost::QualityChoice RecordingHost::chooseQuality(const QString &title, DLJsonData *record,
+                                                       const QStringList &subtitleLangs,
+                                                       const QStringList &autoCaptionLangs)
+{
+    ++qualityAsked;
+    return DLItemHost::chooseQuality(title, record, subtitleLangs, autoCaptionLangs);
+}
+
+DLItemHost::EntryChoice RecordingHost::chooseEntries(const QString &, const QStringList &, const QStringList &)
+{
+    ++entriesAsked;
+    return entryAnswer;
+}
+
+void RecordingHost::execSql(const DBManagerThread::Statement &statement)
+{
+    statements << statement.sql;
+    DLItemHost::execSql(statement);
+}
+
+bool RecordingHost::readdItem(const DLItemInfo &record, bool isLast)
+{
+    readded << record;
+    readdedLast << isLast;
+    return true;
+}
+
+void RecordingHost::showLoading(bool show, const QString &text)
+{
+    loadingTexts << (show ? text : QStringLiteral("<hidden>"));
+}

@@ -1,0 +1,233 @@
+#include "download/dbmanagerthread.h"
+#include "services/settingsstore.h"
+#include "tests/download/historyinspector.h"
+#include "tests/support/testmain.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The GUI side of the start-up handshake, as the download page plays it.
+class LoadReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    LoadReceiver(DBManagerThread &thread, bool keepUnfinished)
+        : m_thread(thread), m_keep(keepUnfinished)
+    {
+        connect(&thread, &DBManagerThread::checkwillLoad, this, &LoadReceiver::answer);
+        connect(&thread, &DBManagerThread::updateloaditem, this, &LoadReceiver::take);
+    }
+
+    std::function<void()> beforeTaking;
+    int questions = 0;
+    QList<DLItemInfo> rows;
+    QList<int> finishedFlags;
+    QList<int> deliveredCounts;
+    QList<int> totals;
+    QStringList finishedNames;
+
+private slots:
+    void answer()
+    {
+        ++questions;
+        m_thread.answerRestore(m_keep);
+    }
+    void take()
+    {
+        rows << m_thread.row();
+        finishedFlags << m_thread.isfinished();
+        deliveredCounts << m_thread.delivered();
+        totals << m_thread.count();
+        finishedNames << m_thread.finishfilename();
+        if (beforeTaking)
+            beforeTaking();
+        m_thread.takeRow();
+    }
+
+private:
+    DBManagerThread &m_thread;
+    bool m_keep;
+};
+
+void seedRow(DBManagerThread &history, const QString &url, const QString &md5, const QString &isfinished,
+             const QString &isenabled = "1", const QString &issubtitle = "0")
+{
+    history.execSql("INSERT INTO dldata (url,md5,isfinished,isenabled,issubtitle,progress,finishfilename) "
+                    "values(?,?,?,?,?,'700',?)",
+                    {url, md5, isfinished, isenabled, issubtitle, isfinished == "1" ? url + ".mp4" : QString()});
+}
+
+bool runLoad(DBManagerThread &history)
+{
+    QSignalSpy finished(&history, &QThread::finished);
+    history.start();
+    return finished.wait(30000) || history.isFinished();
+}
+
+} // namespace
+
+class TestDBManagerThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        static int folders = 0;
+        setSettingValue("DownloadTempFolder", TestSandbox::makeFolder(QStringLiteral("cache%1").arg(++folders)));
+    }
+
+    void newFileGetsTheTableAndLoadsNothing()
+    {
+        DBManagerThread history;
+        LoadReceiver receiver(history, true);
+        QVERIFY(runLoad(history));
+        QCOMPARE(receiver.questions, 0);
+        QCOMPARE(receiver.rows.size(), 0);
+
+        HistoryInspector file;
+        QCOMPARE(file.value("select sql from sqlite_master where type='table' and name='dldata'").toString(),
+                 QStringLiteral(
+                     "CREATE TABLE dldata (autoid int auto_increment primary key, url varchar(2048), "
+                     "formatid varchar(32),frame varchar(32),name varchar(1024),dlfolder varchar(1024),"
+                     "savepath varchar(1024),convertformat varchar(64),issubtitle int,subtitlelang varchar(64),"
+                     "progress int,isfinished int,isenabled int,md5 varchar(64),finishfilename varchar(2048),"
+                     "thumb varchar(1024),duration varchar(64),size varchar(64),extformat varchar(64))"));
+        QCOMPARE(file.value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+    }
+
+    void addUrlInsertsOneUnanalysedRowPerLink()
+    {
+        DBManagerThread history;
+        history.addUrl("http://127.0.0.1/a");
+        history.addUrl("http://127.0.0.1/a");
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata where url='http://127.0.0.1/a'").toInt(), 1);
+        QCOMPARE(file.value("select isfinished||issubtitle||progress||'['||md5||']' from dldata").toString(),
+                 QStringLiteral("000[]"));
+
+        history.execSql("UPDATE dldata set md5=? WHERE url=?", {"abc", "http://127.0.0.1/a"});
+        history.addUrl("http://127.0.0.1/a");
+        QCOMPARE(file.value("select count(*) from dldata where url='http://127.0.0.1/a'").toInt(), 2);
+    }
+
+    void valuesAreStoredIntact_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("apostrophe") << QStringLiteral("Rock 'n' Roll");
+        QTest::newRow("breaks out of quotes") << QStringLiteral("x', isfinished='1");
+        QTest::newRow("quote and percent") << QStringLiteral("say \"hi\" %1 %2 100%");
+        QTest::newRow("statement end") << QStringLiteral("a'; DELETE FROM dldata; --");
+    }
+    void valuesAreStoredIntact()
+    {
+        QFETCH(QString, title);
+        DBManagerThread history;
+        const QString url = "http://127.0.0.1/v?id=1&t='" + title;
+        history.addUrl("http://127.0.0.1/other");
+        history.addUrl(url);
+        history.execSql("UPDATE dldata set name=?,md5=? where url=? and md5=''", {title, "m1", url});
+
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata").toInt(), 2);
+        QCOMPARE(file.value("select name from dldata where md5='m1'").toString(), title);
+        QCOMPARE(file.value("select url from dldata where md5='m1'").toString(), url);
+        QCOMPARE(file.value("select isfinished from dldata where md5='m1'").toInt(), 0);
+        QCOMPARE(file.value("select count(*) from dldata where url='http://127.0.0.1/other' and name is null").toInt(),
+                 1);
+    }
+
+    void failingStatementChangesNothing()
+    {
+        DBManagerThread history;
+        history.addUrl("http://127.0.0.1/a");
+        history.execSql("UPDATE nosuchtable set x=?", {"1"});
+        history.execSql("UPDATE dldata set name=? where", {"broken"});
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata where name is null").toInt(), 1);
+    }
+
+    void loadDeliversRows_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QStringList>("expectedUrls");
+        QTest::newRow("restore unfinished") << true << QStringList{"u1", "f1", "u2", "f2"};
+        QTest::newRow("drop unfinished") << false << QStringList{"f1", "f2"};
+    }
+    void loadDeliversRows()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QStringList, expectedUrls);
+        DBManagerThread history;
+        seedRow(history, "u1", "", "0", "0", "2");
+        seedRow(history, "f1", "m1", "1", "0", "1");
+        seedRow(history, "u2", "m2", "0");
+        seedRow(history, "f2", "m3", "1");
+
+        LoadReceiver receiver(history, keep);
+        QVERIFY(runLoad(history));
+        QCOMPARE(receiver.questions, 1);
+        QStringList urls;
+        for (const DLItemInfo &row : qAsConst(receiver.rows)) {
+            urls << row.url;
+            QVERIFY(row.isenabled);
+            QCOMPARE(row.progress, 700);
+            QVERIFY(row.finishfilename.isEmpty());
+        }
+        QCOMPARE(urls, expectedUrls);
+        QList<int> counts;
+        for (int i = 1; i <= expectedUrls.size(); ++i)
+            counts << i;
+        QCOMPARE(receiver.deliveredCounts, counts);
+        for (int total : qAsConst(receiver.totals))
+            QCOMPARE(total, expectedUrls.size());
+
+        const int f1 = urls.indexOf("f1");
+        QCOMPARE(receiver.finishedFlags.at(f1), 1);
+        QCOMPARE(receiver.finishedNames.at(f1), QStringLiteral("f1.mp4"));
+        QVERIFY(receiver.rows.at(f1).issubtitle);
+        if (keep) {
+            QCOMPARE(receiver.finishedFlags.at(0), 0);
+            QVERIFY2(!receiver.rows.at(0).issubtitle, "an issubtitle of 2 is not a wish for subtitles");
+        } else {
+            QCOMPARE(HistoryInspector().value("select count(*) from dldata where isfinished='0'").toInt(), 0);
+        }
+    }
+
+    // The page may add links while the history loads; that must neither hang
+    // nor lose the statement.
+    void statementsDuringTheLoadDoNotWait()
+    {
+        DBManagerThread history;
+        for (int i = 0; i < 3; ++i)
+            seedRow(history, QStringLiteral("f%1").arg(i), QStringLiteral("m%1").arg(i), "1");
+        seedRow(history, "u", "", "0");
+
+        LoadReceiver receiver(history, true);
+        int added = 0;
+        receiver.beforeTaking = [&] {
+            history.addUrl(QStringLiteral("http://127.0.0.1/new%1").arg(++added));
+            history.execSql("UPDATE dldata set name=? where url=?", {"seen", receiver.rows.last().url});
+        };
+        QVERIFY(runLoad(history));
+        QCOMPARE(receiver.rows.size(), 4);
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata where url like 'http://127.0.0.1/new%'").toInt(), 4);
+        QCOMPARE(file.value("select count(*) from dldata where name='seen'").toInt(), 4);
+    }
+
+    void destroyingTheThreadWhileItWaitsForTheGuiEndsIt()
+    {
+        auto history = std::make_unique<DBManagerThread>();
+        seedRow(*history, "u", "", "0");
+        QSignalSpy asked(history.get(), &DBManagerThread::checkwillLoad);
+        history->start();
+        QVERIFY(asked.wait(10000));
+        history.reset();
+        QCOMPARE(HistoryInspector().value("select count(*) from dldata").toInt(), 1);
+    }
+};
+
+POMAREL_TEST_GUILESS_MAIN(TestDBManagerThread)
+#include "test_dbmanagerthread.moc"

@@ -1,0 +1,360 @@
+#include "download/dlformatitem.h"
+#include "download/dljsondata.h"
+#include "download/downloadoptions.h"
+#include "download/drovitzobj.h"
+#include "services/folders.h"
+#include "tests/download/driverfixture.h"
+#include "tests/support/testclock.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testsandbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
+
+// The item folder and its config.ini cache, on real files.
+class TestDrovitzObjFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void infoFreshness_data();
+    void infoFreshness();
+    void listIndexFromConfig_data();
+    void listIndexFromConfig();
+    void listFreshness_data();
+    void listFreshness();
+    void storedListEntries();
+    void subtitleLists_data();
+    void subtitleLists();
+    void tempFileReady_data();
+    void tempFileReady();
+    void completedDownloadIsReported();
+    void completedButDeletedRunsAgain();
+    void uniqueOutputPath();
+    void longTitleIsCutByBytes();
+    void moveSubtitleFilesMakesSrtCopies();
+    void moveSubtitleFilesKeepsExtensionTextInTitle();
+    void savedVttFile();
+
+private:
+    void writeConfig(const QHash<QString, QString> &values);
+    DLJsonData *startRecord(DrovitzObj &driver);
+
+    DrovitzObj *m_driver = nullptr;
+    TestClock *m_clock = nullptr;
+    int m_count = 0;
+};
+
+void TestDrovitzObjFolder::initTestCase()
+{
+    TestSandbox::createDocuments();
+}
+
+void TestDrovitzObjFolder::init()
+{
+    m_clock = new TestClock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    m_driver = new DrovitzObj;
+    m_driver->m_url = QStringLiteral("http://127.0.0.1:1/item%1").arg(++m_count);
+    m_driver->m_itemFolder = getDownloadTempFolder() + "/" + DrovitzObj::md5Hex(m_driver->m_url);
+    QDir().mkpath(m_driver->m_itemFolder);
+}
+
+void TestDrovitzObjFolder::cleanup()
+{
+    delete m_driver;
+    delete m_clock;
+    downloadOptions() = DownloadOptions();
+}
+
+void TestDrovitzObjFolder::writeConfig(const QHash<QString, QString> &values)
+{
+    QSettings config(m_driver->m_itemFolder + "/config.ini", QSettings::IniFormat);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        config.setValue(it.key(), it.value());
+}
+
+DLJsonData *TestDrovitzObjFolder::startRecord(DrovitzObj &driver)
+{
+    DLJsonData *record = DriverFixture::makeRecord(false);
+    driver.m_infoJson = record;
+    driver.m_runJson = record;
+    driver.m_formatId = "18";
+    record->m_workPath = driver.tempFilePath(record, QString());
+    return record;
+}
+
+void TestDrovitzObjFolder::infoFreshness_data()
+{
+    QTest::addColumn<QString>("storedDate");
+    QTest::addColumn<bool>("fresh");
+
+    QTest::newRow("today") << "2026-03-10" << true;
+    QTest::newRow("five days ago") << "2026-03-05" << true;
+    QTest::newRow("six days ago") << "2026-03-04" << false;
+    QTest::newRow("unreadable date") << "10.03.2026" << false;
+}
+
+void TestDrovitzObjFolder::infoFreshness()
+{
+    QFETCH(QString, storedDate);
+    QFETCH(bool, fresh);
+
+    const QString json = m_driver->m_itemFolder + "/clip.info.json";
+    QVERIFY(TestFiles::write(json, "{}"));
+    writeConfig({{"LoadJsonDate", storedDate}, {"LoadJsonName", json}});
+
+    QCOMPARE(m_driver->isJsonLoaded(), fresh);
+    // A stale info file goes, so the next run fetches it again.
+    QCOMPARE(QFileInfo::exists(json), fresh);
+}
+
+void TestDrovitzObjFolder::listIndexFromConfig_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("missing") << "" << -1;
+    QTest::newRow("number") << "7" << 7;
+    QTest::newRow("garbage") << "x" << 0;
+}
+
+void TestDrovitzObjFolder::listIndexFromConfig()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+
+    if (!stored.isEmpty())
+        writeConfig({{"ChannelIndex", stored}});
+    QVERIFY(!m_driver->isJsonLoaded());
+    QCOMPARE(m_driver->m_listIndex, index);
+}
+
+void TestDrovitzObjFolder::listFreshness_data()
+{
+    QTest::addColumn<QString>("storedDate");
+    QTest::addColumn<bool>("noTitleKey");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("yesterday") << "2026-03-09" << true << true;
+    QTest::newRow("two days ago") << "2026-03-08" << true << false;
+    QTest::newRow("no-title key missing") << "2026-03-10" << false << false;
+}
+
+void TestDrovitzObjFolder::listFreshness()
+{
+    QFETCH(QString, storedDate);
+    QFETCH(bool, noTitleKey);
+    QFETCH(bool, loaded);
+
+    QHash<QString, QString> values = {{"isLoadChannelItem", "YES"}, {"LoadChannelDate", storedDate},
+                                      {"Channel_ITEMCount", "1"}, {"ChannelName", "List"},
+                                      {"Item_Name_0", "One"}, {"Item_URL_0", "https://example.com/1"}};
+    if (noTitleKey)
+        values.insert("Channel_ITEM_NO_TITLE", "FALSE");
+    writeConfig(values);
+    QCOMPARE(m_driver->isChannelListLoaded(), loaded);
+    QCOMPARE(m_driver->m_entryUrls.size(), loaded ? 1 : 0);
+}
+
+void TestDrovitzObjFolder::storedListEntries()
+{
+    writeConfig({{"isLoadChannelItem", "YES"}, {"LoadChannelDate", "2026-03-10"}, {"Channel_ITEMCount", "4"},
+                 {"ChannelName", "My list"}, {"Channel_ITEM_NO_TITLE", "TRUE"},
+                 {"Item_Name_0", "One"}, {"Item_URL_0", "https://example.com/1"},
+                 {"Item_Name_1", "Again"}, {"Item_URL_1", "https://example.com/1"},
+                 {"Item_Name_2", "Local"}, {"Item_URL_2", "file:///etc/passwd"},
+                 {"Item_Name_3", "Two"}, {"Item_URL_3", "http://example.com/2"}});
+
+    QVERIFY(m_driver->isChannelListLoaded());
+    QCOMPARE(m_driver->m_listTitle, QString("My list"));
+    QVERIFY(m_driver->m_entriesWithoutTitle);
+    QCOMPARE(m_driver->m_entryNames, (QStringList{"One", "Two"}));
+    QCOMPARE(m_driver->m_entryUrls, (QStringList{"https://example.com/1", "http://example.com/2"}));
+}
+
+void TestDrovitzObjFolder::subtitleLists_data()
+{
+    QTest::addColumn<QString>("isLoadLang");
+    QTest::addColumn<QString>("subtitles");
+    QTest::addColumn<QString>("captions");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QStringList>("subtitleLangs");
+    QTest::addColumn<QStringList>("captionLangs");
+
+    QTest::newRow("two languages")
+        << "YES" << "en,fr," << "de," << true << QStringList{"en", "fr"} << QStringList{"de"};
+    QTest::newRow("one-letter pieces dropped")
+        << "YES" << "en,x,,pt-BR," << "" << true << QStringList{"en", "pt-BR"} << QStringList{};
+    QTest::newRow("not stored") << "NO" << "en," << "" << false << QStringList{"keep"} << QStringList{};
+}
+
+void TestDrovitzObjFolder::subtitleLists()
+{
+    QFETCH(QString, isLoadLang);
+    QFETCH(QString, subtitles);
+    QFETCH(QString, captions);
+    QFETCH(bool, loaded);
+    QFETCH(QStringList, subtitleLangs);
+    QFETCH(QStringList, captionLangs);
+
+    m_driver->m_subtitleLangs = QStringList{"keep"};
+    writeConfig({{"isLoadLang", isLoadLang}, {"subtitles", subtitles}, {"AutoCaption", captions}});
+    QCOMPARE(m_driver->isSubtitlesLoaded(), loaded);
+    QCOMPARE(m_driver->m_subtitleLangs, subtitleLangs);
+    QCOMPARE(m_driver->m_autoCaptionLangs, captionLangs);
+    QCOMPARE(m_driver->m_subListParsed, loaded && !subtitleLangs.isEmpty());
+}
+
+void TestDrovitzObjFolder::tempFileReady_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<bool>("ready");
+
+    QTest::newRow("finished working file") << "" << true << true;
+    QTest::newRow("partial beside it") << ".part" << true << false;
+    QTest::newRow("aria2 control beside it") << ".part.aria2" << true << false;
+    QTest::newRow("another file") << "" << false << false;
+}
+
+void TestDrovitzObjFolder::tempFileReady()
+{
+    QFETCH(QString, marker);
+    QFETCH(bool, sameFile);
+    QFETCH(bool, ready);
+
+    DLJsonData *record = startRecord(*m_driver);
+    const QString stored = sameFile ? record->m_workPath : record->m_workPath + ".other";
+    QVERIFY(TestFiles::write(stored, "video"));
+    if (!marker.isEmpty())
+        QVERIFY(TestFiles::write(stored + marker, ""));
+    writeConfig({{"TempVideo_OK", stored}});
+
+    QCOMPARE(m_driver->isTempFileReady(true), ready);
+    QCOMPARE(m_driver->m_completeSeen, ready);
+    QCOMPARE(m_driver->m_reusedTempFile, ready);
+    // Offered to one start only.
+    QSettings config(m_driver->m_itemFolder + "/config.ini", QSettings::IniFormat);
+    QCOMPARE(config.value("TempVideo_OK").toString(), QString());
+    QVERIFY(!m_driver->isTempFileReady(true));
+    QFile::remove(stored);
+    QFile::remove(stored + marker);
+}
+
+void TestDrovitzObjFolder::completedDownloadIsReported()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    const QString finalFile = TestSandbox::makeFolder("completed") + "/Clip.mp4";
+    QVERIFY(TestFiles::write(finalFile, "done"));
+    writeConfig({{"completed:" + record->m_workPath, finalFile}});
+
+    QSignalSpy finished(m_driver, &DrovitzObj::downloadFinished);
+    QVERIFY(m_driver->isCompleted());
+    QCOMPARE(record->m_outputPath, finalFile);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().value<void *>(), static_cast<void *>(record));
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(record->m_progress, 10000.0);
+}
+
+void TestDrovitzObjFolder::completedButDeletedRunsAgain()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    const QString finalFile = TestSandbox::makeFolder("deleted") + "/Clip.mp4";
+    writeConfig({{"completed:" + record->m_workPath, finalFile}});
+    QVERIFY(!m_driver->isCompleted());
+    QVERIFY(record->m_outputPath.isEmpty());
+}
+
+void TestDrovitzObjFolder::uniqueOutputPath()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    m_driver->m_saveFolder = TestSandbox::makeFolder("unique");
+    const QString first = m_driver->m_saveFolder + "/Harness Clip.mp4";
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), first);
+    QVERIFY(TestFiles::write(first, "1"));
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/Harness Clip (0).mp4");
+    QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/Harness Clip (0).mp4", "2"));
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/Harness Clip (1).mp4");
+    QCOMPARE(m_driver->uniqueOutputPath(record, "mkv"), m_driver->m_saveFolder + "/Harness Clip.mkv");
+
+    downloadOptions().channelIndex = true;
+    m_driver->m_listIndex = 3;
+    QCOMPARE(m_driver->uniqueOutputPath(record, "mkv"), m_driver->m_saveFolder + "/3-Harness Clip.mkv");
+}
+
+void TestDrovitzObjFolder::longTitleIsCutByBytes()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    record->m_title = QString(200, QChar(0x00e9)); // 400 bytes in UTF-8
+    m_driver->m_saveFolder = TestSandbox::makeFolder("long");
+    const QString path = m_driver->uniqueOutputPath(record, QString());
+    const QString name = QFileInfo(path).fileName();
+    QVERIFY(name.endsWith(".mp4"));
+    QVERIFY(name.toUtf8().size() <= 255 - 8);
+    QVERIFY(TestFiles::write(path, "x"));
+    // The numbered name still fits.
+    const QString numbered = m_driver->uniqueOutputPath(record, QString());
+    QVERIFY(QFileInfo(numbered).fileName().toUtf8().size() <= 255);
+    QVERIFY(TestFiles::write(numbered, "y"));
+}
+
+void TestDrovitzObjFolder::moveSubtitleFilesMakesSrtCopies()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    const QString cache = getDownloadTempFolder();
+    const QString base = cache + "/" + m_driver->tempBaseName(QString());
+    const QByteArray vtt = "WEBVTT\n\n00:00:00.000 --> 00:00:01.500\nHello\n";
+    QVERIFY(TestFiles::write(base + ".en.vtt", vtt));
+    QVERIFY(TestFiles::write(base + ".de.vtt", vtt));
+    QVERIFY(TestFiles::write(base + ".mp4.ytdl", "state"));
+    const QString save = TestSandbox::makeFolder("subs");
+    record->m_outputPath = save + "/Clip (1).mp4";
+
+    m_driver->moveSubtitleFiles();
+
+    for (const QString lang : {"en", "de"}) {
+        QVERIFY(QFileInfo::exists(save + "/Clip (1)." + lang + ".vtt"));
+        const QByteArray srt = TestFiles::read(save + "/Clip (1)." + lang + ".srt");
+        QVERIFY2(srt.contains("00:00:00,000 --> 00:00:01,500"), srt.constData());
+        QVERIFY(!QFileInfo::exists(base + "." + lang + ".vtt"));
+    }
+    QVERIFY(QFileInfo::exists(base + ".mp4.ytdl"));
+    QFile::remove(base + ".mp4.ytdl");
+}
+
+void TestDrovitzObjFolder::moveSubtitleFilesKeepsExtensionTextInTitle()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    const QString base = getDownloadTempFolder() + "/" + m_driver->tempBaseName(QString());
+    QVERIFY(TestFiles::write(base + ".en.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nHi\n"));
+    const QString save = TestSandbox::makeFolder("mp4 folder");
+    record->m_outputPath = save + "/best mp4 clip.mp4";
+
+    m_driver->moveSubtitleFiles();
+    QVERIFY(QFileInfo::exists(save + "/best mp4 clip.en.vtt"));
+    QVERIFY(QFileInfo::exists(save + "/best mp4 clip.en.srt"));
+}
+
+void TestDrovitzObjFolder::savedVttFile()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    m_driver->m_saveFolder = TestSandbox::makeFolder("vtt");
+    QVERIFY(!m_driver->hasSavedVttFile(record));
+    QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/" + m_driver->tempBaseName(QString()) + ".en.VTT", "x"));
+    QVERIFY(!m_driver->hasSavedVttFile(record));
+    QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/" + m_driver->tempBaseName(QString()) + ".en.vtt", "x"));
+    QVERIFY(m_driver->hasSavedVttFile(record));
+    record->m_selected = nullptr;
+    QVERIFY(!m_driver->hasSavedVttFile(record));
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjFolder)
+#include "test_drovitzobj_folder.moc"

@@ -1,0 +1,464 @@
+// The driver's ffmpeg jobs with the real ffmpeg on clips made here: the audio
+// probe, merge, conversions, the join of parts, failures and stopping.
+#include "download/dlformatitem.h"
+#include "download/dljsondata.h"
+#include "download/downloadoptions.h"
+#include "download/drovitzobj.h"
+#include "download/partfilenames.h"
+#include "platform/toolprocess.h"
+#include "services/folders.h"
+#include "tests/support/clipmaker.h"
+#include "tests/support/mediaprobe.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+namespace {
+const int kJobTimeoutMs = 60000;
+
+DLFormatItem *selectFormat(DLJsonData &record, const QString &ext, int height)
+{
+    auto *format = new DLFormatItem;
+    format->ext = ext;
+    format->height = height;
+    record.m_formats.append(format);
+    record.m_selected = format;
+    return format;
+}
+
+bool makeClip(const QString &path, bool withAudio, double seconds = 2.0, QString *error = nullptr)
+{
+    ClipMaker::Options options;
+    options.withAudio = withAudio;
+    options.durationSeconds = seconds;
+    return ClipMaker::make(path, options, error);
+}
+
+bool makeAudio(const QString &path)
+{
+    ClipMaker::Options options;
+    options.audioOnly = true;
+    return ClipMaker::make(path, options);
+}
+
+// One driver set up as the driver leaves it when a download's ffmpeg step
+// begins: the record's working file in the cache folder, its final path in
+// the save folder under the title "Clip".
+struct JobFixture
+{
+    explicit JobFixture(const QString &name, const QString &ext = "mp4", int height = 720)
+        : record(new DLJsonData)   // owned by the driver, as its info and part records are
+    {
+        saveFolder = TestSandbox::makeFolder(name + "-save");
+        driver.m_url = "http://127.0.0.1/watch/" + name;
+        driver.m_formatId = "137";
+        driver.m_saveFolder = saveFolder;
+        driver.m_itemFolder = getDownloadTempFolder() + "/" + DrovitzObj::md5Hex(driver.m_url);
+        QDir().mkpath(driver.m_itemFolder);
+        record->m_title = "Clip";
+        record->m_status = 2;
+        selectFormat(*record, ext, height);
+        driver.m_infoJson = record;
+        record->m_workPath = driver.tempFilePath(record, QString());
+        record->m_outputPath = driver.uniqueOutputPath(record, QString());
+        driver.m_runJson = record;
+        driver.m_runType = 3;
+    }
+
+    QString completedValue()
+    {
+        return QSettings(driver.m_itemFolder + "/config.ini", QSettings::IniFormat)
+            .value("completed:" + driver.tempFilePath(record, QString()), "NULL")
+            .toString();
+    }
+
+    // The separately fetched audio, named as the audio run names it.
+    QString audioPath(const QString &ext) const
+    {
+        return getDownloadTempFolder() + "/" + driver.tempBaseName("audio") + "." + ext;
+    }
+
+    DrovitzObj driver;
+    DLJsonData *record;
+    QString saveFolder;
+};
+
+bool waitForFinish(QSignalSpy &spy)
+{
+    return spy.count() > 0 || spy.wait(kJobTimeoutMs);
+}
+} // namespace
+
+class TestFfmpegJobs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void probe_data();
+    void probe();
+
+    void mergeVideoWithSeparateAudio_data();
+    void mergeVideoWithSeparateAudio();
+    void conversion_data();
+    void conversion();
+    void failingJobKeepsInputsAndFails_data();
+    void failingJobKeepsInputsAndFails();
+    void stoppedJobMovesNothing();
+    void stoppedJobDoesNotEndTheNextOne();
+
+    void joinThreeParts();
+    void failedJoinKeepsParts_data();
+    void failedJoinKeepsParts();
+
+    void progressFromTheDriversRecord();
+};
+
+void TestFfmpegJobs::initTestCase()
+{
+    TestSandbox::createDocuments();
+    QVERIFY(QDir().mkpath(getDownloadTempFolder()));
+}
+
+void TestFfmpegJobs::probe_data()
+{
+    QTest::addColumn<QString>("clip");      // "audio", "silent", "garbage" or "" for no file
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("mp4 with sound") << "audio" << "mp4" << 720 << true;
+    QTest::newRow("mp4 without sound") << "silent" << "mp4" << 720 << false;
+    QTest::newRow("webm without sound") << "silent" << "webm" << 480 << false;
+    QTest::newRow("height 1079 is probed") << "audio" << "mp4" << 1079 << true;
+    QTest::newRow("height 1080 counts as video only") << "audio" << "mp4" << 1080 << false;
+    QTest::newRow("missing file") << "" << "mp4" << 720 << false;
+    QTest::newRow("garbage file") << "garbage" << "mp4" << 720 << false;
+}
+
+void TestFfmpegJobs::probe()
+{
+    QFETCH(QString, clip);
+    QFETCH(QString, ext);
+    QFETCH(int, height);
+    QFETCH(bool, expected);
+
+    JobFixture job(QString("probe-%1").arg(QTest::currentDataTag()).replace(' ', '_'), ext, height);
+    QFile::remove(job.record->m_workPath);
+    if (clip == "garbage")
+        QVERIFY(TestFiles::write(job.record->m_workPath, QByteArray(50000, '\x17')));
+    else if (!clip.isEmpty())
+        QVERIFY(makeClip(job.record->m_workPath, clip == "audio"));
+
+    QCOMPARE(job.driver.checkVideoHadAudioString(job.record), expected);
+}
+
+void TestFfmpegJobs::mergeVideoWithSeparateAudio_data()
+{
+    QTest::addColumn<bool>("optimizingAudio");
+    QTest::addColumn<QString>("audioCodec");
+
+    QTest::newRow("audio copied") << false << "aac";
+    QTest::newRow("optimizing audio makes mp3") << true << "mp3";
+}
+
+void TestFfmpegJobs::mergeVideoWithSeparateAudio()
+{
+    QFETCH(bool, optimizingAudio);
+    QFETCH(QString, audioCodec);
+
+    JobFixture job(QString("merge-%1").arg(optimizingAudio));
+    downloadOptions().optimizingAudio = optimizingAudio;
+    const QString video = job.record->m_workPath;
+    const QString audio = job.audioPath("m4a");
+    QVERIFY(makeClip(video, false));
+    QVERIFY(makeAudio(audio));
+    job.driver.m_audioFile = audio;
+    job.driver.m_runType = 5;
+    job.record->m_progress = 9000;
+
+    double progressBeforeFinish = 0;
+    connect(job.driver.convertProcess, &QProcess::readyReadStandardOutput, this,
+            [&] { progressBeforeFinish = job.record->m_progress; });
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.convertVideoAndAudio(job.record);
+    downloadOptions().optimizingAudio = false;
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().value<void *>(), static_cast<void *>(job.record));
+    QCOMPARE(int(job.record->m_status), 3);
+    QCOMPARE(job.record->m_progress, 10000.0);
+    QVERIFY2(progressBeforeFinish > 9800 && progressBeforeFinish <= 9998,
+             qPrintable(QString::number(progressBeforeFinish)));
+
+    const QString output = job.saveFolder + "/Clip.mp4";
+    QCOMPARE(job.record->m_outputPath, output);
+    const MediaProbe merged = MediaProbe::probe(output);
+    QVERIFY2(merged.ok, qPrintable(merged.error));
+    QCOMPARE(merged.count("video"), 1);
+    QCOMPARE(merged.count("audio"), 1);
+    QCOMPARE(merged.codecOf("audio"), audioCodec);
+
+    QVERIFY(!QFile::exists(video));
+    QVERIFY(!QFile::exists(audio));
+    QVERIFY(!QFile::exists(job.driver.m_convertOutput));
+    QCOMPARE(job.completedValue(), output);
+    QCOMPARE(job.record->m_selected->filesize, QFileInfo(output).size());
+    QCOMPARE(job.record->m_selected->totalFilesize, QFileInfo(output).size());
+}
+
+void TestFfmpegJobs::conversion_data()
+{
+    QTest::addColumn<QString>("sourceExt");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("collideAtFinish");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<int>("videoStreams");
+
+    QTest::newRow("mp3 from mp4") << "mp4" << "mp3" << false << "Clip.mp3" << 0;
+    QTest::newRow("mp3 keeps its extension on a collision") << "mp4" << "mp3" << true << "Clip (0).mp3" << 0;
+    QTest::newRow("mp4 from webm") << "webm" << "mp4" << false << "Clip.mp4" << 1;
+}
+
+void TestFfmpegJobs::conversion()
+{
+    QFETCH(QString, sourceExt);
+    QFETCH(QString, target);
+    QFETCH(bool, collideAtFinish);
+    QFETCH(QString, expectedName);
+    QFETCH(int, videoStreams);
+
+    JobFixture job(QString("convert-%1").arg(QTest::currentDataTag()).replace(' ', '_'), sourceExt);
+    const QString video = job.record->m_workPath;
+    QVERIFY(makeClip(video, true));
+    // An audio file left from an earlier run must not be mixed into a conversion.
+    job.driver.m_audioFile = job.audioPath("m4a");
+    QVERIFY(makeAudio(job.driver.m_audioFile));
+    job.driver.m_convertFormat = target;
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.convertVideoAndAudio(job.record);
+    QCOMPARE(job.record->m_outputPath, job.saveFolder + "/Clip." + target);
+    if (collideAtFinish)
+        QVERIFY(TestFiles::write(job.saveFolder + "/Clip." + target, "someone else's file"));
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(int(job.record->m_status), 3);
+    const QString output = job.saveFolder + "/" + expectedName;
+    QCOMPARE(job.record->m_outputPath, output);
+    const MediaProbe converted = MediaProbe::probe(output);
+    QVERIFY2(converted.ok, qPrintable(converted.error));
+    QCOMPARE(converted.count("video"), videoStreams);
+    QCOMPARE(converted.count("audio"), 1);
+    QVERIFY(!QFile::exists(video));
+    QVERIFY(QFile::exists(job.driver.m_audioFile));
+    if (collideAtFinish)
+        QCOMPARE(TestFiles::read(job.saveFolder + "/Clip." + target), QByteArray("someone else's file"));
+    QCOMPARE(job.completedValue(), output);
+}
+
+void TestFfmpegJobs::failingJobKeepsInputsAndFails_data()
+{
+    QTest::addColumn<bool>("corruptVideo");
+    QTest::addColumn<bool>("corruptAudio");
+
+    QTest::newRow("corrupt video") << true << false;
+    QTest::newRow("corrupt audio") << false << true;
+}
+
+void TestFfmpegJobs::failingJobKeepsInputsAndFails()
+{
+    QFETCH(bool, corruptVideo);
+    QFETCH(bool, corruptAudio);
+
+    JobFixture job(QString("fail-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const QString video = job.record->m_workPath;
+    const QString audio = job.audioPath("m4a");
+    const QByteArray garbage(40000, '\x5a');
+    QVERIFY(corruptVideo ? TestFiles::write(video, garbage) : makeClip(video, false));
+    QVERIFY(corruptAudio ? TestFiles::write(audio, garbage) : makeAudio(audio));
+    job.driver.m_audioFile = audio;
+    job.driver.m_runType = 5;
+    job.record->m_progress = 9800;
+    const QByteArray videoBytes = TestFiles::read(video);
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.convertVideoAndAudio(job.record);
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QVERIFY(job.record->m_progress < 10000);
+    QCOMPARE(TestFiles::read(video), videoBytes);
+    QVERIFY(QFile::exists(audio));
+    QVERIFY(!QFile::exists(job.record->m_outputPath));
+    QVERIFY(!QFile::exists(job.driver.m_convertOutput));
+    QCOMPARE(job.completedValue(), QString("NULL"));
+}
+
+void TestFfmpegJobs::stoppedJobMovesNothing()
+{
+    JobFixture job("stopped", "mkv");
+    // ffmpeg blocks on the pipe until the test feeds it, so the stop lands mid-job.
+    const QString video = job.record->m_workPath;
+    QCOMPARE(::mkfifo(QFile::encodeName(video).constData(), 0600), 0);
+    const QString source = job.saveFolder + "/../stopped-source.mkv";
+    QVERIFY(makeClip(source, true));
+    job.driver.m_convertFormat = "mp4";
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    QSignalSpy ffmpegEnded(job.driver.convertProcess, SIGNAL(finished(int)));
+    job.driver.convertVideoAndAudio(job.record);
+    job.driver.killProcess();
+
+    QFile pipe(video);
+    QVERIFY(pipe.open(QIODevice::WriteOnly));
+    pipe.write(TestFiles::read(source));
+    pipe.close();
+    QVERIFY(ffmpegEnded.wait(kJobTimeoutMs));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(int(job.record->m_status), 2);
+    QVERIFY(!QFile::exists(job.record->m_outputPath));
+    QCOMPARE(job.completedValue(), QString("NULL"));
+    QVERIFY(QFileInfo(video).exists());
+}
+
+void TestFfmpegJobs::stoppedJobDoesNotEndTheNextOne()
+{
+    JobFixture job("restart");
+    const QString video = job.record->m_workPath;
+    const QString blockedInput = job.saveFolder + "/../restart-pipe.mkv";
+    QFile::remove(blockedInput);
+    QCOMPARE(::mkfifo(QFile::encodeName(blockedInput).constData(), 0600), 0);
+
+    // The stopped item's job hangs on its pipe; the resumed download merges again.
+    job.record->m_workPath = blockedInput;
+    job.driver.m_convertFormat = "mp3";
+    job.driver.convertVideoAndAudio(job.record);
+    QCOMPARE(job.driver.convertProcess->state(), QProcess::Running);
+    job.driver.killProcess();
+
+    job.record->m_workPath = video;
+    job.driver.m_killed = false;
+    job.driver.m_convertFormat.clear();
+    job.driver.m_runType = 5;
+    job.driver.m_audioFile = job.audioPath("m4a");
+    QVERIFY(makeClip(video, false));
+    QVERIFY(makeAudio(job.driver.m_audioFile));
+    job.record->m_outputPath = job.driver.uniqueOutputPath(job.record, QString());
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.convertVideoAndAudio(job.record);
+    QVERIFY(waitForFinish(finished));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 3);
+    const MediaProbe merged = MediaProbe::probe(job.saveFolder + "/Clip.mp4");
+    QCOMPARE(merged.count("video"), 1);
+    QCOMPARE(merged.count("audio"), 1);
+}
+
+void TestFfmpegJobs::joinThreeParts()
+{
+    JobFixture job("join");
+    job.driver.m_partRecords = {job.record};
+    for (int n = 1; n <= 3; ++n) {
+        QVERIFY(makeClip(PartFileNames::partPath(job.record->m_workPath, n), true, 1.0 + n));
+        if (n > 1) {
+            auto *part = new DLJsonData;
+            selectFormat(*part, "mp4", 720);
+            job.driver.m_partRecords.append(part);
+        }
+    }
+    const QString listFile = job.driver.m_itemFolder + "/" + job.driver.tempBaseName(QString()) + ".txt";
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.concatParts(job.record);
+    QCOMPARE(TestFiles::read(listFile),
+             QByteArray("file 'segment_0.mp4' \r\nfile 'segment_1.mp4' \r\nfile 'segment_2.mp4' \r\n"));
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 3);
+    QCOMPARE(job.record->m_progress, 10000.0);
+    const QString output = job.saveFolder + "/Clip.mp4";
+    QCOMPARE(job.record->m_outputPath, output);
+    const MediaProbe joined = MediaProbe::probe(output);
+    QVERIFY2(joined.ok, qPrintable(joined.error));
+    QVERIFY2(qAbs(joined.durationSeconds - 9.0) < 0.5, qPrintable(QString::number(joined.durationSeconds)));
+    QCOMPARE(joined.count("video"), 1);
+    QCOMPARE(joined.count("audio"), 1);
+
+    for (int n = 1; n <= 3; ++n) {
+        const QString kept = job.saveFolder + QString("/Clip_part%1.mp4").arg(n);
+        QVERIFY2(qAbs(MediaProbe::probe(kept).durationSeconds - (1.0 + n)) < 0.3, qPrintable(kept));
+        QVERIFY(!QFile::exists(PartFileNames::partPath(job.record->m_workPath, n)));
+        QVERIFY(!QFile::exists(job.driver.m_itemFolder + QString("/segment_%1.mp4").arg(n - 1)));
+    }
+    QVERIFY(!QFile::exists(listFile));
+    QCOMPARE(job.completedValue(), output);
+}
+
+void TestFfmpegJobs::failedJoinKeepsParts_data()
+{
+    QTest::addColumn<int>("brokenPart");
+    // ffmpeg ends with code 1 when the first part is unreadable, but with
+    // code 0 and a shorter file when a later one is.
+    QTest::newRow("first part broken") << 1;
+    QTest::newRow("second part broken") << 2;
+}
+
+void TestFfmpegJobs::failedJoinKeepsParts()
+{
+    QFETCH(int, brokenPart);
+    JobFixture job(QString("joinfail%1").arg(brokenPart));
+    // The second record has no format: its part takes the working file's extension.
+    job.driver.m_partRecords = {job.record, new DLJsonData};
+    const QString good = PartFileNames::partPath(job.record->m_workPath, 3 - brokenPart);
+    const QString broken = PartFileNames::partPath(job.record->m_workPath, brokenPart);
+    QVERIFY(makeClip(good, true));
+    QVERIFY(TestFiles::write(broken, QByteArray(30000, '\x33')));
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.concatParts(job.record);
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QVERIFY(QFile::exists(good));
+    QVERIFY(QFile::exists(broken));
+    QVERIFY(!QFile::exists(job.record->m_outputPath));
+    QVERIFY(!QFile::exists(job.saveFolder + "/Clip_part1.mp4"));
+    const QStringList leftInItemFolder =
+        QDir(job.driver.m_itemFolder).entryList({"segment_*", "*.txt"}, QDir::Files);
+    QVERIFY2(leftInItemFolder.isEmpty(), qPrintable(leftInItemFolder.join(", ")));
+    QCOMPARE(job.completedValue(), QString("NULL"));
+}
+
+void TestFfmpegJobs::progressFromTheDriversRecord()
+{
+    JobFixture job("progress");
+    job.record->m_progress = 9000;
+    job.driver.m_convertInputBytes = 10000000;
+    job.driver.parseFfmpegProgress("frame=  120 fps=0.0 q=-1.0 size=    4883kB time=00:00:04.80 bitrate=8333.6kbits/s");
+    QCOMPARE(job.record->m_progress, 9800 + 200.0 * 5000192 / 10000000);
+
+    job.driver.m_runJson = nullptr;
+    job.driver.parseFfmpegProgress("frame= 1 size=  9000kB time=00:00:05.00");
+    QCOMPARE(job.record->m_progress, 9800 + 200.0 * 5000192 / 10000000);
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestFfmpegJobs)
+#include "test_ffmpegjobs.moc"
