@@ -117,12 +117,12 @@ HttpConnection::ByteRange HttpConnection::rangeFor(qint64 size) const
     const QByteArray header = m_request.headers.value("range");
     if (m_route.status != 200 || !header.startsWith("bytes=") || header.contains(','))
         return range;
-    const QByteArray spec = header.mid(6).trimmed();
-    const int dash = spec.indexOf('-');
+    const QByteArray rangeText = header.mid(6).trimmed();
+    const int dash = rangeText.indexOf('-');
     if (dash < 0)
         return range;
-    const QByteArray first = spec.left(dash).trimmed();
-    const QByteArray last = spec.mid(dash + 1).trimmed();
+    const QByteArray first = rangeText.left(dash).trimmed();
+    const QByteArray last = rangeText.mid(dash + 1).trimmed();
     range.partial = true;
     if (first.isEmpty()) {                      // "bytes=-n": the last n bytes
         const qint64 suffix = qMin(last.toLongLong(), size);
