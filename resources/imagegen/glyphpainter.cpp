@@ -69,8 +69,10 @@ void GlyphPainter::arrowHead(QPointF tip, QPointF direction, qreal size)
 
 QColor GlyphPainter::inkFor(Frame frame, Look look) const
 {
+    // A tile's disabled cell also marks the selected page in the navigation
+    // column, where it lies on the accent colour.
     if (look == Look::Disabled)
-        return kMuted;
+        return frame == Frame::Tile ? Qt::white : kMuted;
     if (frame == Frame::Plain)
         return isFilled(look) ? kAccentLight : kInk;
     return isFilled(look) ? Qt::white : kInk;
@@ -369,7 +371,11 @@ void GlyphPainter::drawSplash(const QRectF &area)
     ground.setColorAt(0, QColor(0x35, 0x2E, 0x44));
     ground.setColorAt(1, QColor(0x1F, 0x1C, 0x26));
     p.fillRect(area, ground);
-    p.fillRect(QRectF(area.left(), area.bottom() - 6, area.width(), 6), kAccent);
+    // The start-up message is written in black along the bottom edge, so it
+    // gets a light band of its own under an accent line.
+    const qreal band = 30;
+    p.fillRect(QRectF(area.left(), area.bottom() - band, area.width(), band), QColor(0xF7, 0xEE, 0xFF));
+    p.fillRect(QRectF(area.left(), area.bottom() - band - 3, area.width(), 3), kAccent);
 
     p.save();
     const qreal iconSide = area.height() * 0.42;

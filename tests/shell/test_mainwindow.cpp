@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 
 // Records what the program hands to the desktop's browser.
@@ -51,6 +52,8 @@ private slots:
     void navigationShowsOnePageAtATime_data();
     void navigationShowsOnePageAtATime();
     void unknownPageHidesAllPages();
+    void pageButtonIconsStandOutFromTheirButton_data();
+    void pageButtonIconsStandOutFromTheirButton();
     void versionLabelStepsTheHue_data();
     void versionLabelStepsTheHue();
     void overlaySwallowsClicksMeantForWhatItCovers();
@@ -210,6 +213,59 @@ void TestMainWindow::unknownPageHidesAllPages()
     QVERIFY(!m_window->dlManagerWidget->isVisible());
     QVERIFY(!m_window->toolKitWidget->isVisible());
     QVERIFY(!m_window->wallpaperWidget->isVisible());
+}
+
+namespace {
+
+double relativeLuminance(const QColor &colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestMainWindow::pageButtonIconsStandOutFromTheirButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("download at rest") << "download" << false;
+    QTest::newRow("download selected") << "download" << true;
+    QTest::newRow("toolkit at rest") << "toolkit" << false;
+    QTest::newRow("toolkit selected") << "toolkit" << true;
+    QTest::newRow("wallpaper selected") << "wallpaper" << true;
+}
+
+// The selected page button is drawn from its disabled cell on the accent
+// colour; its icon must still read there.
+void TestMainWindow::pageButtonIconsStandOutFromTheirButton()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, selected);
+    TuBeLeftWidget *left = m_window->leftWidget;
+    MyPushButton *target = button == QLatin1String("download") ? left->downloadButton
+        : button == QLatin1String("toolkit")                 ? left->toolkitButton
+                                                              : left->wallpaperButton;
+    MyPushButton *other = target == left->downloadButton ? left->toolkitButton : left->downloadButton;
+    clickAt(selected ? target : other);
+    QCOMPARE(target->isEnabled(), !selected);
+
+    const QImage shot = target->grab().toImage();
+    const QColor background = shot.pixelColor(shot.width() - 3, shot.height() / 2);
+    double best = 1.0;
+    const QRect icon = target->iconLabel->geometry();
+    for (int y = icon.top(); y <= icon.bottom(); ++y) {
+        for (int x = icon.left(); x <= icon.right(); ++x)
+            best = std::max(best, contrastRatio(shot.pixelColor(x, y), background));
+    }
+    QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("best contrast %1 on %2").arg(best).arg(background.name())));
 }
 
 void TestMainWindow::versionLabelStepsTheHue_data()

@@ -1,8 +1,11 @@
+#include "resources/pomarelresources.h"
 #include "shell/startup.h"
+#include "shell/startupsplash.h"
 #include "shell/windowscale.h"
 #include "tests/support/testmain.h"
 
 #include <QFontDatabase>
+#include <QSplashScreen>
 
 class TestStartup : public QObject
 {
@@ -16,6 +19,7 @@ private slots:
     void programFoldersComeFirstAndSystemPluginsStay();
     void fontsOfTheFontFolderBecomeTheApplicationFont();
     void missingFontsLeaveTheApplicationFont();
+    void loadingMessageReadsOnTheSplash();
 };
 
 void TestStartup::scaleFollowsTheSmallerDpi_data()
@@ -95,6 +99,40 @@ void TestStartup::missingFontsLeaveTheApplicationFont()
     const QFont before = QApplication::font();
     loadApplicationFonts(TestSandbox::makeFolder(QStringLiteral("nofonts")));
     QCOMPARE(QApplication::font(), before);
+}
+
+// The start-up message is written in black; the splash picture must give it a
+// light ground wherever it lands.
+void TestStartup::loadingMessageReadsOnTheSplash()
+{
+    initPomarelResources();
+    StartupSplash::show();
+    StartupSplash::showLoadingFor(350);
+    QSplashScreen *splash = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<QSplashScreen *>(widget))
+            splash = candidate;
+    }
+    QVERIFY(splash);
+    QVERIFY(splash->message().startsWith(QStringLiteral("Loading..")));
+    const QImage withMessage = splash->grab().toImage();
+    splash->clearMessage();
+    const QImage ground = splash->grab().toImage();
+    StartupSplash::finish(nullptr);
+
+    int messagePixels = 0;
+    int darkGround = 0;
+    for (int y = 0; y < ground.height(); ++y) {
+        for (int x = 0; x < ground.width(); ++x) {
+            if (withMessage.pixel(x, y) == ground.pixel(x, y))
+                continue;
+            ++messagePixels;
+            if (ground.pixelColor(x, y).lightness() < 160)
+                ++darkGround;
+        }
+    }
+    QVERIFY(messagePixels > 20);
+    QCOMPARE(darkGround, 0);
 }
 
 POMAREL_TEST_MAIN(TestStartup)
