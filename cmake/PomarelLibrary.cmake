@@ -24,7 +24,8 @@ endfunction()
 # the others run on the offscreen platform.
 function(pomarel_add_test name)
   cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # The sandbox guard comes first so that it runs before the test's own statics.
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/support/guard/sandboxguard.cpp ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pomarel_testsupport Qt5::Test)
   if(NOT ARG_TIMEOUT)

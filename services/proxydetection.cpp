@@ -77,8 +77,9 @@ void autoReadIEProxyConfig()
 QString redactProxyCredentials(const QString &text)
 {
     // "scheme://user[:password]@" anywhere, or "user:password@" opening a word.
-    static const QRegularExpression withScheme(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s@]+@"));
-    static const QRegularExpression bare(QStringLiteral("(^|[\\s=,;'\"])[^\\s:/@'\"]+:[^\\s/@'\"]*@"));
+    // The last "@" before the host ends the credentials: typed passwords may hold one.
+    static const QRegularExpression withScheme(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s]+@"));
+    static const QRegularExpression bare(QStringLiteral("(^|[\\s=,;'\"])[^\\s:/@'\"]+:[^\\s/'\"]*@"));
     if (!text.contains(QLatin1Char('@')))
         return text;
     return QString(text).replace(withScheme, QStringLiteral("\\1***@")).replace(bare, QStringLiteral("\\1***@"));

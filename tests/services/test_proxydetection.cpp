@@ -242,6 +242,10 @@ private slots:
         QTest::newRow("mail address stays") << "mail bob@example.com" << "mail bob@example.com";
         QTest::newRow("two urls") << "a http://x:y@h b https://z@k/@c"
                                   << "a http://***@h b https://***@k/@c";
+        // Typed passwords are often not percent-encoded.
+        QTest::newRow("at in the password") << "--proxy socks5://u:p@ss@h:1 --" << "--proxy socks5://***@h:1 --";
+        QTest::newRow("bare, at in the password") << "--proxy u:p@ss@h:1 --" << "--proxy ***@h:1 --";
+        QTest::newRow("quote in the password") << "socks5://u:p\"x@h:1" << "socks5://***@h:1";
     }
 
     void redactProxyCredentials()

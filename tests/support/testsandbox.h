@@ -7,8 +7,10 @@
 // clears the proxy variables, so that no test reads or writes the real home
 // folder or settings. The folder is removed when the program exits.
 //
-// Tests do not call setUp() themselves: the main macros of testmain.h do it
-// before the application object, QSettings or QStandardPaths exist:
+// Tests do not call setUp() themselves: guard/sandboxguard.cpp, compiled into
+// every test program, does it before main, and the main macros of testmain.h
+// make sure of it before the application object, QSettings or QStandardPaths
+// exist:
 //
 //     class TestThing : public QObject { Q_OBJECT ... };
 //     POMAREL_TEST_MAIN(TestThing)            // widgets, QApplication
