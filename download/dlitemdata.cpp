@@ -345,7 +345,8 @@ void DLItemData::downloadFinished_slots(void *djson)
         return;
     m_timer_progress->stop();
     const DLJsonData *record = static_cast<const DLJsonData *>(djson);
-    if (QFileInfo::exists(record->m_outputPath)) {
+    // A failed run's output path may since hold another item's file of the same name.
+    if (record->m_status == 3 && QFileInfo::exists(record->m_outputPath)) {
         m_state = DL_Finished;
         emit downloadFinished(this);
     } else {

@@ -105,7 +105,7 @@ void DrovitzObj::getInfo(const QString &url, bool isList)
         return;
     }
     m_runType = 1;
-    QTimer::singleShot(drawRetryDelay(), this, SLOT(redownload_slots()));
+    scheduleStep(drawRetryDelay(), &DrovitzObj::redownload_slots);
 }
 
 void DrovitzObj::startDownload(DLJsonData *djson)
@@ -117,10 +117,25 @@ void DrovitzObj::startDownload(DLJsonData *djson)
 bool DrovitzObj::killProcess()
 {
     m_killed = true;
+    ++m_killGeneration;
+    // An ffmpeg job runs on to its end, but belongs to no later run of this item.
+    if (convertProcess->state() != QProcess::NotRunning)
+        m_ffmpegJobAbandoned = true;
     dlThread_Timer->stop();
     downLoadThread->stopGroup(400);
     downLoadThread->close();
     return downLoadThread->state() == QProcess::NotRunning;
+}
+
+// A step scheduled before a kill is dropped, so that an item stopped and
+// started again in the meantime runs its new chain only.
+void DrovitzObj::scheduleStep(int delayMs, void (DrovitzObj::*step)())
+{
+    const int generation = m_killGeneration;
+    QTimer::singleShot(delayMs, this, [this, generation, step] {
+        if (generation == m_killGeneration)
+            (this->*step)();
+    });
 }
 
 void DrovitzObj::startTimeoutTimer(int seconds)
@@ -238,7 +253,7 @@ void DrovitzObj::retryOrGiveUpAnalysis()
 {
     --m_tries;
     if (m_tries > 0) {
-        QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+        scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
         return;
     }
     m_stepOk = false;
@@ -278,9 +293,9 @@ void DrovitzObj::downLoadThread_Finished_Type1()
     if (isBilibiliUrl(m_url))
         applyBiliPageTitle();
     if (wasCached)
-        QTimer::singleShot(100, this, SLOT(downloadSubtitlesList_slots()));
+        scheduleStep(100, &DrovitzObj::downloadSubtitlesList_slots);
     else
-        QTimer::singleShot(100, this, SLOT(downloadThumb_slots()));
+        scheduleStep(100, &DrovitzObj::downloadThumb_slots);
 }
 
 QString DrovitzObj::largestJsonFile() const
@@ -321,7 +336,7 @@ void DrovitzObj::downLoadThread_Finished_Type2()
     if (m_runType != 2)
         return;
     ensureThumbJpg();
-    QTimer::singleShot(100, this, SLOT(downloadSubtitlesList_slots()));
+    scheduleStep(100, &DrovitzObj::downloadSubtitlesList_slots);
 }
 
 void DrovitzObj::downLoadThread_Finished_Type4()
@@ -342,7 +357,7 @@ void DrovitzObj::downLoadThread_Finished_Type4()
     if (!m_subListParsed) {
         --m_tries;
         if (m_tries > 3)
-            QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+            scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
         else
             emit getInfoFinished();
         return;
@@ -389,7 +404,7 @@ void DrovitzObj::retryOrGiveUpList()
     m_stepOk = false;
     --m_tries;
     if (m_tries > 0)
-        QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+        scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
     else
         emit getChannelListFinished();
 }
@@ -419,7 +434,7 @@ void DrovitzObj::retryOrGiveUpDownload()
 {
     --m_tries;
     if (m_tries > 0) {
-        QTimer::singleShot(m_retryDelay, this, SLOT(redownload_slots()));
+        scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
         return;
     }
     // Only the rename at the very end creates the final file, so a failed
@@ -455,7 +470,7 @@ void DrovitzObj::downLoadThread_Finished_Type3()
         return;
     if (m_partIndex >= 0) {
         if (m_partIndex < m_partCount - 1) {
-            QTimer::singleShot(200, this, SLOT(redownload_slots()));
+            scheduleStep(200, &DrovitzObj::redownload_slots);
             return;
         }
         moveSubtitleFiles();
@@ -588,8 +603,9 @@ void DrovitzObj::dlThread_Timer_slots()
     if (m_processFinished)
         return;
     qDebug("Process is timeout........");
+    // The stop reaps the tool and runs its finish, which may already have
+    // started the next run; closing the process afterwards would end that one.
     downLoadThread->stopGroup(ToolProcess::defaultGraceMs);
-    downLoadThread->close();
 }
 
 // ---- starting a tool ----

@@ -188,6 +188,9 @@ private:
     // ffmpeg could not open a part: it still ends with code 0 after the
     // parts before it, so the exit code alone does not show the failure.
     bool m_joinInputFailed = false;
+    // The item was stopped while this job ran; its output and finish are ignored
+    // even after a new run has cleared m_killed.
+    bool m_ffmpegJobAbandoned = false;
 
     // ===== driver (private) =====
     void startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds);
@@ -216,6 +219,10 @@ private:
     void startYougetDownload(DLJsonData *djson);
     void startYoutubedlDownload(DLJsonData *djson);
     void ensureThumbJpg();
+
+    void scheduleStep(int delayMs, void (DrovitzObj::*step)());
+    // Counts kills; see scheduleStep().
+    int m_killGeneration = 0;
 
     // The info run's cache answer, taken before the run replaces the file.
     bool m_infoWasCached = false;

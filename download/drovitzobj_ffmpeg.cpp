@@ -129,7 +129,7 @@ void DrovitzObj::parseFfmpegProgress(const QString &text)
 
 void DrovitzObj::convertProcess_StandardOutput_slots()
 {
-    if (m_killed)
+    if (m_killed || m_ffmpegJobAbandoned)
         return;
     const QString standardOutput = textOf(convertProcess->readAllStandardOutput());
     const QString standardError = textOf(convertProcess->readAllStandardError());
@@ -185,6 +185,7 @@ void DrovitzObj::startFfmpegJob(const QStringList &arguments)
 void DrovitzObj::stopIgnoredFfmpegJob()
 {
     // A job of a stopped item may still run; its finish must not end the new job.
+    m_ffmpegJobAbandoned = false;
     if (convertProcess->state() == QProcess::NotRunning)
         return;
     const QSignalBlocker blocker(convertProcess);
@@ -193,7 +194,7 @@ void DrovitzObj::stopIgnoredFfmpegJob()
 
 bool DrovitzObj::ffmpegFinishIgnored()
 {
-    if (m_killed)
+    if (m_killed || m_ffmpegJobAbandoned)
         return true;
     if (!m_runJson) {
         emit downloadFinished(nullptr);

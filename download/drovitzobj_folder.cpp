@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -155,7 +154,7 @@ bool DrovitzObj::isCompleted()
     if (stored == "NULL" || !QFileInfo::exists(stored) || hasPartialMarker(stored))
         return false;
     m_runJson->m_outputPath = stored;
-    QTimer::singleShot(1000, this, SLOT(checkisDLFinished_slots()));
+    scheduleStep(1000, &DrovitzObj::checkisDLFinished_slots);
     return true;
 }
 
@@ -185,7 +184,7 @@ void DrovitzObj::yougetInfoFinished()
         m_output.clear();
         --m_tries;
         if (m_tries > 0) {
-            QTimer::singleShot(200, this, SLOT(redownload_slots()));
+            scheduleStep(200, &DrovitzObj::redownload_slots);
             return;
         }
         m_stepOk = false;

@@ -299,7 +299,7 @@ void DrovitzObj::parsePlaylistTitles(const QString &text)
         ++count;
         if (url.indexOf("/av") > 0 && url.indexOf("p=") > 0)
             url = pageLink(m_url, count);
-        if (!url.isEmpty() && !m_entryUrls.contains(url)) {
+        if (isHttpLink(url) && !m_entryUrls.contains(url)) {
             m_entryNames.append(title);
             m_entryUrls.append(url);
             if (firstTitle.isEmpty())

@@ -1,11 +1,16 @@
 #include "download/dlitemdata.h"
+#include "download/dljsondata.h"
+#include "download/drovitzobj.h"
+#include "platform/toolprocess.h"
 #include "download/downloadoptions.h"
 #include "tests/download/itemfixture.h"
 #include "tests/download/statelog.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/testclock.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -47,6 +52,30 @@ private slots:
                                          DL_WaitDownload}));
         QVERIFY(!item.m_timer_autoredl->isActive());
         QVERIFY(downloads.count() >= 2);
+    }
+
+    void failureIsNotTakenForAnotherItemsFile()
+    {
+        DLItemData item;
+        item.setUrl(m_fx.server.url("/gone.html"), false);
+        item.startAnalysis();
+        QTRY_COMPARE_WITH_TIMEOUT(item.m_state, int(DL_WaitDownload), ItemFixture::toolTimeoutMs);
+
+        // Another item of the same title finishes into the name each attempt picks.
+        DrovitzObj *driver = item.m_dlObj;
+        QStringList foreignFiles;
+        connect(driver->downLoadThread, &QProcess::started, this, [&] {
+            const QString path = driver->m_infoJson->m_outputPath;
+            if (!QFileInfo::exists(path) && TestFiles::write(path, "another item's video"))
+                foreignFiles << path;
+        });
+        item.startDownloadAndShow();
+        QTRY_VERIFY_WITH_TIMEOUT(item.m_state != DL_Downloading, ItemFixture::toolTimeoutMs);
+
+        QCOMPARE(item.m_state, int(DL_DownloadFailed));
+        QVERIFY(foreignFiles.contains(driver->m_infoJson->m_outputPath));
+        for (const QString &path : qAsConst(foreignFiles))
+            QCOMPARE(TestFiles::read(path), QByteArray("another item's video"));
     }
 
 private:

@@ -41,6 +41,8 @@ private slots:
     void longTitleIsCutByBytes();
     void moveSubtitleFilesMakesSrtCopies();
     void moveSubtitleFilesKeepsExtensionTextInTitle();
+    void srtCopyOfASlowOrFailingConversion_data();
+    void srtCopyOfASlowOrFailingConversion();
     void savedVttFile();
 
 private:
@@ -341,6 +343,39 @@ void TestDrovitzObjFolder::moveSubtitleFilesKeepsExtensionTextInTitle()
     m_driver->moveSubtitleFiles();
     QVERIFY(QFileInfo::exists(save + "/best mp4 clip.en.vtt"));
     QVERIFY(QFileInfo::exists(save + "/best mp4 clip.en.srt"));
+}
+
+void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion_data()
+{
+    QTest::addColumn<QByteArray>("ffmpegBody");
+    QTest::addColumn<QByteArray>("srt");
+    // The srt path is the stand-in's third argument.
+    QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\nsleep 1.5\nprintf whole > \"$3\"\n")
+                                          << QByteArray("whole");
+    QTest::newRow("fails half-way") << QByteArray("#!/bin/sh\nprintf half > \"$3\"\nexit 1\n") << QByteArray();
+}
+
+void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
+{
+    QFETCH(QByteArray, ffmpegBody);
+    QFETCH(QByteArray, srt);
+    const QString tools = TestSandbox::makeFolder("ffmpeg-standin");
+    QVERIFY(TestFiles::writeScript(tools + "/ffmpeg", ffmpegBody));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools) + ":" + path);
+    DLJsonData *record = startRecord(*m_driver);
+    const QString base = getDownloadTempFolder() + "/" + m_driver->tempBaseName(QString());
+    QVERIFY(TestFiles::write(base + ".en.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nHi\n"));
+    const QString save = TestSandbox::makeFolder("slow-srt");
+    record->m_outputPath = save + "/Clip.mp4";
+
+    m_driver->moveSubtitleFiles();
+    qputenv("PATH", path);
+
+    QVERIFY(QFileInfo::exists(save + "/Clip.en.vtt"));
+    QCOMPARE(QFileInfo::exists(save + "/Clip.en.srt"), !srt.isEmpty());
+    if (!srt.isEmpty())
+        QCOMPARE(TestFiles::read(save + "/Clip.en.srt"), srt);
 }
 
 void TestDrovitzObjFolder::savedVttFile()

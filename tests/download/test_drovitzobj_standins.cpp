@@ -27,6 +27,9 @@ private slots:
     void ageGatedAnalysisGivesUpAfterOneRun();
     void failedDownloadKeepsForeignFileAtOutputPath();
     void failedMoveIntoPlaceIsAFailure();
+    void killedRunReadsNoClosedPipe();
+    void stepsBeforeAKillAreDropped();
+    void runStartedAfterTheWatchdogKeepsGoing();
 
 private:
     DrovitzObj *driverWithRecord(const QString &saveFolder);
@@ -133,6 +136,105 @@ void TestDrovitzObjStandIns::failedMoveIntoPlaceIsAFailure()
     QVERIFY(!QFileInfo::exists(record->m_outputPath));
     // The downloaded working file is not lost.
     QVERIFY(QFileInfo::exists(record->m_workPath));
+}
+
+namespace {
+// Collects the warnings logged while it lives.
+class WarningRecorder
+{
+public:
+    WarningRecorder() { s_previous = qInstallMessageHandler(record); }
+    ~WarningRecorder() { qInstallMessageHandler(s_previous); }
+    QStringList warnings() const { return s_warnings; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg)
+            s_warnings << message;
+        s_previous(type, context, message);
+    }
+    static QtMessageHandler s_previous;
+    static QStringList s_warnings;
+};
+QtMessageHandler WarningRecorder::s_previous = nullptr;
+QStringList WarningRecorder::s_warnings;
+}
+
+void TestDrovitzObjStandIns::killedRunReadsNoClosedPipe()
+{
+    DriverFixture::installStandIn("#!/bin/sh\nwhile true; do echo '[download]   5.0% of 10.00MiB at  1.00MiB/s ETA 00:10'; "
+                                  "echo 'WARNING: slow' >&2; sleep 0.05; done\n");
+    DrovitzObj *driver = driverWithRecord(TestSandbox::makeFolder("killed"));
+    DLJsonData *record = driver->m_infoJson;
+    WarningRecorder recorder;
+    driver->startDownload(record);
+    QTRY_VERIFY_WITH_TIMEOUT(record->m_progress > 0, 30000);
+    driver->killProcess();
+    QTest::qWait(500);
+    // Started again, then killed while still starting.
+    driver->startDownload(record);
+    driver->killProcess();
+    QTest::qWait(500);
+    // A tool that ignores SIGTERM.
+    DriverFixture::installStandIn("#!/bin/sh\ntrap '' TERM\nwhile true; do echo '[download]   6.0% of 10.00MiB at  1.00MiB/s ETA 00:10'; "
+                                  "echo 'WARNING: slow' >&2; sleep 0.05; done\n");
+    driver->startDownload(record);
+    QTest::qWait(500);
+    driver->killProcess();
+    // Killed by the owner from inside the finish of a run.
+    DriverFixture::installStandIn("#!/bin/sh\necho '[download] 100% of 10.00KiB'\n");
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    connect(driver, &DrovitzObj::downloadFinished, driver, [driver] { driver->killProcess(); });
+    driver->startDownload(record);
+    QVERIFY(finished.wait(30000));
+    QTest::qWait(500);
+    QCOMPARE(recorder.warnings(), QStringList());
+}
+
+void TestDrovitzObjStandIns::stepsBeforeAKillAreDropped()
+{
+    const QString runs = TestSandbox::makeFolder("runs") + "/runs.txt";
+    DriverFixture::installStandIn("#!/bin/sh\necho run >> '" + runs.toUtf8() + "'\nexec sleep 30\n");
+    auto *driver = new DrovitzObj(this);
+    WarningRecorder recorder;
+    const QString url = DriverFixture::closedPortUrl("/paused");
+    // Paused during the delay before the first run, then resumed at once.
+    driver->getInfo(url, false);
+    driver->killProcess();
+    driver->getInfo(url, false);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runs), 30000);
+    QTest::qWait(2000);
+    QCOMPARE(TestFiles::read(runs), QByteArray("run\n"));
+    QCOMPARE(recorder.warnings(), QStringList());
+    driver->killProcess();
+}
+
+void TestDrovitzObjStandIns::runStartedAfterTheWatchdogKeepsGoing()
+{
+    const QString downloads = TestSandbox::makeFolder("watchdog-runs") + "/downloads.txt";
+    // The subtitle list hangs; a download reports progress until it is stopped.
+    DriverFixture::installStandIn("#!/bin/sh\ncase \"$*\" in *--list-subs*) exec sleep 600;; esac\n"
+                                  "echo run >> '" + downloads.toUtf8() + "'\n"
+                                  "while true; do echo '[download]   5.0% of 10.00MiB at  1.00MiB/s ETA 00:10'; sleep 0.05; done\n");
+    DrovitzObj *driver = driverWithRecord(TestSandbox::makeFolder("watchdog"));
+    DLJsonData *record = driver->m_infoJson;
+    driver->m_itemFolder = TestSandbox::makeFolder("watchdog-item");
+    TestClock clock;
+    // 120 s -> 1.2 s; the download's 300 s -> 3 s, ample for its first line.
+    clock.setIntervalScale(0.01);
+    WarningRecorder recorder;
+    // The owner starts the download as soon as the analysis ends, as the list's scheduler does.
+    connect(driver, &DrovitzObj::getInfoFinished, driver, [driver, record] { driver->startDownload(record); });
+    driver->downloadSubtitlesList_slots();
+
+    QTRY_VERIFY_WITH_TIMEOUT(record->m_progress > 0, 60000);
+    QTest::qWait(1500);
+    QCOMPARE(TestFiles::read(downloads), QByteArray("run\n"));
+    QCOMPARE(driver->downLoadThread->state(), QProcess::Running);
+    QCOMPARE(recorder.warnings(), QStringList());
+    driver->killProcess();
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjStandIns)

@@ -112,6 +112,7 @@ private slots:
     void conversion();
     void failingJobKeepsInputsAndFails_data();
     void failingJobKeepsInputsAndFails();
+    void stoppedJobMovesNothing_data();
     void stoppedJobMovesNothing();
     void stoppedJobDoesNotEndTheNextOne();
 
@@ -305,13 +306,24 @@ void TestFfmpegJobs::failingJobKeepsInputsAndFails()
     QCOMPARE(job.completedValue(), QString("NULL"));
 }
 
+void TestFfmpegJobs::stoppedJobMovesNothing_data()
+{
+    QTest::addColumn<bool>("resumedMeanwhile");
+    QTest::newRow("stopped") << false;
+    // The resumed item starts a downloader run, which clears the kill, while
+    // the stopped item's ffmpeg is still at work.
+    QTest::newRow("resumed while the job runs") << true;
+}
+
 void TestFfmpegJobs::stoppedJobMovesNothing()
 {
-    JobFixture job("stopped", "mkv");
+    QFETCH(bool, resumedMeanwhile);
+    const QString name = resumedMeanwhile ? "resumed" : "stopped";
+    JobFixture job(name, "mkv");
     // ffmpeg blocks on the pipe until the test feeds it, so the stop lands mid-job.
     const QString video = job.record->m_workPath;
     QCOMPARE(::mkfifo(QFile::encodeName(video).constData(), 0600), 0);
-    const QString source = job.saveFolder + "/../stopped-source.mkv";
+    const QString source = job.saveFolder + "/../" + name + "-source.mkv";
     QVERIFY(makeClip(source, true));
     job.driver.m_convertFormat = "mp4";
 
@@ -319,6 +331,8 @@ void TestFfmpegJobs::stoppedJobMovesNothing()
     QSignalSpy ffmpegEnded(job.driver.convertProcess, SIGNAL(finished(int)));
     job.driver.convertVideoAndAudio(job.record);
     job.driver.killProcess();
+    if (resumedMeanwhile)
+        job.driver.m_killed = false;
 
     QFile pipe(video);
     QVERIFY(pipe.open(QIODevice::WriteOnly));

@@ -18,6 +18,7 @@ private slots:
     void flatPlaylistGarbageChangesNothing();
     void readsYougetChannelOutput();
     void yougetChannelGarbageEmptiesTheList();
+    void yougetChannelKeepsOnlyWebLinks();
 };
 
 void Test_listparse::readsSubtitleListings_data()
@@ -209,6 +210,17 @@ void Test_listparse::yougetChannelGarbageEmptiesTheList()
     QVERIFY(driver.m_listTitle.isEmpty());
     QVERIFY(driver.m_entryNames.isEmpty());
     QVERIFY(driver.m_entryUrls.isEmpty());
+}
+
+void Test_listparse::yougetChannelKeepsOnlyWebLinks()
+{
+    DrovitzObj driver;
+    driver.m_url = "https://www.bilibili.com/video/BV1xx";
+    driver.parsePlaylistTitles("{\n    \"title\": \"Local\",\n    \"url\": \"file:///etc/passwd\"\n}\n"
+                               "{\n    \"title\": \"Web\",\n    \"url\": \"http://127.0.0.1/v\"\n}\n");
+    QCOMPARE(driver.m_entryNames, QStringList{"Web"});
+    QCOMPARE(driver.m_entryUrls, QStringList{"http://127.0.0.1/v"});
+    QCOMPARE(driver.m_listTitle, QString("Web"));
 }
 
 POMAREL_TEST_GUILESS_MAIN(Test_listparse)
