@@ -1,10 +1,16 @@
 #pragma once
 
-#include <QStringList>
-#include <QWidget>
+#include "toolkit/toolpagewidget.h"
 
-// The rotate page: turns a list of videos by 90, 180 or 270 degrees.
-class VideoRotateWidget : public QWidget
+#include <QStringList>
+
+class MyPushButton;
+class QLabel;
+class QTreeWidgetItem;
+
+// The rotate page: turns a list of videos by 90, 180 or 270 degrees, one row
+// after another, each into a copy beside its input.
+class VideoRotateWidget : public ToolPageWidget
 {
     Q_OBJECT
 public:
@@ -16,4 +22,35 @@ public:
     // other containers are re-encoded with the picture turned.
     static QStringList rotateArguments(const QString &inputPath, int rotateIndex,
                                        const QString &outputPath);
+
+    void resetPage() override;
+    void updateStyle() override;
+    void updateLayout() override;
+    void initOptionButtons() override;
+
+    // 0 = 90 degrees, 1 = 180, 2 = 270.
+    int rotateIndex = 0;
+
+    QLabel *step1Label;
+    MyTempButton2 *addfileButton;
+    QLabel *step2Label;
+    MyPushButton *R090Button;
+    MyPushButton *R180Button;
+    MyPushButton *R270Button;
+    QLabel *step3Label;
+
+public slots:
+    void R090Button_slots();
+    void R180Button_slots();
+    void R270Button_slots();
+    void addfileButton_slots();
+    void startButton_slots();
+    void fileListTreeWidgetClicked_slots(QTreeWidgetItem *item, int column);
+    void ffmpegProcess_Finished(int index) override;
+
+protected:
+    QStringList prepareRowJob(const QString &inputPath) override;
+
+private:
+    void chooseAngle(int index);
 };
