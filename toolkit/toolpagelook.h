@@ -4,36 +4,49 @@
 
 class MyPushButton;
 class MyTempButton2;
+class QComboBox;
+class QLabel;
 class QPixmap;
 class QTreeWidget;
 class QWidget;
 
-// The look the tool pages share: step lines, the round "+" buttons, the start
-// button, path labels, the file list and the radio option buttons. Sizes are
-// multiplied by the scale factor; colours come from the skin.
+// The look the tool pages share: their lists, "+" and start buttons, step
+// lines, combo boxes and radio-style option buttons. Sizes are given before
+// scaling; every function applies the UI scale factor.
 class ToolPageLook
 {
 public:
-    // n × the scale factor, truncated.
-    static int scaled(int n);
-    // The page's ground: "rightbgcolor", filled.
-    static void paintPageGround(QWidget *page);
-    // Bold step word, a non-breaking space, then the instruction; upright.
-    static QString stepText(const QString &stepWord, const QString &instruction);
-    // "QLabel { color: ...;font-size:12px;}" in the colour of the key.
-    static QString textSheet(const QString &colourKey);
-    // A line edit on the page's ground.
-    static QString editSheet();
-    // A bordered label that shows a chosen path.
-    static QString pathLabelSheet();
-    // The three looks of a round "+" button, its text and alignment.
-    static void stylePlusButton(MyTempButton2 *button);
-    // The three looks of a start button and its text.
-    static void styleStartButton(MyTempButton2 *button, const QString &text);
-    // Scroll bars and rows of a file list.
+    // value × the UI scale factor, truncated.
+    static int scaled(double value);
+
+    // The page's background in "rightbgcolor".
+    static void paintBackground(QWidget *page);
+
+    // A file list of the list pages: name, status and the hidden path.
+    static QTreeWidget *createFileList(QWidget *page);
     static void styleFileList(QTreeWidget *list);
-    // Columns of a file list: name, status (140), hidden path.
-    static void setupFileList(QTreeWidget *list);
-    // A radio option: the mark from radio.png beside its text.
-    static void setupRadioButton(MyPushButton *button, const QPixmap &radio);
+
+    // The round "+" button beside a list.
+    static void styleAddButton(MyTempButton2 *button);
+    // The bold start button (and other bordered text buttons).
+    static void styleStartButton(MyTempButton2 *button);
+
+    // Rich text of a step line: bold step name, then the hint.
+    static QString stepText(const QString &step, const QString &hint);
+    static void styleStepLabel(QLabel *label, const QString &step, const QString &hint);
+    // A plain text label in "txtcolor_main2".
+    static void styleTextLabel(QLabel *label, const QString &text);
+
+    static void styleComboBox(QComboBox *box);
+    // A bordered label that shows a chosen path.
+    static void stylePathLabel(QLabel *label);
+    // A line edit on the page's background.
+    static QString editSheet();
+
+    // A radio-style option button cut from ":/images/radio.png"; the
+    // disabled look is the chosen one.
+    static void styleRadioButton(MyPushButton *button, const QPixmap &radio);
+    // Icon and text children inside an option button already placed.
+    static void placeRadioChildren(MyPushButton *button);
+    static void setRadioText(MyPushButton *button, const QString &text);
 };

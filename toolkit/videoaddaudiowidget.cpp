@@ -88,20 +88,20 @@ void VideoAddAudioWidget::resetPage()
 
 void VideoAddAudioWidget::updateStyle()
 {
-    ToolPageLook::paintPageGround(this);
-    step1Label->setText(ToolPageLook::stepText(
-        tr("Step1:"), tr("Click the \"+\" button below to select the video file that need to add audio.")));
-    step2Label->setText(
-        ToolPageLook::stepText(tr("Step2:"), tr("Click the \"+\" button below to select the audio file.")));
-    step3Label->setText(
-        ToolPageLook::stepText(tr("Step3:"), tr("Click the \"Start\" button below to start the conversion.")));
-    ToolPageLook::stylePlusButton(addfileButton);
-    ToolPageLook::stylePlusButton(addaudioButton);
-    for (QLabel *pathLabel : {videoPathLabel, audioPathLabel}) {
-        pathLabel->setStyleSheet(ToolPageLook::pathLabelSheet());
-        pathLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ToolPageLook::paintBackground(this);
+    ToolPageLook::styleStepLabel(
+        step1Label, tr("Step1:"), tr("Click the \"+\" button below to select the video file that need to add audio."));
+    ToolPageLook::styleStepLabel(step2Label, tr("Step2:"), tr("Click the \"+\" button below to select the audio file."));
+    ToolPageLook::styleStepLabel(step3Label, tr("Step3:"),
+                                 tr("Click the \"Start\" button below to start the conversion."));
+    for (MyTempButton2 *button : {addfileButton, addaudioButton}) {
+        ToolPageLook::styleAddButton(button);
+        button->setText(QStringLiteral("+"));
     }
-    ToolPageLook::styleStartButton(startButton, tr("Start"));
+    ToolPageLook::stylePathLabel(videoPathLabel);
+    ToolPageLook::stylePathLabel(audioPathLabel);
+    ToolPageLook::styleStartButton(startButton);
+    startButton->setText(tr("Start"));
 }
 
 void VideoAddAudioWidget::updateLayout()

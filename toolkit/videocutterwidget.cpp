@@ -189,21 +189,20 @@ void VideoCutterWidget::resetPage()
 
 void VideoCutterWidget::updateStyle()
 {
-    ToolPageLook::paintPageGround(this);
-    ToolPageLook::stylePlusButton(addfileButton);
-    ToolPageLook::styleStartButton(startButton, tr("Start"));
-    pathLabel->setStyleSheet(ToolPageLook::pathLabelSheet());
-    pathLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    step1Label->setText(ToolPageLook::stepText(
-        tr("Step1:"), tr("Click the \"+\" button below to select the file that need to be cut.")));
-    step2Label->setText(ToolPageLook::stepText(tr("Step2:"), tr("Enter start time and duration seconds.")));
-    step3Label->setText(
-        ToolPageLook::stepText(tr("Step3:"), tr("Click the \"Start\" button below to start the conversion.")));
-    startTimeLabel->setText(tr("Start time:"));
-    durationLabel->setText(tr("Cut duration:"));
-    startTimeLabel->setStyleSheet(ToolPageLook::textSheet(QStringLiteral("txtcolor_main")));
-    durationLabel->setStyleSheet(ToolPageLook::textSheet(QStringLiteral("txtcolor_main")));
-    hintLabel->setStyleSheet(ToolPageLook::textSheet(QStringLiteral("txtcolor_main2")));
+    ToolPageLook::paintBackground(this);
+    ToolPageLook::styleAddButton(addfileButton);
+    addfileButton->setText(QStringLiteral("+"));
+    ToolPageLook::styleStartButton(startButton);
+    startButton->setText(tr("Start"));
+    ToolPageLook::stylePathLabel(pathLabel);
+    ToolPageLook::styleStepLabel(step1Label, tr("Step1:"),
+                                 tr("Click the \"+\" button below to select the file that need to be cut."));
+    ToolPageLook::styleStepLabel(step2Label, tr("Step2:"), tr("Enter start time and duration seconds."));
+    ToolPageLook::styleStepLabel(step3Label, tr("Step3:"),
+                                 tr("Click the \"Start\" button below to start the conversion."));
+    ToolPageLook::styleTextLabel(startTimeLabel, tr("Start time:"));
+    ToolPageLook::styleTextLabel(durationLabel, tr("Cut duration:"));
+    ToolPageLook::styleTextLabel(hintLabel, hintLabel->text());
     hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     updateDurationHint();
 }

@@ -19,7 +19,7 @@ VideoRotateWidget::VideoRotateWidget(QWidget *parent)
     , R270Button(new MyPushButton(this))
     , step3Label(new QLabel(this))
 {
-    fileListTreeWidget = new QTreeWidget(this);
+    fileListTreeWidget = ToolPageLook::createFileList(this);
     startButton = new MyTempButton2(this);
     connect(R090Button, SIGNAL(clicked()), this, SLOT(R090Button_slots()));
     connect(R180Button, SIGNAL(clicked()), this, SLOT(R180Button_slots()));
@@ -135,52 +135,46 @@ void VideoRotateWidget::resetPage()
 
 void VideoRotateWidget::updateStyle()
 {
-    ToolPageLook::paintPageGround(this);
+    ToolPageLook::paintBackground(this);
     ToolPageLook::styleFileList(fileListTreeWidget);
-    ToolPageLook::stylePlusButton(addfileButton);
-    ToolPageLook::styleStartButton(startButton, tr("Start"));
-    step1Label->setText(ToolPageLook::stepText(
-        tr("Step1:"), tr("Click the \"+\" button below to select the file that need to be rotate.")));
-    step2Label->setText(ToolPageLook::stepText(tr("Step2:"), tr("Select the angle of rotation.")));
-    step3Label->setText(
-        ToolPageLook::stepText(tr("Step3:"), tr("Click the \"Start\" button below to start the conversion.")));
+    ToolPageLook::styleAddButton(addfileButton);
+    ToolPageLook::styleStartButton(startButton);
+    ToolPageLook::styleStepLabel(step1Label, tr("Step1:"),
+                                 tr("Click the \"+\" button below to select the file that need to be rotate."));
+    ToolPageLook::styleStepLabel(step2Label, tr("Step2:"), tr("Select the angle of rotation."));
+    ToolPageLook::styleStepLabel(step3Label, tr("Step3:"),
+                                 tr("Click the \"Start\" button below to start the conversion."));
+    addfileButton->setText(QStringLiteral("+"));
     const QList<MyPushButton *> angleButtons{R090Button, R180Button, R270Button};
-    for (int index = 0; index < angleButtons.size(); ++index) {
-        angleButtons[index]->setButtonText(angleText(index));
-        angleButtons[index]->setStyleSheet(ToolPageLook::textSheet(QStringLiteral("txtcolor_main")));
-    }
+    for (int index = 0; index < angleButtons.size(); ++index)
+        ToolPageLook::setRadioText(angleButtons[index], angleText(index));
+    startButton->setText(tr("Start"));
     R090Button_slots();
     enableStartIfRows();
 }
 
 void VideoRotateWidget::updateLayout()
 {
+    const auto T = ToolPageLook::scaled;
     const int w = width();
-    const int m = ToolPageLook::scaled(80);
-    step1Label->setGeometry(m, ToolPageLook::scaled(50), w - 2 * m, ToolPageLook::scaled(40));
-    fileListTreeWidget->setGeometry(2 * m, step1Label->geometry().bottom() + 1, w - 4 * m,
-                                    ToolPageLook::scaled(200));
-    addfileButton->setGeometry(m + ToolPageLook::scaled(20), fileListTreeWidget->y(), ToolPageLook::scaled(40),
-                               ToolPageLook::scaled(40));
-    step2Label->setGeometry(m, fileListTreeWidget->geometry().bottom() + 1 + ToolPageLook::scaled(20), w - 2 * m,
-                            ToolPageLook::scaled(40));
+    const int m = T(80);
+    step1Label->setGeometry(m, T(50), w - 2 * m, T(40));
+    fileListTreeWidget->setGeometry(2 * m, step1Label->geometry().bottom() + 1, w - 4 * m, T(200));
+    addfileButton->setGeometry(m + T(20), fileListTreeWidget->y(), T(40), T(40));
+    step2Label->setGeometry(m, fileListTreeWidget->geometry().bottom() + 1 + T(20), w - 2 * m, T(40));
     const int optionY = step2Label->geometry().bottom() + 1;
     const QList<MyPushButton *> angleButtons{R090Button, R180Button, R270Button};
     for (int index = 0; index < angleButtons.size(); ++index) {
-        angleButtons[index]->setButtonGeometry(m + ToolPageLook::scaled(20) + index * ToolPageLook::scaled(120),
-                                               optionY, ToolPageLook::scaled(100), ToolPageLook::scaled(30));
+        angleButtons[index]->setButtonGeometry(m + T(20) + index * T(120), optionY, T(100), T(30));
+        ToolPageLook::placeRadioChildren(angleButtons[index]);
     }
-    step3Label->setGeometry(m, step2Label->geometry().bottom() + 1 + ToolPageLook::scaled(40), w - 2 * m,
-                            ToolPageLook::scaled(40));
-    startButton->setGeometry((w - ToolPageLook::scaled(160)) / 2,
-                             step3Label->geometry().bottom() + 1 + ToolPageLook::scaled(20),
-                             ToolPageLook::scaled(160), ToolPageLook::scaled(40));
-    ToolPageLook::setupFileList(fileListTreeWidget);
+    step3Label->setGeometry(m, step2Label->geometry().bottom() + 1 + T(40), w - 2 * m, T(40));
+    startButton->setGeometry((w - T(160)) / 2, step3Label->geometry().bottom() + 1 + T(20), T(160), T(40));
 }
 
 void VideoRotateWidget::initOptionButtons()
 {
     const QPixmap radio(QStringLiteral(":/images/radio.png"));
     for (MyPushButton *button : {R090Button, R180Button, R270Button})
-        ToolPageLook::setupRadioButton(button, radio);
+        ToolPageLook::styleRadioButton(button, radio);
 }
