@@ -45,10 +45,14 @@ const QStringList &videoPatterns()
 }
 }
 
+QString privateFolderLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + kMaker;
+}
+
 QString getPrivateFolder()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + kMaker;
+    const QString folder = privateFolderLocation();
     return ensurePrivateFolder(folder) ? folder : QString();
 }
 

@@ -9,6 +9,9 @@
 // work folder. Empty when it cannot be made private.
 QString getPrivateFolder();
 
+// Where the private folder belongs, whether or not it can be used there.
+QString privateFolderLocation();
+
 // The work folder: getPrivateFolder() + "/temp", created when missing. The
 // downloader updater keeps its copies here. Empty when it cannot be made
 // private; callers then report that the work folder is unavailable.
