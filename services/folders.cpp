@@ -65,6 +65,13 @@ QString getWorkTempFolder()
     return ensurePrivateFolder(folder) ? folder : QString();
 }
 
+QString makeItemFolder(const QString &name)
+{
+    const QString folder = getDownloadTempFolder() + QLatin1Char('/') + name;
+    ensurePrivateFolder(folder);
+    return folder;
+}
+
 QString getFolderSetting(const QString &key)
 {
     const QString stored = getSettingValue(key);

@@ -26,5 +26,9 @@ QString getFolderSetting(const QString &key);
 // Safe on any thread.
 QString getDownloadTempFolder();
 
+// The item folder getDownloadTempFolder() + "/" + name, created when missing
+// for the user alone (0700), like everything the download cache holds.
+QString makeItemFolder(const QString &name);
+
 // 1 when the lower-cased name ends in one of the video extensions, else -1.
 int isVideoFile(const QString &fileName);
