@@ -215,14 +215,15 @@ void TuBeMainWidget::showLoading(bool show, const QString &text)
     loadingWidget->raise();
 }
 
-void TuBeMainWidget::showSettingWidget(int)
+void TuBeMainWidget::showSettingWidget(int page)
 {
-    // The page argument selects a settings page once the pages exist.
     settingWidget->setGeometry(0, 0, width(), height());
     settingWidget->updateLayout();
     settingWidget->applySkin();
     settingWidget->show();
     settingWidget->raise();
+    if (page == 3)
+        settingWidget->supportButton_slots();
 }
 
 int TuBeMainWidget::showUpdateWidget(bool check)
