@@ -1,0 +1,8 @@
+#include "pages/checkqurlitem.h"
+
+CheckQURLItem::CheckQURLItem(QWidget *parent)
+    : QDialog(parent)
+{
+}
+
+void CheckQURLItem::initUI() {}
