@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
-// The clip-or-playlist question (stand-in until the real dialog lands).
+class MyTempButton2;
+class QLabel;
+
+// Asks whether a link that names a clip and its playlist should fetch the
+// clip only or the whole list. The caller runs it modally and reads choice.
 class CheckQURLItem : public QDialog
 {
     Q_OBJECT
@@ -11,5 +15,14 @@ public:
 
     void initUI();
 
+    QWidget *frameWidget;
+    QLabel *questionLabel;
+    MyTempButton2 *m_downclipBtn;
+    MyTempButton2 *m_downlistBtn;
+    // 0 the clip only (also when closed without an answer), 1 the playlist.
     int choice = 0;
+
+public slots:
+    void m_downclipBtn_slots();
+    void m_downlistBtn_slots();
 };
