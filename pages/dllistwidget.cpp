@@ -204,6 +204,9 @@ void DLListWidget::createRows()
         connect(row, SIGNAL(signal_removeAllAction()), this, SLOT(DLItemRemoveAllItem_slots()));
         connect(row, SIGNAL(signal_pauseAllAction()), this, SLOT(DLItempauseAllItem_slots()));
         connect(row, SIGNAL(signal_resumeAllAction()), this, SLOT(DLItemresumeAllItem_slots()));
+        connect(row, SIGNAL(pauseditem(DLItemWidget *)), this, SLOT(DLItemPaused_slots()));
+        connect(row, SIGNAL(resumeditem(DLItemWidget *)), this, SLOT(DLItemResumed_slots()));
+        connect(row, &DLItemWidget::progressShown, m_page, &DLManagerWidget::updateStatusInfo);
         tableList->addItemWidget(row);
     }
     tableList->updateLayout();
@@ -416,6 +419,18 @@ void DLListWidget::removeAll()
     currentItem = nullptr;
     showEmptyIfDone();
     activeCount = 0;
+    m_page->updateStatusInfo();
+}
+
+void DLListWidget::DLItemPaused_slots()
+{
+    --activeCount;
+    m_page->updateStatusInfo();
+}
+
+void DLListWidget::DLItemResumed_slots()
+{
+    ++activeCount;
     m_page->updateStatusInfo();
 }
 

@@ -71,6 +71,9 @@ public slots:
     void DLItempauseAllItem_slots();
     void DLItemresumeAllItem_slots();
     void myTableListWidget_loadDataSingal(MyTableItemWidget *titem);
+    // A row paused or resumed its own item.
+    void DLItemPaused_slots();
+    void DLItemResumed_slots();
 
 private:
     void startQueuedDownloads();

@@ -59,6 +59,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
       optimizingAudio(downloadOptions().optimizingAudio),
       support360VR(downloadOptions().support360VR),
       useYouget(downloadOptions().useYouget),
+      privateModel(downloadOptions().PrivateModel),
       autoDLSubtitle(downloadOptions().AutoDL_DLSubtitle),
       autoDLSubtitleLang(downloadOptions().AutoDL_DLSubtitleLang),
       autoDLQuality(downloadOptions().AutoDL_DLQuatily),
@@ -72,6 +73,9 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(managerThread, SIGNAL(updateloaditem()), this, SLOT(managerThread_UpdateItem()));
     connect(managerThread, SIGNAL(checkwillLoad()), this, SLOT(managerThread_CheckwillLoad()));
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
+    connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
+    connect(finishedListWidget, SIGNAL(redownloadRequested(FinishedItemInfo *)), this,
+            SLOT(finishedListWidget_redownload(FinishedItemInfo *)));
     createTopBar();
     createBottomBar();
 
@@ -82,6 +86,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     convertAudio2mp3 = false;
     support360VR = false;
     useYouget = false;
+    privateModel = false;
     autoDLSubtitle = false;
     autoDLSubtitleLang.clear();
     autoDLQuality.clear();

@@ -16,6 +16,7 @@ class PageItemHost;
 class QComboBox;
 class QTimer;
 struct DLItemInfo;
+struct FinishedItemInfo;
 
 // The download page: the Downloading and Downloaded tabs, link intake from
 // the clipboard, the speed limit, the status line, and the live download
@@ -41,7 +42,7 @@ public:
     bool &optimizingAudio;
     bool &support360VR;
     bool &useYouget;
-    bool privateModel = false;
+    bool &privateModel;
     bool &autoDLSubtitle;
     QString &autoDLSubtitleLang;
     QString &autoDLQuality;
@@ -109,6 +110,9 @@ public slots:
     void managerThread_UpdateItem();
     void managerThread_CheckwillLoad();
     void managerThread_Finished();
+    // Download again from the Downloaded tab: the entry goes only when the
+    // link was taken.
+    void finishedListWidget_redownload(FinishedItemInfo *entry);
 
 private:
     void createTopBar();

@@ -2,6 +2,8 @@
 #include "pages/checkqurlitem.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
+#include "pages/finishediteminfo.h"
+#include "pages/finishedlistwidget.h"
 #include "services/settingsstore.h"
 #include "shell/tubemainwidget.h"
 #include "widgets/mymessagedialog.h"
@@ -242,6 +244,12 @@ void DLManagerWidget::statusInfoLabel_slots()
     useYouget = anySite;
     acceptAnySite = anySite;
     updateStatusInfo();
+}
+
+void DLManagerWidget::finishedListWidget_redownload(FinishedItemInfo *entry)
+{
+    if (addURL(entry->url, true))
+        finishedListWidget->removeEntry(entry);
 }
 
 bool DLManagerWidget::readdItem(DLItemInfo *record, bool)

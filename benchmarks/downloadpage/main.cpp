@@ -13,6 +13,7 @@
 #include "shell/tubemainwidget.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/testsandbox.h"
+#include "widgets/mytableitemwidget.h"
 #include "widgets/mytablelistwidget.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "tests/pages/pagefixture.h"
 
+#include "pages/dllistwidget.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "tests/support/mediapages.h"

@@ -12,6 +12,7 @@
 #include "tests/support/poll.h"
 #include "tests/support/testmain.h"
 #include "widgets/mytablelistwidget.h"
+#include "widgets/mytempbutton2.h"
 
 #include <QDir>
 #include <QTimer>

@@ -9,6 +9,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/testmain.h"
 #include "widgets/mylabel.h"
+#include "widgets/mytempbutton2.h"
 
 #include <QClipboard>
 
