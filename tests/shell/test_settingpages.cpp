@@ -1,3 +1,5 @@
+#include "download/dliteminfo.h"
+#include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/folders.h"
@@ -689,7 +691,19 @@ void TestSettingPages::cacheButtonsWaitForAnEmptyList()
     DCacheFolderWidget *page = m_settings->dCacheFolderWidget;
     QVERIFY(page->changeButton->buttonEnabled);
     QVERIFY(page->cleanButton->buttonEnabled);
-    QVERIFY(page->folderLabel->text() == getDownloadTempFolder());
+    QCOMPARE(page->folderLabel->text(), getDownloadTempFolder());
+    m_settings->closeButton_slots();
+
+    // Any item in the downloading list, even one that waits.
+    DLListWidget *list = m_window->dlManagerWidget->dlListWidget;
+    list->loading = true;
+    DLItemInfo record;
+    record.url = QStringLiteral("http://127.0.0.1:9/waiting.mp4");
+    list->addItemFromRecord(&record);
+    QCOMPARE(list->itemCount(), 1);
+    openPage(&SettingWidget::dlCacheButton_slots);
+    QVERIFY(!page->changeButton->buttonEnabled);
+    QVERIFY(!page->cleanButton->buttonEnabled);
 }
 
 POMAREL_TEST_MAIN(TestSettingPages)
