@@ -33,6 +33,21 @@
     </message>
 </context>
 <context>
+    <name>CheckQURLItem</name>
+    <message>
+        <source>The video is part of the playlist. Do you want to download the clip only or download all palylist?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Clip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConnectWidget</name>
     <message>
         <source>Enabled proxy.</source>
@@ -150,6 +165,104 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>DLItemWidget</name>
+    <message>
+        <source>Waiting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Remaining: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download success.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyzing Failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Automatically re-download after </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> seconds. </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DLListWidget</name>
+    <message>
+        <source>No item is downloading, Please paste a link to start downloading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DLManagerWidget</name>
     <message>
         <source>There are some tasks running, do you want to exit application?</source>
@@ -161,6 +274,143 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+ Paste URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Download Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlimited(multithreaded)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4 Mbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 Mbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Mbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart the PC after all items are completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn off the PC after all items are completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Speed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Video(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> video(s) were failed to download last time. Restore download(s)?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Links in Clipboard. Please copy a link from the browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The link is analyzing or downloading now, Please wait the process finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This URL can&apos;t be supported.  Please send the URL to </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>,  our developer team will solve the problem ASAP.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FinishedItemWidget</name>
+    <message>
+        <source>Duration:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FinishedListWidget</name>
+    <message>
+        <source>No item had downloaded, Please paste a link to start downloading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HDquality</name>
+    <message>
+        <source>Audio Only</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -279,6 +529,67 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Select Download Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SQualityItem</name>
+    <message>
+        <source>Audio Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectChannel2Widget</name>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Videos: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Quality: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Subtitles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export links to TXT file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectQualityWidget</name>
+    <message>
+        <source>Choose Quality: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Subtitles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto-generated</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -33,6 +33,21 @@
     </message>
 </context>
 <context>
+    <name>CheckQURLItem</name>
+    <message>
+        <source>The video is part of the playlist. Do you want to download the clip only or download all palylist?</source>
+        <translation>这个视频属于一个播放列表。只下载这一个视频，还是下载整个播放列表？</translation>
+    </message>
+    <message>
+        <source>Download Clip</source>
+        <translation>只下载此视频</translation>
+    </message>
+    <message>
+        <source>Download Playlist</source>
+        <translation>下载整个列表</translation>
+    </message>
+</context>
+<context>
     <name>ConnectWidget</name>
     <message>
         <source>Enabled proxy.</source>
@@ -150,6 +165,104 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>DLItemWidget</name>
+    <message>
+        <source>Waiting...</source>
+        <translation>等待中…</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>分辨率：</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>时长：</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>格式：</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>Copy URL</source>
+        <translation>复制链接</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <source>Pause All</source>
+        <translation>全部暂停</translation>
+    </message>
+    <message>
+        <source>Resume All</source>
+        <translation>全部继续</translation>
+    </message>
+    <message>
+        <source>Downloading...</source>
+        <translation>正在下载…</translation>
+    </message>
+    <message>
+        <source>Completed: </source>
+        <translation>已完成：</translation>
+    </message>
+    <message>
+        <source> Remaining: </source>
+        <translation>  剩余时间：</translation>
+    </message>
+    <message>
+        <source>Analyzing...</source>
+        <translation>正在解析…</translation>
+    </message>
+    <message>
+        <source>Paused...</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Download success.</source>
+        <translation>下载完成</translation>
+    </message>
+    <message>
+        <source>Analyzing Failed.</source>
+        <translation>解析失败</translation>
+    </message>
+    <message>
+        <source>Download Failed.</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source> Automatically re-download after </source>
+        <translation>，将在 </translation>
+    </message>
+    <message>
+        <source> seconds. </source>
+        <translation> 秒后自动重新下载</translation>
+    </message>
+</context>
+<context>
+    <name>DLListWidget</name>
+    <message>
+        <source>No item is downloading, Please paste a link to start downloading.</source>
+        <translation>当前没有下载任务，粘贴一个链接即可开始下载。</translation>
+    </message>
+</context>
+<context>
     <name>DLManagerWidget</name>
     <message>
         <source>There are some tasks running, do you want to exit application?</source>
@@ -162,6 +275,143 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Yes</source>
         <translation>是</translation>
+    </message>
+    <message>
+        <source>+ Paste URL</source>
+        <translation>+ 粘贴链接</translation>
+    </message>
+    <message>
+        <source>Open Download Folder</source>
+        <translation>打开下载目录</translation>
+    </message>
+    <message>
+        <source>Pause All</source>
+        <translation>全部暂停</translation>
+    </message>
+    <message>
+        <source>Resume All</source>
+        <translation>全部继续</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>不限速</translation>
+    </message>
+    <message>
+        <source>Unlimited(multithreaded)</source>
+        <translation>不限速（多线程）</translation>
+    </message>
+    <message>
+        <source>4 Mbps</source>
+        <translation>4 Mbps</translation>
+    </message>
+    <message>
+        <source>2 Mbps</source>
+        <translation>2 Mbps</translation>
+    </message>
+    <message>
+        <source>1 Mbps</source>
+        <translation>1 Mbps</translation>
+    </message>
+    <message>
+        <source>Restart the PC after all items are completed.</source>
+        <translation>全部任务完成后重启电脑。</translation>
+    </message>
+    <message>
+        <source>Turn off the PC after all items are completed.</source>
+        <translation>全部任务完成后关闭电脑。</translation>
+    </message>
+    <message>
+        <source>Total Speed: </source>
+        <translation>总速度：</translation>
+    </message>
+    <message>
+        <source>Downloading: </source>
+        <translation>正在下载：</translation>
+    </message>
+    <message>
+        <source> Video(s)</source>
+        <translation> 个视频</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>正在下载</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>已下载</translation>
+    </message>
+    <message>
+        <source> video(s) were failed to download last time. Restore download(s)?</source>
+        <translation> 个视频上次没有下载完成，要继续下载吗？</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>No Links in Clipboard. Please copy a link from the browser.</source>
+        <translation>剪贴板里没有链接，请先在浏览器中复制视频链接。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The link is analyzing or downloading now, Please wait the process finished.</source>
+        <translation>这个链接正在解析或下载中，请等待完成。</translation>
+    </message>
+    <message>
+        <source>This URL can&apos;t be supported.  Please send the URL to </source>
+        <translation>暂不支持这个链接。请把链接发送到 </translation>
+    </message>
+    <message>
+        <source>,  our developer team will solve the problem ASAP.</source>
+        <translation>，我们的开发团队会尽快解决。</translation>
+    </message>
+</context>
+<context>
+    <name>FinishedItemWidget</name>
+    <message>
+        <source>Duration:</source>
+        <translation>时长：</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>格式：</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>Copy URL</source>
+        <translation>复制链接</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部删除</translation>
+    </message>
+</context>
+<context>
+    <name>FinishedListWidget</name>
+    <message>
+        <source>No item had downloaded, Please paste a link to start downloading.</source>
+        <translation>还没有下载过视频，粘贴一个链接即可开始下载。</translation>
+    </message>
+</context>
+<context>
+    <name>HDquality</name>
+    <message>
+        <source>Audio Only</source>
+        <translation>仅音频</translation>
     </message>
 </context>
 <context>
@@ -280,6 +530,67 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Select Download Directory</source>
         <translation>选择下载目录</translation>
+    </message>
+</context>
+<context>
+    <name>SQualityItem</name>
+    <message>
+        <source>Audio Only</source>
+        <translation>仅音频</translation>
+    </message>
+</context>
+<context>
+    <name>SelectChannel2Widget</name>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Choose Videos: </source>
+        <translation>选择视频：</translation>
+    </message>
+    <message>
+        <source>Choose Quality: </source>
+        <translation>选择画质：</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Download Subtitles</source>
+        <translation>下载字幕</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Export links to TXT file.</source>
+        <translation>把链接导出为 TXT 文件</translation>
+    </message>
+</context>
+<context>
+    <name>SelectQualityWidget</name>
+    <message>
+        <source>Choose Quality: </source>
+        <translation>选择画质：</translation>
+    </message>
+    <message>
+        <source>Download Subtitles</source>
+        <translation>下载字幕</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>auto-generated</source>
+        <translation>自动生成</translation>
     </message>
 </context>
 <context>
