@@ -82,6 +82,8 @@ private:
     QWidget *normalControl(const QString &name) const;
     static void choose(QComboBox *box, int index);
     static void paste(QLineEdit *field, const QString &text);
+    // Answers the next folder chooser with folder.
+    static void chooseFolderIn(DialogAnswerer &answerer, const QString &folder);
     void openPage(void (SettingWidget::*slot)());
 
     std::unique_ptr<TuBeMainWidget> m_window;
@@ -133,6 +135,15 @@ void TestSettingPages::paste(QLineEdit *field, const QString &text)
     field->setFocus();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), text);
+}
+
+void TestSettingPages::chooseFolderIn(DialogAnswerer &answerer, const QString &folder)
+{
+    answerer.answerWith([folder](QWidget *dialog) {
+        auto *chooser = qobject_cast<QFileDialog *>(dialog);
+        chooser->setDirectory(folder);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
 }
 
 void TestSettingPages::openPage(void (SettingWidget::*slot)())
@@ -407,11 +418,7 @@ void TestSettingPages::chosenSaveFolderIsStoredAndLive()
     const QString folder = TestSandbox::makeFolder(QStringLiteral("chosen-save"));
     m_window->showSettingWidget(0);
     DialogAnswerer answerer;
-    answerer.answerWith([folder](QWidget *dialog) {
-        auto *chooser = qobject_cast<QFileDialog *>(dialog);
-        chooser->setDirectory(folder);
-        QMetaObject::invokeMethod(chooser, "accept");
-    });
+    chooseFolderIn(answerer, folder);
     m_settings->normalSetWidget->outputSelectButton_slots();
     QCOMPARE(answerer.answeredCount(), 1);
     QCOMPARE(getSettingValue("SaveDownloadPath"), folder);
@@ -673,11 +680,7 @@ void TestSettingPages::cacheFolderChangeIsStoredWithSlashes()
     const QString folder = TestSandbox::makeFolder(QStringLiteral("new-cache"));
     openPage(&SettingWidget::dlCacheButton_slots);
     DialogAnswerer answerer;
-    answerer.answerWith([folder](QWidget *dialog) {
-        auto *chooser = qobject_cast<QFileDialog *>(dialog);
-        chooser->setDirectory(folder);
-        QMetaObject::invokeMethod(chooser, "accept");
-    });
+    chooseFolderIn(answerer, folder);
     m_settings->dCacheFolderWidget->changeButton_slots();
     QCOMPARE(answerer.answeredCount(), 1);
     QCOMPARE(getSettingValue("DownloadTempFolder"), folder);
