@@ -296,6 +296,31 @@ private slots:
         }
     }
 
+    void autoDownloadTakesTheWholeFeedWithoutAsking()
+    {
+        DialogHost host(m_fx.history.get());
+        downloadOptions().AutoDL_Enabled = true;
+        downloadOptions().AutoDL_DLQuatily = "1280x720";
+        downloadOptions().AutoDL_DLSubtitle = true;
+        downloadOptions().AutoDL_DLSubtitleLang = "en";
+        DialogAnswerer answerer;
+        answerer.reject();
+
+        DLItemData feed;
+        feed.setUrl(m_fx.server.url("/three.rss"), false);
+        QSignalSpy removed(&feed, &DLItemData::deleteDataItem);
+        feed.startAnalysis();
+        QVERIFY(removed.wait(ItemFixture::toolTimeoutMs));
+        QCOMPARE(host.entriesAsked, 0);
+        QCOMPARE(answerer.answeredCount(), 0);
+        QCOMPARE(host.readded.size(), 3);
+        for (const DLItemInfo &entry : qAsConst(host.readded)) {
+            QCOMPARE(entry.frame, QString("1280x720"));
+            QVERIFY(entry.issubtitle);
+            QCOMPARE(entry.subtitlelang, QString("en"));
+        }
+    }
+
 private:
     ItemFixture m_fx;
 };

@@ -1,6 +1,7 @@
 #include "download/dlformatitem.h"
 #include "download/dlitemdata.h"
 #include "download/dljsondata.h"
+#include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
 #include "pages/dialogskins.h"
 #include "pages/selectqualitywidget.h"
@@ -278,6 +279,24 @@ private slots:
         QCOMPARE(item.m_info->formatid, offeredId);
         QVERIFY(item.m_info->issubtitle);
         QCOMPARE(item.m_info->subtitlelang, QString("en"));
+        QVERIFY(item.m_info->isenabled);
+    }
+
+    void autoDownloadTakesTheStoredQualityWithoutAsking()
+    {
+        DialogHost host(m_fx.history.get());
+        downloadOptions().AutoDL_Enabled = true;
+        downloadOptions().AutoDL_DLQuatily = "1280x720";
+        DialogAnswerer answerer;
+        answerer.reject();
+
+        DLItemData item;
+        item.setUrl(m_fx.server.url("/sizes.html"), false);
+        item.startAnalysis();
+        QTRY_COMPARE_WITH_TIMEOUT(item.m_state, int(DL_WaitDownload), ItemFixture::toolTimeoutMs);
+        QCOMPARE(host.qualityAsked, 0);
+        QCOMPARE(answerer.answeredCount(), 0);
+        QCOMPARE(item.m_info->frame, QString("1280x720"));
         QVERIFY(item.m_info->isenabled);
     }
 
