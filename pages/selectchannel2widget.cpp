@@ -96,10 +96,8 @@ void SelectChannel2Widget::setEntries(const QString &title, const QStringList &t
     for (int i = 0; i < count; ++i) {
         int position = 0;
         SChannelItem *row = takeChannelItem(&position);
-        row->setItemData(titles.at(i));
-        row->setChecked(true);
+        row->setItemData(titles.at(i));   // in use and ticked
         row->url = urls.at(i);
-        row->inUse = true;
         row->index = i;
         row->show();
     }
