@@ -630,8 +630,7 @@ void DLItemData::addChosenEntry()
     const QString url = m_dlObj->m_entryUrls.value(index);
     const QString title = m_dlObj->m_entryNames.value(index);
 
-    const QString folder = getDownloadTempFolder() + "/" + getStringMd5(url);
-    QDir().mkpath(folder);
+    const QString folder = makeItemFolder(getStringMd5(url));
     QSettings config(folder + "/config.ini", QSettings::IniFormat);
     config.setValue("ChannelIndex", QString::number(m_channelNext + 1));
     // The entry keeps the name the list showed: a feed's entry is often a
