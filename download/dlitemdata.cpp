@@ -631,7 +631,12 @@ void DLItemData::addChosenEntry()
     const QString title = m_dlObj->m_entryNames.value(index);
 
     const QString folder = makeItemFolder(getStringMd5(url));
-    QSettings(folder + "/config.ini", QSettings::IniFormat).setValue("ChannelIndex", QString::number(m_channelNext + 1));
+    QSettings config(folder + "/config.ini", QSettings::IniFormat);
+    config.setValue("ChannelIndex", QString::number(m_channelNext + 1));
+    // The entry keeps the name the list showed: a feed's entry is often a
+    // bare file that the tool would name after its address.
+    if (!m_dlObj->m_entriesWithoutTitle)
+        config.setValue("ChannelTitle", title);
 
     DLItemInfo record;
     record.isenabled = true;

@@ -159,7 +159,9 @@ QString DrovitzObj::outputBaseName() const
 {
     if (!m_infoJson)
         return QString();
-    QString name = m_infoJson->m_playlistTitle;
+    QString name = m_listEntryTitle;
+    if (name.isEmpty())
+        name = m_infoJson->m_playlistTitle;
     if (name.isEmpty())
         name = m_infoJson->m_title;
     name = name.trimmed();
@@ -292,8 +294,14 @@ void DrovitzObj::downLoadThread_Finished_Type1()
         retryOrGiveUpAnalysis();
         return;
     }
-    if (isBilibiliUrl(m_url))
+    if (isBilibiliUrl(m_url)) {
         applyBiliPageTitle();
+    } else if (infoFolderHoldsList()) {
+        // A link that turned out to be a list (a feed, a page of several
+        // videos) is expanded like a channel link, one item per entry.
+        downloadChannelList();
+        return;
+    }
     if (wasCached)
         scheduleStep(100, &DrovitzObj::downloadSubtitlesList_slots);
     else

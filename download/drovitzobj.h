@@ -66,6 +66,8 @@ public:
     qint64 m_convertInputBytes;
     bool m_ageGated;
     int m_listIndex;
+    // The title a list gave this entry; it names the file.
+    QString m_listEntryTitle;
     int m_retryDelay;
 
     // Entry points of the item.
@@ -108,6 +110,7 @@ public:
     // ===== parsing =====
     // Called by the driver; the parser side owns these and may add more here.
     void loadInfoJson(const QString &folder);
+    bool infoFolderHoldsList() const;
     void parseYougetStreams(const QString &text);
     void parseSubtitlesList(const QString &text);
     void parseBiliPages(const QString &text);

@@ -232,6 +232,7 @@ void DrovitzObj::downloadJson()
     m_output.clear();
     m_runType = 1;
     m_listIndex = -1;
+    m_listEntryTitle.clear();
     prepareItemFolder();
     m_runJson = nullptr;
     m_killed = false;

@@ -96,6 +96,7 @@ bool DrovitzObj::isJsonLoaded()
     const QString date = config.value("LoadJsonDate", "2018-01-01").toString();
     const QString name = config.value("LoadJsonName", "").toString();
     m_listIndex = config.value("ChannelIndex", "-1").toString().toInt();
+    m_listEntryTitle = config.value("ChannelTitle").toString();
     if (name.isEmpty() || !QFileInfo::exists(name))
         return false;
     if (!isFresh(date, infoFreshDays)) {

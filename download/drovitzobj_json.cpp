@@ -152,6 +152,25 @@ void DrovitzObj::loadInfoJson(const QString &folder)
     }
 }
 
+// yt-dlp writes a list's own record ("_type": "playlist") beside its entries'.
+bool DrovitzObj::infoFolderHoldsList() const
+{
+    const QFileInfoList files = QDir(m_itemFolder).entryInfoList({"*.json"}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        QFile json(file.absoluteFilePath());
+        if (!json.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = json.readAll();
+        cJSON *root = cJSON_ParseWithLength(bytes.constData(), size_t(bytes.size()));
+        const bool isList =
+            DLJsonData::jsonString(cJSON_GetObjectItemCaseSensitive(root, "_type")) == QLatin1String("playlist");
+        cJSON_Delete(root);
+        if (isList)
+            return true;
+    }
+    return false;
+}
+
 void DrovitzObj::parseYougetStreams(const QString &text)
 {
     if (text.trimmed().size() < 7)

@@ -91,15 +91,13 @@ void SelectChannel2Widget::setEntries(const QString &title, const QStringList &t
 {
     listTitle = title;
     chosenIndexes.clear();
-    showHeader();
+    showHeader(titles.size());
     const int count = qMin(titles.size(), urls.size());
     for (int i = 0; i < count; ++i) {
         int position = 0;
         SChannelItem *row = takeChannelItem(&position);
-        row->setItemData(titles.at(i));
-        row->setChecked(true);
+        row->setItemData(titles.at(i));   // in use and ticked
         row->url = urls.at(i);
-        row->inUse = true;
         row->index = i;
         row->show();
     }
@@ -108,7 +106,7 @@ void SelectChannel2Widget::setEntries(const QString &title, const QStringList &t
     followTicks();
 }
 
-void SelectChannel2Widget::showHeader()
+void SelectChannel2Widget::showHeader(int count)
 {
     QString text = listTitle.isEmpty() ? QStringLiteral("Playlist") : listTitle;
     titleLabel->ensurePolished();
@@ -116,10 +114,7 @@ void SelectChannel2Widget::showHeader()
     const int limit = scaledPx(300);
     if (metrics.horizontalAdvance(text) >= limit)
         text = metrics.elidedText(text, Qt::ElideRight, limit);
-    int count = 0;
-    for (const SChannelItem *row : qAsConst(channelItems))
-        count += row->inUse ? 1 : 0;
-    titleLabel->setText(text + " -" + QString::number(qMax(count, 0)) + " Videos");
+    titleLabel->setText(text + " -" + QString::number(count) + " Videos");
 }
 
 void SelectChannel2Widget::makeQualityRows()

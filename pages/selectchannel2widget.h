@@ -86,7 +86,7 @@ private:
     void placeItemRow();
     void placeQualityRows();
     void makeQualityRows();
-    void showHeader();
+    void showHeader(int count);
     bool anyChecked() const;
     void followTicks();
     void retextQualityRows();

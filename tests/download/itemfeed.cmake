@@ -1,0 +1,3 @@
+# A link whose analysis returns a list goes down the list path (uses item.cmake's fixture).
+pomarel_add_test(test_dlitemfeed SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dlitemfeed.cpp ${item_fixture}
+                 LIBS pomarel_download Qt5::Sql TIMEOUT 900)

@@ -1,0 +1,99 @@
+#include "download/dlitemdata.h"
+#include "download/downloadoptions.h"
+#include "tests/download/itemfixture.h"
+#include "tests/support/mediapages.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+// A feed is not a known list link, but its analysis returns a list: every
+// chosen entry becomes its own item and arrives under its own name.
+class TestDLItemFeed : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_fx.startSite(&error), qPrintable(error));
+        const qint64 size = QFileInfo(m_fx.site.clipPath()).size();
+        QList<MediaPages::FeedItem> items;
+        for (int i = 0; i < entryTitles().size(); ++i)
+            items.append({entryTitles().at(i), m_fx.site.clipUrl() + "?e=" + QString::number(i), "video/mp4", size});
+        m_fx.server.serveData("/three.rss", MediaPages::rssFeed(feedTitle, m_fx.site.pageUrl(), items),
+                              "application/rss+xml");
+    }
+    void init() { m_fx.beginRound(); }
+    void cleanup() { m_fx.endRound(); }
+
+    void everyChosenEntryArrivesUnderItsOwnName_data()
+    {
+        QTest::addColumn<QStringList>("answer");
+        QTest::addColumn<QStringList>("expectedFiles");
+        QTest::newRow("all three") << QStringList{"0", "1", "2"}
+                                   << QStringList{"Café ☕.mp4", "東京.mp4", "naïve quote.mp4"};
+        QTest::newRow("one unticked") << QStringList{"0", "2"} << QStringList{"Café ☕.mp4", "naïve quote.mp4"};
+    }
+    void everyChosenEntryArrivesUnderItsOwnName()
+    {
+        QFETCH(QStringList, answer);
+        QFETCH(QStringList, expectedFiles);
+        m_fx.host->entryAnswer.chosen = answer;
+        m_fx.host->entryAnswer.quality = "640x360";
+
+        const QString feedUrl = m_fx.server.url("/three.rss");
+        DLItemData feed;
+        feed.setUrl(feedUrl, false);
+        QSignalSpy feedFinished(&feed, &DLItemData::downloadFinished);
+        QSignalSpy removed(&feed, &DLItemData::deleteDataItem);
+        feed.startAnalysis();
+        QVERIFY(removed.wait(ItemFixture::toolTimeoutMs));
+        QCOMPARE(m_fx.host->entriesAsked, 1);
+        QCOMPARE(m_fx.host->qualityAsked, 0);
+        QCOMPARE(feed.m_state, int(DL_ListExpanding));
+        QCOMPARE(feedFinished.count(), 0);
+        QCOMPARE(m_fx.host->readded.size(), answer.size());
+
+        for (const DLItemInfo &record : qAsConst(m_fx.host->readded)) {
+            QCOMPARE(record.dlfolder, QString(feedTitle));
+            downloadEntry(record);
+        }
+
+        const QDir listFolder(downloadOptions().saveFolder + "/" + feedTitle);
+        QStringList files = listFolder.entryList(QDir::Files);
+        files.sort();
+        expectedFiles.sort();
+        QCOMPARE(files, expectedFiles);
+        const QByteArray clip = TestFiles::read(m_fx.site.clipPath());
+        for (const QString &name : qAsConst(files))
+            QCOMPARE(TestFiles::read(listFolder.filePath(name)), clip);
+    }
+
+private:
+    static constexpr const char *feedTitle = "Feed of Three";
+
+    static QStringList entryTitles() { return {"Café ☕", "東京", "naïve 'quote'"}; }
+
+    // What the downloading list does with a re-added entry.
+    void downloadEntry(const DLItemInfo &record)
+    {
+        DLItemData entry;
+        entry.setUrl(record.url, false);
+        entry.setInfo(record);
+        entry.startAnalysis();
+        QTRY_COMPARE_WITH_TIMEOUT(entry.m_state, int(DL_WaitDownload), ItemFixture::toolTimeoutMs);
+        QSignalSpy finished(&entry, &DLItemData::downloadFinished);
+        entry.startDownloadAndShow();
+        QVERIFY(finished.wait(ItemFixture::toolTimeoutMs));
+        QCOMPARE(entry.m_state, int(DL_Finished));
+    }
+
+    ItemFixture m_fx;
+};
+
+POMAREL_TEST_GUILESS_MAIN(TestDLItemFeed)
+#include "test_dlitemfeed.moc"
