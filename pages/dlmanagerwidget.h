@@ -19,4 +19,6 @@ public:
 
     // Items in the downloading list; it stands in for the list's own count.
     int downloadingCount = 0;
+    // Live copy of "AutoCheckUpdate", set by the update check.
+    bool autoCheckUpdate = true;
 };
