@@ -75,8 +75,9 @@ void UpdateWidget::placeChildren()
     const int busyY = messageLabel->y() + messageLabel->height();
     busyLabel->setGeometry((w - scaled(20)) / 2, busyY, scaled(20), scaled(20));
     busyMovie->setScaledSize(busyLabel->size());
-    updateButton->setGeometry(w / 2 - scaled(150), busyY + scaled(50), scaled(120), scaled(34));
-    remindButton->setGeometry(w / 2 + scaled(30), busyY + scaled(50), scaled(120), scaled(34));
+    // Wide enough for "Remind me Later" in bold.
+    updateButton->setGeometry(w / 2 - scaled(160), busyY + scaled(50), scaled(140), scaled(34));
+    remindButton->setGeometry(w / 2 + scaled(20), busyY + scaled(50), scaled(140), scaled(34));
 }
 
 void UpdateWidget::updateDialogText()
