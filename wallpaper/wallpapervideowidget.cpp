@@ -160,8 +160,9 @@ void WallpaperVideoWidget::reLayout()
                                 scaled(30));
     selectButton->setGeometry(scaled(40), importTipLabel->y(), scaled(80), scaled(30));
     usingButton->setGeometry((pw - scaled(160)) / 2, listBottom + scaled(70), scaled(160), scaled(40));
-    video_listTreeWidget->setGeometry(video_listFrame->x() + 1, video_listFrame->y(), video_listFrame->width() - 2,
-                                      video_listFrame->height() - 2);
+    // Inside the frame's 1-pixel border on every side.
+    video_listTreeWidget->setGeometry(video_listFrame->x() + 1, video_listFrame->y() + 1,
+                                      video_listFrame->width() - 2, video_listFrame->height() - 2);
     video_listTreeWidget->setColumnCount(3);
     video_listTreeWidget->setColumnHidden(2, true);
     video_listTreeWidget->setColumnHidden(1, true);
