@@ -18,3 +18,12 @@ QString getSettingValue(const QString &key, const QString &defaultValue)
     QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
     return settings.value(key, defaultValue).toString();
 }
+
+bool storeSettingValues(const QList<QPair<QString, QString>> &values)
+{
+    QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+    for (const auto &value : values)
+        settings.setValue(value.first, value.second);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // The per-user settings store (organisation "Tovanix", application "Pomarel").
@@ -8,3 +10,8 @@
 
 void setSettingValue(const QString &key, const QString &value);
 QString getSettingValue(const QString &key, const QString &defaultValue = QString());
+
+// Writes every key and value in order and flushes them to the store's file
+// before returning, for a reader in another process that starts right after.
+// False when the store could not be written.
+bool storeSettingValues(const QList<QPair<QString, QString>> &values);

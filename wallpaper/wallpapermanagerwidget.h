@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
-// The wallpaper page. This first form holds what the main window calls; the
-// video list and settings arrive with the wallpaper manager.
+class WallpaperVideoWidget;
+
+// The wallpaper page that the main window holds; the page proper is its one
+// child, to which it forwards the main window's steps.
 class WallpaperManagerWidget : public QWidget
 {
     Q_OBJECT
@@ -14,4 +16,6 @@ public:
     void reLoadSkin();
     void reLoadText();
     void reloadVideoList();
+
+    WallpaperVideoWidget *wallpaperVideoWidget;
 };

@@ -5,6 +5,7 @@
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/pixmapbackground.h"
+#include "widgets/buttonlooks.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -98,24 +99,12 @@ void MyMessageDialog::skinLabels(const QString &message)
 
 void MyMessageDialog::skinCloseButton()
 {
-    closeButton->sharedPixmap = QPixmap(QStringLiteral(":/images/minclose.png"));
-    closeButton->useSharedPixmap = true;
-    closeButton->setNormalRect(55, 0, 26, 26);
-    closeButton->setHoverRect(55, 28, 26, 26);
-    closeButton->setPressedRect(55, 0, 26, 26);
-    closeButton->setDisabledRect(55, 0, 26, 26);
-    closeButton->setButtonType(3);
+    applyDialogCloseLook(closeButton);
 }
 
 void MyMessageDialog::skinTextButton(MyTempButton2 *button, int variant, const QString &text)
 {
-    const SkinColorManager *skin = SkinColorManager::getInstance();
-    const int fontSize = scaled(13);
-    button->normalStyleSheet = skin->getLabelBorderStyleSheet(0, variant, fontSize, 700, 3, true, true, true, true);
-    button->hoverStyleSheet = skin->getLabelBorderStyleSheet(1, variant, fontSize, 700, 3, true, true, true, true);
-    button->disabledStyleSheet = skin->getLabelBorderStyleSheet(2, variant, fontSize, 700, 3, true, true, true, true);
-    button->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    button->setButtonEnabled(button->buttonEnabled);
+    applyBorderedButtonLook(button, variant, scaled(13));
     button->setText(text);
     button->show();
 }

@@ -85,6 +85,9 @@ private:
 void TestMainWindow::initTestCase()
 {
     initPomarelResources();
+    // The update checks of the first load stay on this machine.
+    setSettingValue(QStringLiteral("UpdateHost"), QStringLiteral("http://127.0.0.1:9"));
+    setSettingValue(QStringLiteral("ToolHost"), QStringLiteral("http://127.0.0.1:9"));
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

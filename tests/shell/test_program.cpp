@@ -1,5 +1,6 @@
 #include "services/logfile.h"
 #include "services/skincolormanager.h"
+#include "services/settingsstore.h"
 #include "shell/startup.h"
 #include "tests/support/poll.h"
 #include "tests/support/testfiles.h"
@@ -113,6 +114,9 @@ void TestProgram::click(int x, int y) const
 void TestProgram::initTestCase()
 {
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "needs the Xvfb display");
+    // The update checks of the first load stay on this machine.
+    setSettingValue(QStringLiteral("UpdateHost"), QStringLiteral("http://127.0.0.1:9"));
+    setSettingValue(QStringLiteral("ToolHost"), QStringLiteral("http://127.0.0.1:9"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
     m_first.setProcessEnvironment(environment);
