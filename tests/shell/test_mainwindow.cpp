@@ -1,3 +1,4 @@
+#include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
@@ -504,7 +505,9 @@ void TestMainWindow::closeAsksWhileTasksRun()
     QFETCH(bool, fromCloseButton);
     QFETCH(QString, answer);
     QFETCH(bool, closed);
-    m_window->dlManagerWidget->downloadingCount = 2;
+    // The history is not loaded yet, so the two items wait without a tool.
+    m_window->dlManagerWidget->dlListWidget->addItem(QStringLiteral("http://127.0.0.1:9/one"), true, false);
+    m_window->dlManagerWidget->dlListWidget->addItem(QStringLiteral("http://127.0.0.1:9/two"), true, false);
     DialogAnswerer answerer;
     answerer.clickButton(answer);
 
