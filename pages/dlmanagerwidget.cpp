@@ -179,13 +179,13 @@ void DLManagerWidget::applyIcons()
     finishedListWidget->setEmptyPicture();
 }
 
-void DLManagerWidget::styleTextButton(MyTempButton2 *button, int variant)
+void DLManagerWidget::styleTextButton(MyTempButton2 *button, int fontWeight)
 {
     const SkinColorManager *skin = SkinColorManager::getInstance();
-    const int fontSize = scaled(13);
-    button->normalStyleSheet = skin->getLabelBorderStyleSheet(0, variant, fontSize, 400, 3, true, true, true, true);
-    button->hoverStyleSheet = skin->getLabelBorderStyleSheet(1, variant, fontSize, 400, 3, true, true, true, true);
-    button->disabledStyleSheet = skin->getLabelBorderStyleSheet(2, variant, fontSize, 400, 3, true, true, true, true);
+    const int fontSize = scaled(12);
+    button->normalStyleSheet = skin->getLabelBorderStyleSheet(0, 0, fontSize, fontWeight, 3, true, true, true, true);
+    button->hoverStyleSheet = skin->getLabelBorderStyleSheet(1, 0, fontSize, fontWeight, 3, true, true, true, true);
+    button->disabledStyleSheet = skin->getLabelBorderStyleSheet(2, 0, fontSize, fontWeight, 3, true, true, true, true);
     button->setAlignment(Qt::AlignCenter);
     button->setButtonEnabled(true);
 }
@@ -214,10 +214,11 @@ void DLManagerWidget::retranslateAndReload()
     outputOpenButton->setText(tr("Open Download Folder"));
     pauseeAllButton->setText(tr("Pause All"));
     resumeAllButton->setText(tr("Resume All"));
-    styleTextButton(pasteURLButton, 1);
-    styleTextButton(outputOpenButton, 0);
-    styleTextButton(pauseeAllButton, 0);
-    styleTextButton(resumeAllButton, 0);
+    // The paste button is the page's main action.
+    styleTextButton(pasteURLButton, 700);
+    styleTextButton(outputOpenButton, 400);
+    styleTextButton(pauseeAllButton, 400);
+    styleTextButton(resumeAllButton, 400);
     styleTabButton(downloadingButton);
     styleTabButton(downloadedButton);
 
@@ -471,7 +472,9 @@ void DLManagerWidget::managerThread_UpdateItem()
     const int total = managerThread->count();
     const int delivered = managerThread->delivered();
     managerThread->takeRow();
-    if (total > 0) {
+    // The count shows in steps of a hundredth, so a long history is not slowed by its own overlay.
+    const int step = std::max(1, total / 100);
+    if (total > 0 && (delivered % step == 0 || delivered >= total)) {
         if (TuBeMainWidget *main = getMainWidget())
             main->showLoading(true, tr("Loading...") + QString::number(std::min(delivered, total)) + " / "
                                         + QString::number(total));

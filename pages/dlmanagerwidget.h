@@ -117,7 +117,7 @@ public slots:
 private:
     void createTopBar();
     void createBottomBar();
-    void styleTextButton(MyTempButton2 *button, int variant);
+    void styleTextButton(MyTempButton2 *button, int fontWeight);
     void styleTabButton(MyTempButton2 *button);
     QString statusText() const;
     void updateAllButtons(int itemCount);

@@ -124,16 +124,24 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The list scrolls to its end and back.
-    list->tableList->scrollContent(-list->tableList->rowHeight * list->itemCount());
-    const int bottomRow = list->tableList->itemWidgets.last()->dataIndex;
-    list->tableList->scrollContent(list->tableList->rowHeight * list->itemCount());
+    const qint64 rowsInMs = total.elapsed();
+    // The list scrolls: a screen down, then a jump to its end.
+    MyTableListWidget *table = list->tableList;
+    QElapsedTimer scroll;
+    scroll.start();
+    table->scrollContent(-table->viewport->height());
     QApplication::processEvents();
-    const qint64 allMs = total.elapsed();
+    const qint64 screenMs = scroll.restart();
+    table->scrollContent(-table->rowHeight * list->itemCount());
+    QApplication::processEvents();
+    const qint64 endMs = scroll.elapsed();
+    const int bottomRow = table->itemWidgets.last()->dataIndex;
     std::printf("load: %d rows (%d downloading, %d downloaded)\n", rows, list->itemCount(),
                 window.dlManagerWidget->finishedListWidget->finishedCount);
-    std::printf("  history load %lld ms, rows in the page and scrolled (last bound row %d) %lld ms\n",
-                static_cast<long long>(loadMs), bottomRow, static_cast<long long>(allMs));
+    std::printf("  window shown to every row in the page: %lld ms (history thread done at %lld ms)\n",
+                static_cast<long long>(rowsInMs), static_cast<long long>(loadMs));
+    std::printf("  scroll one screen: %lld ms; jump to the end (last bound row %d): %lld ms\n",
+                static_cast<long long>(screenMs), bottomRow, static_cast<long long>(endMs));
     std::printf("  peak memory: %ld KiB before the window, %ld KiB with it, %ld KiB after the load\n", rssBefore,
                 rssWindow, peakRssKiB());
     return 0;

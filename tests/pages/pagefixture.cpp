@@ -60,6 +60,7 @@ QString PageFixture::servePage(const QString &path, const QString &title)
     MediaPages::PageInfo info;
     info.title = title;
     info.videoUrl = site.clipUrl();
+    info.imageUrl = site.thumbUrl();
     server.serveData(path, MediaPages::videoPage(info), "text/html; charset=utf-8");
     return server.url(path);
 }
