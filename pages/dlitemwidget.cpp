@@ -148,10 +148,7 @@ void DLItemWidget::setItemSelected(bool selected)
 void DLItemWidget::createButtons()
 {
     showRowThumbnail(thumbLabel, QString());
-    QPalette framePalette = palette();
-    framePalette.setBrush(QPalette::Window, QColor(QStringLiteral("#e9eaeb")));
-    thumbFrameLabel->setPalette(framePalette);
-    thumbFrameLabel->setAutoFillBackground(true);
+    paintThumbnailFrame(thumbFrameLabel);
 
     setRowSprite(deleteButton, deleteSprite);
     setRowSprite(redownloadButton, redownloadSprite);

@@ -57,6 +57,7 @@ void FinishedItemWidget::createButtons()
     setRowSprite(deleteButton, deleteSprite);
     setRowSprite(redownloadButton, redownloadSprite);
     setRowSprite(openButton, openSprite);
+    paintThumbnailFrame(thumbFrame);
 }
 
 void FinishedItemWidget::setItemData(const FinishedItemInfo &bound)

@@ -85,3 +85,11 @@ void showRowThumbnail(QLabel *label, const QString &thumbPath)
     setPixmapBackground(label, picture, label);
     label->setAutoFillBackground(true);
 }
+
+void paintThumbnailFrame(QLabel *frame)
+{
+    QPalette framePalette = frame->palette();
+    framePalette.setBrush(QPalette::Window, QColor(QStringLiteral("#e9eaeb")));
+    frame->setPalette(framePalette);
+    frame->setAutoFillBackground(true);
+}

@@ -1,6 +1,6 @@
 // The download page with a long history, in the whole main window.
 //   bench_downloadpage load [rows]   fills data.db (half the rows unfinished),
-//       shows the window, restores, and times until every row is in the page
+//       shows the window, restores at its first-load step, and times until every row is in the page
 //       and the list scrolls; prints peak memory before and after.
 //   bench_downloadpage idle [rows]   restores rows, pauses them all and
 //       measures the process's CPU time over 30 s.
@@ -73,19 +73,20 @@ void fillHistory(int rows)
     QSqlDatabase::removeDatabase("fill");
 }
 
-// Shows the window and runs the history load, answering "Yes"; returns the
-// milliseconds until the load ended.
-qint64 showAndLoad(TuBeMainWidget &window)
+// Shows the window and lets its first-load step run the history load,
+// answering "Yes"; returns the milliseconds from showing until the load ended
+// and, in startedMs, until the load began.
+qint64 showAndLoad(TuBeMainWidget &window, qint64 *startedMs)
 {
     DialogAnswerer answerer;
     answerer.clickButton("Yes");
     QElapsedTimer timer;
-    window.show();
-    timer.start();
     DLManagerWidget *page = window.dlManagerWidget;
     QEventLoop loop;
+    QObject::connect(page->managerThread, &QThread::started, &loop, [&] { *startedMs = timer.elapsed(); });
     QObject::connect(page->managerThread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    page->startLoadingDatabase();
+    window.show();
+    timer.start();
     loop.exec();
     return timer.elapsed();
 }
@@ -108,7 +109,8 @@ int main(int argc, char *argv[])
     const long rssWindow = peakRssKiB();
     QElapsedTimer total;
     total.start();
-    const qint64 loadMs = showAndLoad(window);
+    qint64 startedMs = 0;
+    const qint64 loadMs = showAndLoad(window, &startedMs);
     DLListWidget *list = window.dlManagerWidget->dlListWidget;
 
     if (mode == "idle") {
@@ -138,8 +140,10 @@ int main(int argc, char *argv[])
     const int bottomRow = table->itemWidgets.last()->dataIndex;
     std::printf("load: %d rows (%d downloading, %d downloaded)\n", rows, list->itemCount(),
                 window.dlManagerWidget->finishedListWidget->finishedCount);
-    std::printf("  window shown to every row in the page: %lld ms (history thread done at %lld ms)\n",
-                static_cast<long long>(rowsInMs), static_cast<long long>(loadMs));
+    std::printf("  window shown to every row in the page: %lld ms; the first-load step started the load at %lld ms,"
+                " so the load itself took %lld ms\n",
+                static_cast<long long>(rowsInMs), static_cast<long long>(startedMs),
+                static_cast<long long>(loadMs - startedMs));
     std::printf("  scroll one screen: %lld ms; jump to the end (last bound row %d): %lld ms\n",
                 static_cast<long long>(screenMs), bottomRow, static_cast<long long>(endMs));
     std::printf("  peak memory: %ld KiB before the window, %ld KiB with it, %ld KiB after the load\n", rssBefore,

@@ -99,7 +99,7 @@ void TestDLListWidget::neverMoreThanTheCountAtOnce()
     for (int i = 1; i <= 3; ++i)
         m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 1500);
     // Downloads last long enough for the third analysis to end behind them.
-    m_fx.server.throttle("/clip.mp4", 6 * 1024);
+    m_fx.server.throttle("/clip.mp4", 3 * 1024);
     PageFixture::ToolCount most;
     bool waitedBehindTwo = false;
     QTimer sampler;

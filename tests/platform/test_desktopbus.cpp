@@ -1,5 +1,6 @@
 #include "platform/filemanager.h"
 #include "platform/keepawake.h"
+#include "fakefilemanager.h"
 #include "openedurls.h"
 #include "privatebus.h"
 #include "tests/support/testmain.h"
@@ -24,19 +25,6 @@ public slots:
         return 4242;
     }
     void UnInhibit(uint cookie) { releasedCookies << cookie; }
-};
-
-// Stands in for the desktop's file manager service.
-class FakeFileManager : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QStringList shownUris;
-
-public slots:
-    void ShowItems(const QStringList &uris, const QString &) { shownUris << uris; }
 };
 
 class TestDesktopBus : public QObject
