@@ -1,5 +1,7 @@
 #include "download/ffmpegoutputreader.h"
 
+#include "services/formatting.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -54,4 +56,53 @@ bool FfmpegOutputReader::hasAudioStream(const QString &probeOutput)
 bool FfmpegOutputReader::reportsUnopenedPart(const QString &text)
 {
     return text.contains("Impossible to open '");
+}
+
+qint64 FfmpegOutputReader::durationSeconds(const QString &text)
+{
+    const int at = text.indexOf("Duration:");
+    if (at < 0)
+        return 0;
+    const int comma = text.indexOf(',', at);
+    QString clock = text.mid(at, comma < 0 ? -1 : comma - at);
+    clock.remove("Duration:");
+    return std::max<qint64>(parseClockToSeconds(clock.trimmed().left(8)), 0);
+}
+
+qint64 FfmpegOutputReader::leadingFrameCount(const QString &text)
+{
+    const int fpsAt = text.indexOf("fps=");
+    if (fpsAt < 0 || !text.contains("frame="))
+        return 0;
+    QString count = text.left(fpsAt);
+    count.remove("frame=");
+    return count.trimmed().toLongLong();
+}
+
+QList<qint64> FfmpegOutputReader::statusTimes(const QString &text)
+{
+    QList<qint64> times;
+    const QStringList pieces = text.split("frame=");
+    for (const QString &rawPiece : pieces) {
+        const QString piece = rawPiece.trimmed();
+        const int timeAt = piece.indexOf("time=");
+        const int bitrateAt = piece.indexOf("bitrate=");
+        QString value = bitrateAt < 0 ? piece : piece.left(bitrateAt);
+        value = value.right(bitrateAt - timeAt);
+        value.remove("time=");
+        value = value.trimmed();
+        if (value.isEmpty() || value.indexOf(':') <= 0)
+            continue;
+        times.append(parseClockToSeconds(value.left(8)));
+    }
+    return times;
+}
+
+QString FfmpegOutputReader::percentFigure(qint64 seconds, qint64 durationSeconds)
+{
+    const double hundredths = durationSeconds > 0 ? seconds * 10000.0 / durationSeconds : 0.0;
+    if (hundredths >= 9999.0)
+        return QStringLiteral("99.99");
+    const qint64 whole = qint64(hundredths);
+    return QStringLiteral("%1.%2").arg(whole / 100).arg(whole % 100, 2, 10, QLatin1Char('0'));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Reads what ffmpeg prints: the status lines of a running job and the
@@ -17,6 +18,22 @@ public:
 
     // True when the concat demuxer says it could not open one of the parts.
     static bool reportsUnopenedPart(const QString &text);
+
+    // Whole seconds of the first "Duration:" in the text; 0 when there is
+    // none or it is not a clock ("N/A").
+    static qint64 durationSeconds(const QString &text);
+
+    // The frame count of a status line at the very start of the text
+    // ("frame=   51 fps=..."); 0 for any other text.
+    static qint64 leadingFrameCount(const QString &text);
+
+    // The "time=" of every status line in the text, in whole seconds, in
+    // order; lines whose time is not a clock are left out.
+    static QList<qint64> statusTimes(const QString &text);
+
+    // seconds of durationSeconds as a percentage with two decimals ("12.05"),
+    // held at "99.99" from there on so that a running job never shows 100.
+    static QString percentFigure(qint64 seconds, qint64 durationSeconds);
 
 private:
     // Bytes written according to one status piece; 0 when it gives none.

@@ -1,0 +1,269 @@
+// The tool page frame: reading ffmpeg's output into the progress figure,
+// output names, judging a job by its exit and its output, a failed start,
+// and the list keys.
+#include "download/ffmpegoutputreader.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/toolkit/recordingtoolhost.h"
+#include "toolkit/toolpagewidget.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+namespace {
+// The least page: records its finishes and opens the frame's steps to the test.
+class FramePage : public ToolPageWidget
+{
+public:
+    FramePage()
+        : ToolPageWidget(nullptr)
+    {
+        startButton = new MyTempButton2(this);
+        fileListTreeWidget = new QTreeWidget(this);
+        fileListTreeWidget->setColumnCount(3);
+        fileListTreeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+
+    void resetPage() override {}
+    void updateStyle() override {}
+    void updateLayout() override {}
+    void ffmpegProcess_Finished(int index) override
+    {
+        finishedCodes.append(index);
+        judged = judgeOutputFile(threshold, smallOutput);
+    }
+
+    // Runs ffmpeg with the arguments to its end (or failed start).
+    bool runJob(const QStringList &arguments)
+    {
+        const int before = finishedCodes.size();
+        if (!processLock.tryLockForWrite())
+            return false;
+        startFFmpegJob(arguments, QStringLiteral("Working"));
+        return QTest::qWaitFor([&] { return finishedCodes.size() > before; }, 60000);
+    }
+
+    using ToolPageWidget::appendFileRows;
+    using ToolPageWidget::jobFailedToStart;
+    using ToolPageWidget::nextOutputPath;
+    using ToolPageWidget::readDuration;
+    using ToolPageWidget::showProgress;
+
+    QList<int> finishedCodes;
+    bool judged = false;
+    qint64 threshold = ToolPageWidget::outputThreshold;
+    SmallOutput smallOutput = SmallOutput::Keep;
+};
+
+void writeBytes(const QString &path, int size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+}
+}
+
+class TestToolPageWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsDurationOnce_data();
+    void readsDurationOnce();
+    void progressFigure_data();
+    void progressFigure();
+    void progressOfAChunkShowsTheLastTime();
+    void outputNames_data();
+    void outputNames();
+    void judgesExitAndSize_data();
+    void judgesExitAndSize();
+    void missingFfmpegIsAFailedJob();
+    void listKeys();
+};
+
+void TestToolPageWidget::readsDurationOnce_data()
+{
+    QTest::addColumn<QString>("chunk");
+    QTest::addColumn<qint64>("duration");
+    QTest::newRow("duration line") << "  Duration: 00:02:05.04, start: 0.000000, bitrate: 12 kb/s" << qint64(125);
+    QTest::newRow("without comma") << "Duration: 00:00:10.00" << qint64(10);
+    QTest::newRow("not a clock") << "Duration: N/A, start: 0.0" << qint64(0);
+    QTest::newRow("51 frames") << "frame=   51 fps= 25 q=-1.0 size= 1kB time=00:00:02.00 bitrate=" << qint64(3600);
+    QTest::newRow("50 frames") << "frame=   50 fps= 25 q=-1.0 size= 1kB time=00:00:02.00 bitrate=" << qint64(0);
+    QTest::newRow("status line later in the chunk") << "x\nframe=  900 fps= 25 time=00:00:02.00" << qint64(0);
+}
+
+void TestToolPageWidget::readsDurationOnce()
+{
+    QFETCH(QString, chunk);
+    QFETCH(qint64, duration);
+    RecordingToolHost host;
+    FramePage page;
+    QVERIFY(page.readDuration(chunk));
+    QCOMPARE(page.videoDuration, duration);
+    QVERIFY(host.texts.isEmpty());
+    if (duration > 0)
+        QVERIFY(!page.readDuration("Duration: 00:09:00.00, start"));
+    QCOMPARE(page.videoDuration, duration);
+}
+
+void TestToolPageWidget::progressFigure_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("half") << qint64(5) << qint64(10) << "50.00";
+    QTest::newRow("hundredths") << qint64(1205) << qint64(10000) << "12.05";
+    QTest::newRow("leading zero") << qint64(7) << qint64(10000) << "0.07";
+    QTest::newRow("the end") << qint64(10) << qint64(10) << "99.99";
+    QTest::newRow("past the end") << qint64(11) << qint64(10) << "99.99";
+}
+
+void TestToolPageWidget::progressFigure()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(qint64, duration);
+    QFETCH(QString, figure);
+    QCOMPARE(FfmpegOutputReader::percentFigure(seconds, duration), figure);
+}
+
+void TestToolPageWidget::progressOfAChunkShowsTheLastTime()
+{
+    RecordingToolHost host;
+    FramePage page;
+    QVERIFY(page.readDuration("Duration: 00:00:10.00, start: 0.000000, bitrate: 1 kb/s"));
+    QVERIFY(host.texts.isEmpty());
+    page.showProgress("frame= 100 fps= 25 q=1 size= 2kB time=00:00:02.00 bitrate= 1kbits/s\r"
+                      "frame= 125 fps= 25 q=1 size= 3kB time=00:00:05.00 bitrate= 1kbits/s\r"
+                      "frame= 130 fps= 25 q=1 size= 3kB time=N/A bitrate= 1kbits/s\r");
+    QCOMPARE(host.overlayText, QStringLiteral("Converting...50.00%"));
+    QCOMPARE(FfmpegOutputReader::statusTimes("frame= 1 time=00:00:01.50 bitrate=\rframe= 2 time=N/A bitrate="),
+             QList<qint64>{1});
+}
+
+void TestToolPageWidget::outputNames_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("free name") << "v/clip.mp4" << QStringList{"v/clip.mp4"} << "" << "mkv" << "v/clip.mkv";
+    QTest::newRow("same container") << "v/clip.mp4" << QStringList{"v/clip.mp4"} << "" << "mp4" << "v/clip (0).mp4";
+    QTest::newRow("first free number") << "v/clip.mp4" << QStringList{"v/clip.mp4", "v/clip.mkv", "v/clip (0).mkv"}
+                                       << "" << "mkv" << "v/clip (1).mkv";
+    QTest::newRow("tag") << "v/clip.MP4" << QStringList{"v/clip.MP4", "v/clip_Rotate90.MP4"} << "_Rotate90" << "MP4"
+                         << "v/clip_Rotate90 (0).MP4";
+    QTest::newRow("folder holds the suffix") << "x.mp4 files/a.mp4" << QStringList{"x.mp4 files/a.mp4"} << "_cut"
+                                             << "mp4" << "x.mp4 files/a_cut.mp4";
+    QTest::newRow("no suffix") << "v/clip" << QStringList{"v/clip"} << "" << "mkv" << "v/clip.mkv";
+}
+
+void TestToolPageWidget::outputNames()
+{
+    QFETCH(QString, input);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, tag);
+    QFETCH(QString, extension);
+    QFETCH(QString, expected);
+    const QString folder = TestSandbox::makeFolder(QTest::currentDataTag());
+    for (const QString &name : existing) {
+        QDir(folder).mkpath(QFileInfo(folder + '/' + name).path());
+        writeBytes(folder + '/' + name, 10);
+    }
+    FramePage page;
+    QCOMPARE(page.nextOutputPath(folder + '/' + input, tag, extension), folder + '/' + expected);
+    QCOMPARE(page.outputFilePath, folder + '/' + expected);
+}
+
+void TestToolPageWidget::judgesExitAndSize_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("deleteSmall");
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<bool>("fileKept");
+    const QStringList clean{"-hide_banner", "-version"};
+    const QStringList failing{"-hide_banner", "-i", "/nonexistent/input.mp4"};
+    QTest::newRow("above the threshold") << clean << 1025 << true << true << true;
+    QTest::newRow("at the threshold, kept") << clean << 1024 << false << false << true;
+    QTest::newRow("at the threshold, deleted") << clean << 1024 << true << false << false;
+    QTest::newRow("no output") << clean << -1 << true << false << false;
+    QTest::newRow("exit code 1 with a large output") << failing << 4096 << true << false << true;
+}
+
+void TestToolPageWidget::judgesExitAndSize()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, size);
+    QFETCH(bool, deleteSmall);
+    QFETCH(bool, succeeded);
+    QFETCH(bool, fileKept);
+    RecordingToolHost host;
+    FramePage page;
+    page.smallOutput = deleteSmall ? ToolPageWidget::SmallOutput::Delete : ToolPageWidget::SmallOutput::Keep;
+    page.outputFilePath = TestSandbox::makeFolder(QTest::currentDataTag()) + "/out.mkv";
+    if (size >= 0)
+        writeBytes(page.outputFilePath, size);
+    QVERIFY(page.runJob(arguments));
+    QCOMPARE(page.judged, succeeded);
+    QCOMPARE(QFile::exists(page.outputFilePath), fileKept);
+    QVERIFY(!page.jobFailedToStart());
+}
+
+void TestToolPageWidget::missingFfmpegIsAFailedJob()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", TestSandbox::makeFolder("empty-path").toUtf8());
+    RecordingToolHost host;
+    FramePage page;
+    page.outputFilePath = TestSandbox::makeFolder("missing") + "/out.mkv";
+    const bool ended = page.runJob({"-version"});
+    qputenv("PATH", path);
+    QVERIFY(ended);
+    QCOMPARE(page.finishedCodes, QList<int>{-1});
+    QVERIFY(page.jobFailedToStart());
+    QVERIFY(!page.judged);
+    // The lock is free again: the next job can start.
+    QVERIFY(page.runJob({"-version"}));
+    QVERIFY(!page.jobFailedToStart());
+}
+
+void TestToolPageWidget::listKeys()
+{
+    const QString folder = TestSandbox::makeFolder("keys");
+    writeBytes(folder + "/a.mp4", 10);
+    writeBytes(folder + "/b.mp4", 10);
+    FramePage page;
+    page.showPage();
+    page.appendFileRows({folder + "/a.mp4", folder + "/gone.mp4", folder + "/b.mp4"});
+    QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 2);
+    QCOMPARE(page.fileListTreeWidget->topLevelItem(1)->text(2), folder + "/b.mp4");
+    QCOMPARE(page.fileListTreeWidget->topLevelItem(1)->text(0), QStringLiteral("b.mp4"));
+    QVERIFY(page.startButton->buttonEnabled);
+
+    QTest::keyClick(&page, Qt::Key_Delete);   // nothing selected
+    QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 2);
+    QVERIFY(page.startButton->buttonEnabled);
+    QTest::keyClick(&page, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(page.fileListTreeWidget->selectedItems().size(), 0);
+    QTest::keyClick(&page, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(page.fileListTreeWidget->selectedItems().size(), 2);
+    QTest::keyClick(&page, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.fileListTreeWidget->selectedItems().size(), 0);
+
+    page.fileListTreeWidget->topLevelItem(0)->setSelected(true);
+    QTest::keyClick(&page, Qt::Key_Backspace);
+    QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 1);
+    QVERIFY(page.startButton->buttonEnabled);
+    page.fileListTreeWidget->topLevelItem(0)->setSelected(true);
+    QTest::keyClick(&page, Qt::Key_Delete);
+    QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 0);
+    QVERIFY(!page.startButton->buttonEnabled);
+}
+
+POMAREL_TEST_MAIN(TestToolPageWidget)
+#include "test_toolpagewidget.moc"

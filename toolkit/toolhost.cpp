@@ -1,0 +1,26 @@
+#include "toolkit/toolhost.h"
+
+namespace {
+ToolHost s_defaultHost;
+ToolHost *s_installedHost = nullptr;
+}
+
+ToolHost::~ToolHost() = default;
+
+void ToolHost::showLoading(bool, const QString &)
+{
+}
+
+void ToolHost::centerDialog(QWidget *)
+{
+}
+
+ToolHost &ToolHost::instance()
+{
+    return s_installedHost ? *s_installedHost : s_defaultHost;
+}
+
+void ToolHost::install(ToolHost *host)
+{
+    s_installedHost = host;
+}

@@ -1,0 +1,328 @@
+#include "toolkit/toolpagewidget.h"
+
+#include "download/ffmpegoutputreader.h"
+#include "services/folders.h"
+#include "services/settingsstore.h"
+#include "services/toolpaths.h"
+#include "toolkit/toolhost.h"
+#include "widgets/mymessagedialog.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtDebug>
+
+namespace {
+// ffmpeg's text up to the first zero byte.
+QString textOf(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+
+// The chosen file's folder with its trailing "/".
+QString folderOf(const QString &path)
+{
+    return path.left(path.length() - QFileInfo(path).fileName().length());
+}
+}
+
+ToolPageWidget::ToolPageWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    connect(&ffmpegProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int exitCode) { ffmpegProcess_Finished(exitCode); });
+    connect(&ffmpegProcess, &QProcess::readyReadStandardOutput, this,
+            [this] { ffmpegProcess_StandardOutput_slots(); });
+    connect(&ffmpegProcess, &QProcess::errorOccurred, this, &ToolPageWidget::processError);
+}
+
+ToolPageWidget::~ToolPageWidget()
+{
+    // The page below is gone: no finish may reach it while the job dies.
+    ffmpegProcess.disconnect(this);
+    ffmpegProcess.stopGroup(0);
+}
+
+void ToolPageWidget::stopProcess()
+{
+    processLock.lockForWrite();
+    isStopped = true;
+    if (fileListTreeWidget)
+        fileListTreeWidget->clear();
+    currentRow = -1;
+    ffmpegProcess.stopGroup(0);
+    ffmpegProcess.close();
+    processLock.unlock();
+}
+
+void ToolPageWidget::initOptionButtons()
+{
+}
+
+void ToolPageWidget::showPage()
+{
+    show();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ToolPageWidget::hidePage()
+{
+    hide();
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString &overlayText)
+{
+    isStopped = false;
+    m_startFailed = false;
+    ++m_jobSerial;
+    const QString program = getFFmpegPath();
+    qDebug() << "ffmpeg" << program << arguments;
+    ffmpegProcess.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpegProcess.startTool(program, arguments);
+    showOverlay(QString());
+    showOverlay(overlayText);
+    processLock.unlock();
+}
+
+void ToolPageWidget::processError(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart)
+        return;
+    qDebug() << "ffmpeg failed to start:" << ffmpegProcess.errorString();
+    m_startFailed = true;
+    // Reported from the event loop, after the start step has let go of the
+    // lock, and only if no other job began meanwhile.
+    const int serial = m_jobSerial;
+    QTimer::singleShot(0, this, [this, serial] {
+        if (serial == m_jobSerial && m_startFailed)
+            ffmpegProcess_Finished(-1);
+    });
+}
+
+QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension)
+{
+    const QString suffix = QFileInfo(inputPath).suffix();
+    const QString base = suffix.isEmpty() ? inputPath : inputPath.left(inputPath.length() - suffix.length() - 1);
+    QString candidate = base + tag + QLatin1Char('.') + extension;
+    for (int n = 0; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1%2 (%3).%4").arg(base, tag).arg(n).arg(extension);
+    outputFilePath = candidate;
+    return candidate;
+}
+
+bool ToolPageWidget::judgeOutputFile(qint64 threshold, SmallOutput smallOutput)
+{
+    const QFileInfo output(outputFilePath);
+    const bool written = output.exists() && output.size() > threshold;
+    if (!written && smallOutput == SmallOutput::Delete && output.exists())
+        QFile::remove(outputFilePath);
+    const bool exitedCleanly = !m_startFailed && ffmpegProcess.exitStatus() == QProcess::NormalExit
+                               && ffmpegProcess.exitCode() == 0;
+    return written && exitedCleanly;
+}
+
+bool ToolPageWidget::jobFailedToStart() const
+{
+    return m_startFailed;
+}
+
+QString ToolPageWidget::startFailureNote() const
+{
+    return m_startFailed ? failedStartLine() : QString();
+}
+
+QString ToolPageWidget::failedStartLine()
+{
+    return QLatin1Char('\n') + tr("ffmpeg could not be started.");
+}
+
+void ToolPageWidget::showToolMessage(const QString &text)
+{
+    MyMessageDialog dialog;
+    dialog.setMessage(text);
+    dialog.setOkButtonOnly(pageText("OK"));
+    ToolHost::instance().centerDialog(&dialog);
+    dialog.exec();
+}
+
+void ToolPageWidget::showOverlay(const QString &text)
+{
+    ToolHost::instance().showLoading(true, text);
+}
+
+void ToolPageWidget::hideOverlay()
+{
+    ToolHost::instance().showLoading(false, QString());
+}
+
+QString ToolPageWidget::pageText(const char *sourceText) const
+{
+    return QCoreApplication::translate(metaObject()->className(), sourceText);
+}
+
+void ToolPageWidget::ffmpegProcess_StandardOutput_slots()
+{
+    const QString chunk = readJobOutput();
+    if (chunk.isEmpty() || readDuration(chunk) || !parsesProgress)
+        return;
+    showProgress(chunk);
+}
+
+QString ToolPageWidget::readJobOutput()
+{
+    const QString out = textOf(ffmpegProcess.readAllStandardOutput());
+    const QString err = textOf(ffmpegProcess.readAllStandardError());
+    if (!out.isEmpty())
+        qDebug("%s", qUtf8Printable(out));
+    if (!err.isEmpty())
+        qDebug("Error: %s", qUtf8Printable(err));
+    return out;
+}
+
+bool ToolPageWidget::readDuration(const QString &chunk)
+{
+    if (videoDuration > 0)
+        return false;
+    if (chunk.contains(QLatin1String("Duration:")))
+        videoDuration = FfmpegOutputReader::durationSeconds(chunk);
+    else if (FfmpegOutputReader::leadingFrameCount(chunk) > 50)
+        videoDuration = 3600;
+    return true;
+}
+
+void ToolPageWidget::showProgress(const QString &chunk)
+{
+    const QList<qint64> times = FfmpegOutputReader::statusTimes(chunk);
+    if (times.isEmpty() || videoDuration <= 0)
+        return;
+    const QString figure = FfmpegOutputReader::percentFigure(times.last(), videoDuration);
+    showOverlay(pageText("Converting...") + figure + QLatin1Char('%'));
+}
+
+void ToolPageWidget::runBatchStep()
+{
+    if (!processLock.tryLockForWrite())
+        return;
+    startButton->setButtonEnabled(false);
+    const int count = fileListTreeWidget->topLevelItemCount();
+    if (currentRow == -1) {
+        for (int row = 0; row < count; ++row)
+            fileListTreeWidget->topLevelItem(row)->setText(1, pageText("Ready"));
+        currentRow = 0;
+        m_batchFailures = 0;
+        m_batchStartFailed = false;
+    }
+    videoDuration = 0;
+    if (currentRow >= count) {
+        currentRow = -1;
+        hideOverlay();
+        startButton->setButtonEnabled(true);
+        processLock.unlock();
+        QString message = batchEndMessage(m_batchFailures, count);
+        if (m_batchStartFailed)
+            message += failedStartLine();
+        showToolMessage(message);
+        return;
+    }
+    QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow);
+    row->setText(1, pageText("Converting"));
+    startFFmpegJob(prepareRowJob(row->text(2)), pageText("Converting..."));
+}
+
+QStringList ToolPageWidget::prepareRowJob(const QString &)
+{
+    return {};
+}
+
+void ToolPageWidget::finishBatchRow(qint64 threshold, SmallOutput smallOutput)
+{
+    if (isStopped)
+        return;
+    const bool succeeded = judgeOutputFile(threshold, smallOutput);
+    if (!succeeded)
+        ++m_batchFailures;
+    m_batchStartFailed = m_batchStartFailed || m_startFailed;
+    if (QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow))
+        row->setText(1, succeeded ? pageText("Converted") : pageText("Failed"));
+    ++currentRow;
+    runBatchStep();
+}
+
+QString ToolPageWidget::batchEndMessage(int failedRows, int rowCount) const
+{
+    if (failedRows == 0)
+        return pageText("Conversion completed.");
+    return tr("%1 of %2 files failed.").arg(failedRows).arg(rowCount);
+}
+
+QStringList ToolPageWidget::chooseFiles(const QString &title, const QString &filter, const QString &key)
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(this, title, getFolderSetting(key), filter);
+    if (!paths.isEmpty())
+        setSettingValue(key, folderOf(paths.first()));
+    return paths;
+}
+
+QString ToolPageWidget::chooseFile(const QString &title, const QString &filter, const QString &key)
+{
+    const QString path = QFileDialog::getOpenFileName(this, title, getFolderSetting(key), filter);
+    if (!path.isEmpty())
+        setSettingValue(key, folderOf(path));
+    return path;
+}
+
+void ToolPageWidget::appendFileRows(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (!QFile::exists(path))
+            continue;
+        const QString name = QFileInfo(path).fileName();
+        auto *row = new QTreeWidgetItem(fileListTreeWidget);
+        row->setText(0, name);
+        row->setToolTip(0, name);
+        row->setToolTip(1, name);
+        row->setText(2, path);
+    }
+    enableStartIfRows();
+}
+
+void ToolPageWidget::enableStartIfRows()
+{
+    startButton->setButtonEnabled(false);
+    if (fileListTreeWidget->topLevelItemCount() > 0)
+        startButton->setButtonEnabled(true);
+}
+
+void ToolPageWidget::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    if (!fileListTreeWidget || !startButton || !isVisible() || !startButton->buttonEnabled)
+        return;
+    const bool control = event->modifiers() == Qt::ControlModifier;
+    if (control && event->key() == Qt::Key_A) {
+        for (int row = 0; row < fileListTreeWidget->topLevelItemCount(); ++row)
+            fileListTreeWidget->topLevelItem(row)->setSelected(true);
+    } else if (control && event->key() == Qt::Key_Z) {
+        for (int row = 0; row < fileListTreeWidget->topLevelItemCount(); ++row)
+            fileListTreeWidget->topLevelItem(row)->setSelected(false);
+    } else if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        removeSelectedRows();
+    }
+}
+
+void ToolPageWidget::removeSelectedRows()
+{
+    const QList<QTreeWidgetItem *> selected = fileListTreeWidget->selectedItems();
+    for (QTreeWidgetItem *row : selected) {
+        if (row->parent() == nullptr)
+            delete fileListTreeWidget->takeTopLevelItem(fileListTreeWidget->indexOfTopLevelItem(row));
+    }
+    enableStartIfRows();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/toolprocess.h"
+
+#include <QReadWriteLock>
+#include <QWidget>
+
+class MyTempButton2;
+class QTreeWidget;
+
+// The frame every tool page stands on: one ffmpeg job at a time, its output
+// read into the overlay's progress figure, output names that never hit an
+// existing file, the judgement of a job by what it left, stopping, and for
+// the list pages the row batch, the list keys and the file rows.
+//
+// A page creates its own widgets (setting startButton and, on list pages,
+// fileListTreeWidget), builds its argument lists and decides what a finished
+// job means. Texts the frame shows for a page ("Ready", "Converting",
+// "Converted", "Failed", "Converting...", "Conversion completed.", "OK") are
+// translated in the page's own context.
+class ToolPageWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class SmallOutput { Keep, Delete };
+
+    // An output of this size or less was not written.
+    static constexpr qint64 outputThreshold = 1024;
+
+    explicit ToolPageWidget(QWidget *parent);
+    ~ToolPageWidget() override;
+
+    // Empties the inputs and results and sets the default options; a
+    // running job goes on.
+    virtual void resetPage() = 0;
+    // Kills the running job, empties the list and ends the batch.
+    virtual void stopProcess();
+    // Style sheets from the skin colours and every text through tr().
+    virtual void updateStyle() = 0;
+    // Places the children by the scale factor.
+    virtual void updateLayout() = 0;
+    // Images of the option buttons; nothing on pages without them.
+    virtual void initOptionButtons();
+    // show() and hide() that also give or take the key focus.
+    void showPage();
+    void hidePage();
+
+    // The job state.
+    ToolProcess ffmpegProcess;
+    int currentRow = -1;
+    QString outputFilePath;
+    qint64 videoDuration = 0;
+    QReadWriteLock processLock;
+    bool isStopped = false;
+
+    // Set by the page: its start button, and the list of a list page.
+    MyTempButton2 *startButton = nullptr;
+    QTreeWidget *fileListTreeWidget = nullptr;
+
+public slots:
+    // Logs the output and, by default, reads the duration and then the
+    // progress into the overlay.
+    virtual void ffmpegProcess_StandardOutput_slots();
+    // Every end of a job: a normal or crashed exit, and a failed start.
+    virtual void ffmpegProcess_Finished(int index) = 0;
+
+protected:
+    // Starts ffmpeg with the arguments and shows the overlay. The caller
+    // holds processLock for writing (tryLockForWrite); this releases it. A
+    // failed start reaches ffmpegProcess_Finished(-1) from the event loop.
+    void startFFmpegJob(const QStringList &arguments, const QString &overlayText);
+    // Beside the input: base + tag + "." + extension, else the first free
+    // base + tag + " (n)." + extension. Stored in outputFilePath.
+    QString nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension);
+    // True when the job exited normally with code 0 and left an output
+    // larger than threshold. Delete removes an output of threshold bytes or
+    // less; Keep leaves it.
+    bool judgeOutputFile(qint64 threshold, SmallOutput smallOutput);
+    // True when the last job never ran because ffmpeg could not start.
+    bool jobFailedToStart() const;
+    // "ffmpeg could not be started." with a line break before it when the
+    // last job failed to start; empty otherwise.
+    QString startFailureNote() const;
+
+    void showToolMessage(const QString &text);
+    void showOverlay(const QString &text);
+    void hideOverlay();
+    // sourceText translated in the page's own context.
+    QString pageText(const char *sourceText) const;
+
+    // Pieces of the output parser for pages that read the output their way.
+    // readJobOutput: the chunk that arrived, logged. readDuration: while the
+    // duration is unknown, takes it from "Duration:" (or one hour once a
+    // status line shows more than 50 frames) and returns true; false once
+    // the duration is known. showProgress: "Converting..." + figure + "%".
+    QString readJobOutput();
+    bool readDuration(const QString &chunk);
+    void showProgress(const QString &chunk);
+    // False on pages that only read the duration.
+    bool parsesProgress = true;
+
+    // Row batch: runs the next row or ends the batch; the page's
+    // startButton_slots calls it.
+    void runBatchStep();
+    // The job of one row: sets outputFilePath and returns the arguments.
+    virtual QStringList prepareRowJob(const QString &inputPath);
+    // From the page's finished slot: judges the row, then the next step.
+    void finishBatchRow(qint64 threshold, SmallOutput smallOutput);
+    // "Conversion completed.", or how many rows failed.
+    virtual QString batchEndMessage(int failedRows, int rowCount) const;
+
+    // Asks for several files (or one) starting in the folder remembered
+    // under key and remembers the folder of the first; empty when cancelled.
+    QStringList chooseFiles(const QString &title, const QString &filter, const QString &key);
+    QString chooseFile(const QString &title, const QString &filter, const QString &key);
+    // Appends a row per existing path, then sets the start button by the
+    // row count.
+    void appendFileRows(const QStringList &paths);
+    // Disables the start button, then enables it when the list has rows.
+    void enableStartIfRows();
+
+    // Ctrl+A, Ctrl+Z, Delete and Backspace on the list while no job runs.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void processError(QProcess::ProcessError error);
+    void removeSelectedRows();
+    static QString failedStartLine();
+
+    bool m_startFailed = false;
+    bool m_batchStartFailed = false;
+    int m_jobSerial = 0;
+    int m_batchFailures = 0;
+};
