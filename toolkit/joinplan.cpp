@@ -2,7 +2,7 @@
 
 #include "download/concatlistfile.h"
 #include "download/ffmpegcommandline.h"
-#include "services/formatting.h"
+#include "download/ffmpegoutputreader.h"
 #include "toolkit/toolworkfolder.h"
 
 #include <QFile>
@@ -82,16 +82,9 @@ QStringList JoinPlan::filterArguments(const QString &output) const
 
 qint64 JoinPlan::summedDurations(const QString &text)
 {
-    static const QString marker = QStringLiteral("Duration:");
     qint64 total = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const int start = line.indexOf(marker);
-        if (start < 0)
-            continue;
-        const int comma = line.indexOf(QLatin1Char(','), start);
-        const QString clock = line.mid(start + marker.size(), comma < 0 ? -1 : comma - start - marker.size());
-        total += parseClockToSeconds(clock.trimmed().left(8));
-    }
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        total += FfmpegOutputReader::durationSeconds(line);
     return total;
 }
 
