@@ -13,6 +13,12 @@ void MainWindowToolHost::centerDialog(QWidget *dialog)
     moveToMainCenter(dialog);
 }
 
+void MainWindowToolHost::showDownloadPage()
+{
+    if (TuBeMainWidget *main = getMainWidget())
+        main->showPage(0);
+}
+
 void MainWindowToolHost::installForMainWindow()
 {
     static MainWindowToolHost host;

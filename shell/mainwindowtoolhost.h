@@ -9,6 +9,7 @@ class MainWindowToolHost : public ToolHost
 public:
     void showLoading(bool show, const QString &text) override;
     void centerDialog(QWidget *dialog) override;
+    void showDownloadPage() override;
 
     // Installs the one host of the program.
     static void installForMainWindow();

@@ -15,6 +15,10 @@ void ToolHost::centerDialog(QWidget *)
 {
 }
 
+void ToolHost::showDownloadPage()
+{
+}
+
 ToolHost &ToolHost::instance()
 {
     return s_installedHost ? *s_installedHost : s_defaultHost;

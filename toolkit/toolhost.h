@@ -16,6 +16,8 @@ public:
     virtual void showLoading(bool show, const QString &text);
     // Moves a message dialog to the centre of the main window.
     virtual void centerDialog(QWidget *dialog);
+    // Leaves the toolkit for the download page.
+    virtual void showDownloadPage();
 
     // The installed host, or the built-in one that does nothing.
     static ToolHost &instance();

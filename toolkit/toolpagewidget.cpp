@@ -199,8 +199,10 @@ bool ToolPageWidget::readDuration(const QString &chunk)
 
 void ToolPageWidget::showProgress(const QString &chunk)
 {
+    // Output that arrives while a stopped job dies must not bring the
+    // overlay back.
     const QList<qint64> times = FfmpegOutputReader::statusTimes(chunk);
-    if (times.isEmpty() || videoDuration <= 0)
+    if (isStopped || times.isEmpty() || videoDuration <= 0)
         return;
     const QString figure = FfmpegOutputReader::percentFigure(times.last(), videoDuration);
     showOverlay(pageText("Converting...") + figure + QLatin1Char('%'));

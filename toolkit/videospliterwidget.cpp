@@ -1,8 +1,8 @@
 #include "toolkit/videospliterwidget.h"
 
 #include "services/formatting.h"
+#include "services/skincolormanager.h"
 #include "toolkit/toolpagelook.h"
-#include "widgets/mylabel.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 
@@ -145,8 +145,8 @@ void VideoSpliterWidget::selectMode(int mode)
     const bool byCount = mode == 0;
     const QString selectedEdit = editSheet("linecolor_select", "txtcolor_main");
     const QString otherEdit = editSheet("linecolor", "txtcolor_main3");
-    const QString selectedLabel = labelSheet("txtcolor_main");
-    const QString otherLabel = labelSheet("txtcolor_main3");
+    const QString selectedLabel = ToolPageLook::textSheet(QStringLiteral("txtcolor_main"));
+    const QString otherLabel = ToolPageLook::textSheet(QStringLiteral("txtcolor_main3"));
     timesLineEdit->setStyleSheet(byCount ? otherEdit : selectedEdit);
     countLineEdit->setStyleSheet(byCount ? selectedEdit : otherEdit);
     countLineEdit->setEnabled(byCount);
@@ -202,14 +202,16 @@ void VideoSpliterWidget::finishRun()
 
 void VideoSpliterWidget::resetPage()
 {
+    const SkinColorManager *skin = SkinColorManager::getInstance();
     const QString resetEdit = QStringLiteral("background-color:%1;border:1px solid %2;font-size:%3px;")
-                                  .arg(ToolPageLook::colour("rightbgcolor"), ToolPageLook::colour("txtcolor_main3"))
+                                  .arg(skin->getColor(QStringLiteral("rightbgcolor")),
+                                       skin->getColor(QStringLiteral("txtcolor_main3")))
                                   .arg(ToolPageLook::scaled(12));
     timesLineEdit->setStyleSheet(resetEdit);
     countLineEdit->setStyleSheet(resetEdit);
     timesLineEdit->setEnabled(false);
     countLineEdit->setEnabled(false);
-    const QString neutral = labelSheet("txtcolor_main3");
+    const QString neutral = ToolPageLook::textSheet(QStringLiteral("txtcolor_main3"));
     for (QWidget *widget : {static_cast<QWidget *>(timesHintLabel), static_cast<QWidget *>(countHintLabel),
                             static_cast<QWidget *>(countButton), static_cast<QWidget *>(timesButton)})
         widget->setStyleSheet(neutral);
@@ -225,21 +227,8 @@ void VideoSpliterWidget::resetPage()
 void VideoSpliterWidget::initOptionButtons()
 {
     const QPixmap radio(QStringLiteral(":/images/radio.png"));
-    for (MyPushButton *button : {countButton, timesButton}) {
-        button->setNormalRect(23, 22, 16, 16);
-        button->setHoverRect(23, 22, 16, 16);
-        button->setPressedRect(23, 40, 16, 16);
-        button->setDisabledRect(4, 22, 16, 16);
-        button->sharedPixmap = radio;
-        button->useSharedPixmap = true;
-        button->setButtonType(7);
-        const int mark = ToolPageLook::scaled(15);
-        const int textLeft = ToolPageLook::scaled(20);
-        button->iconLabel->setGeometry(ToolPageLook::scaled(2), (button->height() - mark) / 2, mark, mark);
-        button->textLabel->setGeometry(textLeft, 0, button->width() - textLeft, button->height());
-        button->textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        button->setButtonType(7);
-    }
+    ToolPageLook::styleRadioButton(countButton, radio);
+    ToolPageLook::styleRadioButton(timesButton, radio);
 }
 
 void VideoSpliterWidget::updateLayout()
@@ -268,21 +257,25 @@ void VideoSpliterWidget::updateLayout()
 
 void VideoSpliterWidget::updateStyle()
 {
-    ToolPageLook::paintPageBackground(this);
-    ToolPageLook::stylePlusButton(addfileButton);
-    ToolPageLook::styleStartButton(startButton, tr("Start"));
-    ToolPageLook::stylePathLabel(filePathLabel);
-    ToolPageLook::setStepText(step1Label, tr("Step1:"),
-                              tr("Click the \"+\" button below to select the file that need to be splite."));
-    ToolPageLook::setStepText(step2Label, tr("Step2:"), tr("Enter the number of segments separated."));
-    ToolPageLook::setStepText(step3Label, tr("Step3:"),
-                              tr("Click the \"Start\" button below to start the conversion."));
-    countButton->setButtonText(tr("Split Count:"));
-    timesButton->setButtonText(tr("Split Duration:"));
-    const QString optionSheet = labelSheet("txtcolor_main");
+    ToolPageLook::paintBackground(this);
+    addfileButton->setText(QStringLiteral("+"));
+    ToolPageLook::styleAddButton(addfileButton);
+    startButton->setText(tr("Start"));
+    ToolPageLook::styleStartButton(startButton);
+    filePathLabel->setStyleSheet(ToolPageLook::pathLabelSheet());
+    filePathLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    filePathLabel->setTextFormat(Qt::PlainText);
+    ToolPageLook::styleStepLabel(step1Label, tr("Step1:"),
+                                 tr("Click the \"+\" button below to select the file that need to be splite."));
+    ToolPageLook::styleStepLabel(step2Label, tr("Step2:"), tr("Enter the number of segments separated."));
+    ToolPageLook::styleStepLabel(step3Label, tr("Step3:"),
+                                 tr("Click the \"Start\" button below to start the conversion."));
+    ToolPageLook::setRadioText(countButton, tr("Split Count:"));
+    ToolPageLook::setRadioText(timesButton, tr("Split Duration:"));
+    const QString optionSheet = ToolPageLook::textSheet(QStringLiteral("txtcolor_main"));
     countButton->setStyleSheet(optionSheet);
     timesButton->setStyleSheet(optionSheet);
-    const QString hintSheet = labelSheet("txtcolor_main2");
+    const QString hintSheet = ToolPageLook::textSheet(QStringLiteral("txtcolor_main2"));
     for (QLabel *hint : {countHintLabel, timesHintLabel}) {
         hint->setStyleSheet(hintSheet);
         hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -290,16 +283,11 @@ void VideoSpliterWidget::updateStyle()
     updateSegmentPlan();
 }
 
-QString VideoSpliterWidget::editSheet(const char *borderKey, const char *textKey) const
+QString VideoSpliterWidget::editSheet(const char *borderKey, const char *textKey)
 {
+    const SkinColorManager *skin = SkinColorManager::getInstance();
     return QStringLiteral("background-color:%1;border:1px solid %2;color:%3;font-size:%4px;")
-        .arg(ToolPageLook::colour("rightbgcolor"), ToolPageLook::colour(borderKey), ToolPageLook::colour(textKey))
-        .arg(ToolPageLook::scaled(12));
-}
-
-QString VideoSpliterWidget::labelSheet(const char *textKey) const
-{
-    return QStringLiteral("QLabel { color: %1;font-size:%2px;}")
-        .arg(ToolPageLook::colour(textKey))
+        .arg(skin->getColor(QStringLiteral("rightbgcolor")), skin->getColor(QLatin1String(borderKey)),
+             skin->getColor(QLatin1String(textKey)))
         .arg(ToolPageLook::scaled(12));
 }

@@ -59,8 +59,7 @@ private:
     void finishRun();
     void selectMode(int mode);
 
-    QString editSheet(const char *borderKey, const char *textKey) const;
-    QString labelSheet(const char *textKey) const;
+    static QString editSheet(const char *borderKey, const char *textKey);
 
     // The plan Start fixed, so that an edit typed into under the overlay
     // cannot change the pieces still to come.

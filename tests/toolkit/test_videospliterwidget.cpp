@@ -8,7 +8,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
-#include "tests/toolkit/toolpagedriver.h"
+#include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videospliterwidget.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -31,7 +31,7 @@ QString makeTenSecondClip(const QString &folderName)
 }
 
 // Picks path on the page and waits for the duration probe to end.
-bool loadVideo(ToolPageDriver &driver, VideoSpliterWidget &page, const QString &path)
+bool loadVideo(ToolPageSession &driver, VideoSpliterWidget &page, const QString &path)
 {
     driver.chooseFiles({path});
     driver.click(page.addfileButton);
@@ -65,7 +65,7 @@ void TestVideoSpliterWidget::loadingAVideoFillsThePlan()
 {
     RecordingToolHost host;
     VideoSpliterWidget page(nullptr);
-    ToolPageDriver driver(&page);
+    ToolPageSession driver(&page);
     QVERIFY(!page.startButton->buttonEnabled);
     const QString clip = makeTenSecondClip("plan");
     QVERIFY(loadVideo(driver, page, clip));
@@ -119,7 +119,7 @@ void TestVideoSpliterWidget::splits()
     QFETCH(QList<double>, durations);
     RecordingToolHost host;
     VideoSpliterWidget page(nullptr);
-    ToolPageDriver driver(&page);
+    ToolPageSession driver(&page);
     const QString clip = makeTenSecondClip(QString("split-") + QTest::currentDataTag());
     QVERIFY(loadVideo(driver, page, clip));
     if (bySeconds)
@@ -143,7 +143,7 @@ void TestVideoSpliterWidget::existingPieceNamesAreKept()
 {
     RecordingToolHost host;
     VideoSpliterWidget page(nullptr);
-    ToolPageDriver driver(&page);
+    ToolPageSession driver(&page);
     const QString clip = makeTenSecondClip("names");
     const QString folder = QFileInfo(clip).absolutePath();
     QVERIFY(TestFiles::write(folder + "/clip_segment_0.mp4", "a file of the user's"));
@@ -164,7 +164,7 @@ void TestVideoSpliterWidget::badInputIsRefused()
 {
     RecordingToolHost host;
     VideoSpliterWidget page(nullptr);
-    ToolPageDriver driver(&page);
+    ToolPageSession driver(&page);
     const QString good = makeTenSecondClip("bad");
     QVERIFY(loadVideo(driver, page, good));
     page.countLineEdit->setText("4");
@@ -187,7 +187,7 @@ void TestVideoSpliterWidget::failedPiecesAreCounted()
 {
     RecordingToolHost host;
     VideoSpliterWidget page(nullptr);
-    ToolPageDriver driver(&page);
+    ToolPageSession driver(&page);
     const QString clip = makeTenSecondClip("failed");
     QVERIFY(loadVideo(driver, page, clip));
     page.countLineEdit->setText("3");
