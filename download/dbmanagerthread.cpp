@@ -2,11 +2,16 @@
 
 #include "services/folders.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +33,23 @@ QVariant asStoredText(const QVariant &value)
     if (value.type() == QVariant::String && value.toString().isNull())
         return QString(QLatin1String(""));
     return value;
+}
+
+// The history is the user's alone: a new data.db is made 0600 before SQLite
+// opens it (its journal files take the same mode).
+void createPrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// SQLite's own verdict on a file that is no history: not a database at all
+// (26), or a damaged one (11).
+bool isUnreadableDatabase(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("26") || code == QLatin1String("11");
 }
 
 } // namespace
@@ -56,6 +78,7 @@ QString DBManagerThread::connectionName() const
 QSqlDatabase DBManagerThread::openDatabase(const QString &connection)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+    createPrivateFile(getDBPath());
     db.setDatabaseName(getDBPath());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
@@ -125,7 +148,10 @@ void DBManagerThread::addUrl(const QString &url)
         QSqlQuery query(db);
         query.prepare("select count(*) from dldata where url=? and md5=''");
         query.addBindValue(url);
-        if (db.isOpen() && query.exec() && query.next() && query.value(0).toInt() == 0) {
+        const bool looked = db.isOpen() && query.exec() && query.next();
+        if (db.isOpen() && !looked)
+            qDebug() << "history statement failed:" << query.lastError().text();
+        if (looked && query.value(0).toInt() == 0) {
             runStatement(db,
                          "INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')",
                          {url});
@@ -165,9 +191,54 @@ void DBManagerThread::run()
     loadAllData();
 }
 
+// A data.db that SQLite cannot read is kept aside under a dated name, never
+// deleted or written over, and a new history starts in its place.
+void DBManagerThread::setAsideUnreadableHistory()
+{
+    const QString path = getDBPath();
+    if (!QFile::exists(path))
+        return;
+    const QString connection = connectionName() + QStringLiteral("-check");
+    bool unreadable = false;
+    QString reason;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        if (db.open()) {
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+                unreadable = isUnreadableDatabase(check.lastError());
+                reason = check.lastError().text();
+            } else if (check.next() && check.value(0).toString() != QLatin1String("ok")) {
+                unreadable = true;
+                reason = check.value(0).toString();
+            }
+        }
+    }
+    closeDatabase(connection);
+    if (!unreadable)
+        return;
+    const QString aside = path + QStringLiteral(".unreadable-")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (!QFile::rename(path, aside)) {
+        qDebug() << "history" << path << "is unreadable (" << reason << ") and cannot be moved aside";
+        return;
+    }
+    for (const char *journal : {"-wal", "-shm"})
+        QFile::rename(path + QLatin1String(journal), aside + QLatin1String(journal));
+    qDebug() << "history" << path << "is unreadable (" << reason << "); kept as" << aside
+             << "and a new history started";
+    emit historyUnreadable(aside);
+}
+
 void DBManagerThread::loadAllData()
 {
     const QString connection = connectionName();
+    {
+        QWriteLocker locker(&m_lock);
+        setAsideUnreadableHistory();
+    }
     {
         QSqlDatabase db;
         {

@@ -57,6 +57,9 @@ public:
 signals:
     void updateloaditem();
     void checkwillLoad();
+    // The start-up load found data.db unreadable, kept it aside as asidePath
+    // and started a new history. Sent once, from the load's thread.
+    void historyUnreadable(const QString &asidePath);
 
 protected:
     void run() override;
@@ -66,6 +69,7 @@ private:
     QSqlDatabase openDatabase(const QString &connection);
     void closeDatabase(const QString &connection);
     void createTable(QSqlDatabase &db);
+    void setAsideUnreadableHistory();
     void runStatement(QSqlDatabase &db, const QString &statement, const QVariantList &values);
     int countRows(QSqlDatabase &db, const QString &statement, int fallback);
 

@@ -630,8 +630,7 @@ void DLItemData::addChosenEntry()
     const QString url = m_dlObj->m_entryUrls.value(index);
     const QString title = m_dlObj->m_entryNames.value(index);
 
-    const QString folder = getDownloadTempFolder() + "/" + getStringMd5(url);
-    QDir().mkpath(folder);
+    const QString folder = makeItemFolder(getStringMd5(url));
     QSettings(folder + "/config.ini", QSettings::IniFormat).setValue("ChannelIndex", QString::number(m_channelNext + 1));
 
     DLItemInfo record;

@@ -3,7 +3,9 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
+#include "download/outputnames.h"
 #include "platform/clock.h"
+#include "platform/noreplacemove.h"
 #include "platform/toolprocess.h"
 #include "services/folders.h"
 #include "services/formatting.h"
@@ -178,7 +180,7 @@ QString DrovitzObj::uniqueOutputPath(DLJsonData *djson, const QString &ext) cons
     const int room = maxFileNameBytes - uniqueSuffixReserve - extension.toUtf8().size();
     const QString name = cutToUtf8Bytes(outputBaseName(), room);
     QString candidate = m_saveFolder + "/" + name + "." + extension;
-    for (int n = 0; QFileInfo::exists(candidate); ++n)
+    for (int n = 0; outputNameTaken(candidate); ++n)
         candidate = m_saveFolder + "/" + name + " (" + QString::number(n) + ")." + extension;
     return candidate;
 }
@@ -527,9 +529,11 @@ void DrovitzObj::finishSingleFile()
 
 void DrovitzObj::moveWorkFileIntoPlace()
 {
-    if (QFileInfo::exists(m_runJson->m_outputPath))
+    // The subtitles beside it were placed under the name chosen at the start:
+    // only the video's own name can have been taken since.
+    if (pathIsTaken(m_runJson->m_outputPath))
         m_runJson->m_outputPath = uniqueOutputPath(m_runJson, QString());
-    if (!QFile::rename(m_runJson->m_workPath, m_runJson->m_outputPath)) {
+    if (!moveWithoutReplacing(m_runJson->m_workPath, m_runJson->m_outputPath)) {
         qDebug("Cannot move %s to %s", qUtf8Printable(m_runJson->m_workPath),
                qUtf8Printable(m_runJson->m_outputPath));
         failDownload();

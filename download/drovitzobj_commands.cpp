@@ -234,9 +234,7 @@ void DrovitzObj::subtitleLangCodes()
 
 void DrovitzObj::prepareItemFolder()
 {
-    const QString name = md5Hex(m_url);
-    QDir(getDownloadTempFolder()).mkdir(name);
-    m_itemFolder = getDownloadTempFolder() + "/" + name;
+    m_itemFolder = makeItemFolder(md5Hex(m_url));
 }
 
 void DrovitzObj::downloadJson()

@@ -9,6 +9,7 @@
 #include "download/ffmpegcommandline.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/partfilenames.h"
+#include "platform/noreplacemove.h"
 #include "platform/toolprocess.h"
 #include "services/toolpaths.h"
 
@@ -215,12 +216,12 @@ bool DrovitzObj::ffmpegJobSucceeded(int exitCode) const
 bool DrovitzObj::moveConvertOutputIntoPlace(DLJsonData *djson)
 {
     QString destination = djson->m_outputPath;
-    if (QFile::exists(destination)) {
+    if (pathIsTaken(destination)) {
         djson->m_outputPath = uniqueOutputPath(djson, QFileInfo(destination).suffix());
         destination = djson->m_outputPath;
         qDebug("videofilename= %s", qUtf8Printable(destination));
     }
-    if (!QFile::rename(m_convertOutput, destination)) {
+    if (!moveWithoutReplacing(m_convertOutput, destination)) {
         qWarning("error: rename: %s,%s", qUtf8Printable(m_convertOutput), qUtf8Printable(destination));
         return false;
     }
@@ -278,6 +279,7 @@ void DrovitzObj::keepSegmentsBesideOutput(DLJsonData *djson)
     for (int index = 0; index < m_joinSegments.size(); ++index) {
         const QString &segment = m_joinSegments.at(index);
         const QString kept = PartFileNames::keptPartPath(djson->m_outputPath, QFileInfo(segment).suffix(), index + 1);
-        QFile::rename(segment, kept);
+        if (!moveWithoutReplacing(segment, kept))
+            qWarning("cannot keep part %s as %s", qUtf8Printable(segment), qUtf8Printable(kept));
     }
 }

@@ -3,6 +3,7 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "platform/clock.h"
+#include "platform/noreplacemove.h"
 #include "platform/toolprocess.h"
 #include "services/folders.h"
 #include "services/toolpaths.h"
@@ -64,10 +65,14 @@ QFileInfoList plainFiles(const QString &folder)
 }
 
 // Runs a short ffmpeg job to its end; a half-written output is worse than none.
+// A name that is taken is left alone: ffmpeg never overwrites (-n) and nothing
+// that stood there before is removed.
 void runFfmpegToFile(const QStringList &arguments, const QString &outputPath)
 {
+    if (pathIsTaken(outputPath))
+        return;
     ToolProcess ffmpeg;
-    ffmpeg.startTool(getFFmpegPath(), arguments);
+    ffmpeg.startTool(getFFmpegPath(), QStringList{"-n"} + arguments);
     if (ffmpeg.waitForFinished(smallJobLimitMs) && ffmpeg.exitStatus() == QProcess::NormalExit
         && ffmpeg.exitCode() == 0)
         return;
@@ -80,7 +85,6 @@ void makeSrtCopy(const QString &vttPath)
     QString srtPath = vttPath;
     srtPath.chop(3);
     srtPath += "srt";
-    QFile::remove(srtPath);
     runFfmpegToFile({"-i", vttPath, srtPath}, srtPath);
 }
 
@@ -243,7 +247,7 @@ void DrovitzObj::moveSubtitleFiles()
         if (file.baseName() != base || file.suffix().toLower() != "vtt")
             continue;
         const QString target = outputStem + file.completeSuffix();
-        if (!QFile::rename(file.absoluteFilePath(), target))
+        if (!moveWithoutReplacing(file.absoluteFilePath(), target))
             continue;
         if (target.endsWith("vtt", Qt::CaseInsensitive))
             makeSrtCopy(target);

@@ -39,11 +39,6 @@ QByteArray DesktopLayerFinder::displayName() const
     return display ? QByteArray(DisplayString(display)) : QByteArray();
 }
 
-int DesktopLayerFinder::connectionNumber() const
-{
-    return display ? ConnectionNumber(display) : -1;
-}
-
 Window DesktopLayerFinder::iconLayerWindow() const
 {
     return iconLayer;
@@ -62,18 +57,14 @@ Window DesktopLayerFinder::getWallpaperWindow()
     if (layer == None)
         layer = createLayer();
     if (layer == None) {
-        std::printf("couldn't spawn WorkerW window\n");
-        std::printf("checking for wallpaper\n");
-        std::printf("Error: couldnt spawn window behind icons, falling back to Progman\n");
+        std::printf("Error: could not create the desktop layer, playing on the root window\n");
         return root;
     }
     iconLayer = findIconLayer(layer);
-    if (iconLayer != None) {
-        std::printf("wallpaper is 0x%lX\n", layer);
-        std::printf("its parent is 0x%lX\n", iconLayer);
-    }
     placeLayer(layer);
-    std::printf("wallpaper is worker = 0x%lX\n", layer);
+    std::printf("desktop layer is 0x%lX\n", layer);
+    if (iconLayer != None)
+        std::printf("the desktop icons stay above it in 0x%lX\n", iconLayer);
     return layer;
 }
 
@@ -83,12 +74,10 @@ void DesktopLayerFinder::hideWallpaperWindow()
         return;
     const Window shownLayer = findOwnLayer();
     if (shownLayer == None) {
-        std::printf("couldn't spawn WorkerW window\n");
-        std::printf("checking for wallpaper\n");
+        std::printf("no desktop layer to remove\n");
         return;
     }
-    std::printf("wallpaper is worker = 0x%lX\n", shownLayer);
-    std::printf("detected windows 7, hiding worker window\n");
+    std::printf("removing desktop layer 0x%lX\n", shownLayer);
     XErrorTrap trap(display);
     XDestroyWindow(display, shownLayer);
     XDeleteProperty(display, root, atom(layerMarker));

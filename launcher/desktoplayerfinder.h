@@ -19,7 +19,6 @@ public:
     // False when no X display could be opened.
     bool hasDisplay() const;
     QByteArray displayName() const;
-    int connectionNumber() const;
 
     // Start mode: the window the player draws into, 0 without a display.
     unsigned long getWallpaperWindow();

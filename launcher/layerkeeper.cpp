@@ -1,5 +1,7 @@
 #include "launcher/layerkeeper.h"
 
+#include "launcher/displaykey.h"
+
 #include "launcher/layerstack.h"
 #include "launcher/processrecord.h"
 
@@ -12,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString recordName = QStringLiteral("halvery-keeper.pid");
 
 int leaveOnLostDisplay(Display *)
 {
@@ -33,8 +33,9 @@ void detachFromCaller()
     const int nullDevice = ::open("/dev/null", O_RDWR);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
         ::dup2(nullDevice, fd);
-    if (nullDevice > STDERR_FILENO)
-        ::close(nullDevice);
+    // Nothing of the caller's stays open here: not its X connection, and not
+    // its run lock, which would otherwise be held for as long as the layer lives.
+    ::close_range(STDERR_FILENO + 1, ~0U, 0);
 }
 
 bool restacks(const XEvent &event)
@@ -45,9 +46,9 @@ bool restacks(const XEvent &event)
 
 } // namespace
 
-void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer, int inheritedConnection)
+void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer)
 {
-    const ProcessRecord record(recordName);
+    const ProcessRecord record(QStringLiteral("halvery-keeper-%1.pid").arg(displayKey()));
     const QByteArray note = displayName + ' ' + QByteArray::number(static_cast<qulonglong>(layer));
     const qint64 running = record.livePid();
     if (running != 0 && isKeeper(running) && record.note() == note)
@@ -56,7 +57,6 @@ void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer, int
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(inheritedConnection);
         detachFromCaller();
         watch(displayName, layer);
     }

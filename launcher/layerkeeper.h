@@ -8,9 +8,9 @@
 class LayerKeeper
 {
 public:
-    // Starts a keeper for the layer unless one already watches it. The caller's
-    // X connection (inheritedConnection) is closed in the keeper.
-    static void ensure(const QByteArray &displayName, unsigned long layer, int inheritedConnection);
+    // Starts a keeper for the layer unless one already watches it. None of the
+    // caller's open files stays open in the keeper.
+    static void ensure(const QByteArray &displayName, unsigned long layer);
 
 private:
     [[noreturn]] static void watch(const QByteArray &displayName, unsigned long layer);

@@ -1,7 +1,10 @@
 #include "launcher/desktoplayerfinder.h"
+#include "launcher/displaykey.h"
 #include "launcher/layerkeeper.h"
 #include "launcher/wallpaperplayer.h"
 #include "launcher/wallpapersettings.h"
+#include "launcher/xdeadline.h"
+#include "platform/singleinstance.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -11,11 +14,6 @@
 
 namespace {
 
-void printNotSupported()
-{
-    std::printf("Error: Not Support\n");
-}
-
 bool isStopRun(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
@@ -24,42 +22,51 @@ bool isStopRun(int argc, char *argv[])
     return false;
 }
 
-// Reads the stored choice and starts the player in the host window.
-int runWallpaper(unsigned long hostWindow)
+bool readPlayableChoice(WallpaperSettings &settings)
 {
-    WallpaperSettings settings;
     if (!settings.readWallpaperSettings() || settings.videoPath.isEmpty()
         || !QFileInfo(settings.videoPath).isFile()) {
         std::printf("Error: Not find the input video\n");
-        return -1;
+        return false;
     }
-    if (settings.enabled == 0)
-        return 0;
-    WallpaperPlayer::startPlayer(WallpaperPlayer::playerArguments(hostWindow, settings));
-    return 0;
+    if (settings.enabled == 0) {
+        std::printf("the wallpaper is turned off\n");
+        return false;
+    }
+    return true;
 }
 
-void stopRun()
+// Whenever nothing plays, the layer goes too: no black layer stays on the desktop.
+void startRun(DesktopLayerFinder &finder)
 {
+    WallpaperSettings settings;
+    if (!readPlayableChoice(settings)) {
+        finder.hideWallpaperWindow();
+        return;
+    }
+    const unsigned long host = finder.getWallpaperWindow();
+    if (finder.layerWindow() != 0)
+        LayerKeeper::ensure(finder.displayName(), finder.layerWindow());
+    if (WallpaperPlayer::startPlayer(WallpaperPlayer::playerArguments(host, settings)) != 0) {
+        std::printf("Error: the wallpaper player %s could not be started\n", WallpaperPlayer::program);
+        finder.hideWallpaperWindow();
+    }
+}
+
+void run(bool stop)
+{
+    if (WallpaperPlayer::killPlayer() != 0)
+        std::printf("Error: the previous wallpaper player would not stop\n");
+    const XDeadline deadline(XDeadline::defaultSeconds);
     DesktopLayerFinder finder;
     if (!finder.hasDisplay()) {
-        printNotSupported();
+        std::printf("Error: Not Support\n");
         return;
     }
-    finder.hideWallpaperWindow();
-}
-
-void startRun()
-{
-    DesktopLayerFinder finder;
-    const unsigned long host = finder.getWallpaperWindow();
-    if (host == 0) {
-        printNotSupported();
-        return;
-    }
-    if (finder.layerWindow() != 0)
-        LayerKeeper::ensure(finder.displayName(), finder.layerWindow(), finder.connectionNumber());
-    runWallpaper(host);
+    if (stop)
+        finder.hideWallpaperWindow();
+    else
+        startRun(finder);
 }
 
 } // namespace
@@ -68,11 +75,13 @@ int main(int argc, char *argv[])
 {
     // All of halvery's diagnostics are its own texts on standard output.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    WallpaperPlayer::killPlayer();
-    if (isStopRun(argc, argv))
-        stopRun();
+    // One run at a time per user and display: stopping the old player, finding
+    // the layer, starting and recording the new player belong together.
+    SingleInstance runLock(QStringLiteral("halvery-%1").arg(displayKey()));
+    if (runLock.lock())
+        run(isStopRun(argc, argv));
     else
-        startRun();
+        std::printf("Error: halvery has no private folder for its lock and records\n");
     std::fflush(stdout);
     return 0;
 }

@@ -1,8 +1,9 @@
 #include "launcher/processrecord.h"
 
+#include "platform/privatefolder.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -23,14 +24,9 @@ QByteArray readProcFile(qint64 pid, const char *name)
 
 ProcessRecord::ProcessRecord(const QString &fileName)
 {
-    const QString folder = runtimeFolder();
+    const QString folder = privateRuntimeFolder();
     if (!folder.isEmpty())
         path = folder + QLatin1Char('/') + fileName;
-}
-
-QString ProcessRecord::runtimeFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 bool ProcessRecord::save(qint64 pid, const QByteArray &note) const

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// A process that halvery started, remembered in a file of the per-user runtime
-// folder across runs. The process's start time is kept beside its pid so that a
+// A process that halvery started, remembered in a file of the per-user private
+// runtime folder across runs. The process's start time is kept beside its pid so that a
 // pid reused by an unrelated process is never taken for ours.
 class ProcessRecord
 {
@@ -22,7 +22,6 @@ public:
 
     static QStringList commandLineOf(qint64 pid);
     static bool isRunning(qint64 pid);
-    static QString runtimeFolder();
 
 private:
     struct Entry

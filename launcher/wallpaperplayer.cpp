@@ -1,5 +1,6 @@
 #include "launcher/wallpaperplayer.h"
 
+#include "launcher/displaykey.h"
 #include "launcher/processrecord.h"
 #include "launcher/wallpapersettings.h"
 
@@ -18,7 +19,6 @@ extern char **environ;
 
 const char *const WallpaperPlayer::program = "mpv";
 const char *const WallpaperPlayer::nameOption = "--x11-name=halvery-player";
-const char *const WallpaperPlayer::recordFileName = "halvery-player.pid";
 
 namespace {
 
@@ -66,9 +66,14 @@ QStringList WallpaperPlayer::playerArguments(unsigned long hostWindow, const Wal
     return arguments;
 }
 
+QString WallpaperPlayer::recordFileName()
+{
+    return QStringLiteral("halvery-player-%1.pid").arg(displayKey());
+}
+
 int WallpaperPlayer::killPlayer()
 {
-    const ProcessRecord record{QLatin1String(recordFileName)};
+    const ProcessRecord record{recordFileName()};
     const qint64 pid = record.livePid();
     if (pid == 0 || !ProcessRecord::commandLineOf(pid).contains(QLatin1String(nameOption))) {
         record.clear();
@@ -105,7 +110,7 @@ int WallpaperPlayer::startPlayer(const QStringList &arguments)
     if (failure != 0)
         return -1;
     // A player that could not be recorded could never be stopped again.
-    if (!ProcessRecord(QLatin1String(recordFileName)).save(pid)) {
+    if (!ProcessRecord(recordFileName()).save(pid)) {
         endGroup(pid);
         return -1;
     }

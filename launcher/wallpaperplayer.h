@@ -21,6 +21,6 @@ public:
 
     static const char *const program;
     static const char *const nameOption;
-    // The player's record in the runtime folder (see ProcessRecord).
-    static const char *const recordFileName;
+    // The player's record in the runtime folder (see ProcessRecord), one per display.
+    static QString recordFileName();
 };

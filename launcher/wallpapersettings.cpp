@@ -12,7 +12,7 @@ bool WallpaperSettings::readWallpaperSettings()
     if (!QFileInfo::exists(store.fileName()))
         return false;
     if (store.status() != QSettings::NoError) {
-        std::printf("Faild(%d) to RegOpenKeyEx\n", static_cast<int>(store.status()));
+        std::printf("Error: the wallpaper settings cannot be read (%d)\n", static_cast<int>(store.status()));
         return false;
     }
     videoPath = store.value(QStringLiteral("WallpaperCurrentVideo")).toString();

@@ -1,7 +1,9 @@
 #include "platform/privatefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -15,21 +17,57 @@ bool createFolder(const QByteArray &path)
         return false;
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
+
+QString problemText(const char *text)
+{
+    return QCoreApplication::translate("PrivateFolder", text);
+}
+
+bool isUsableRuntimeDir(const QString &path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && ensurePrivateFolder(path);
+}
+}
+
+QString privateFolderProblem(const QString &path)
+{
+    if (path.isEmpty())
+        return problemText("no folder is known for it");
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
+    if (!createFolder(native))
+        return problemText("it cannot be created");
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return problemText("it cannot be read");
+    if (S_ISLNK(info.st_mode))
+        return problemText("it is a symbolic link");
+    if (!S_ISDIR(info.st_mode))
+        return problemText("it is not a folder");
+    if (info.st_uid != ::geteuid())
+        return problemText("it belongs to another user");
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return problemText("its permissions cannot be restricted to you");
+    if (::access(native.constData(), R_OK | W_OK | X_OK) != 0)
+        return problemText("it is not writable");
+    return QString();
 }
 
 bool ensurePrivateFolder(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
-    if (!createFolder(native))
-        return false;
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return false;
-    return true;
+    return privateFolderProblem(path).isEmpty();
+}
+
+QString privateRuntimeFolder()
+{
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (isUsableRuntimeDir(runtime))
+        return QDir::cleanPath(runtime);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return QString();
+    const QString fallback = cache + QStringLiteral("/Tovanix/runtime");
+    return ensurePrivateFolder(cache + QStringLiteral("/Tovanix")) && ensurePrivateFolder(fallback) ? fallback
+                                                                                                     : QString();
 }

@@ -7,3 +7,13 @@
 // a link) owned by this user, with group and other access removed. False when
 // that cannot be ensured; nothing is logged, so the log itself may use it.
 bool ensurePrivateFolder(const QString &path);
+
+// Why ensurePrivateFolder(path) refuses path, in words for a person; empty
+// when it is usable.
+QString privateFolderProblem(const QString &path);
+
+// The per-user folder for locks and process records: $XDG_RUNTIME_DIR when it
+// is an existing private folder of this user, else the fixed private folder
+// "Tovanix/runtime" in the user's cache location, so its name never changes
+// between runs. Empty when neither can be had.
+QString privateRuntimeFolder();

@@ -45,10 +45,14 @@ const QStringList &videoPatterns()
 }
 }
 
+QString privateFolderLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + kMaker;
+}
+
 QString getPrivateFolder()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + kMaker;
+    const QString folder = privateFolderLocation();
     return ensurePrivateFolder(folder) ? folder : QString();
 }
 
@@ -59,6 +63,13 @@ QString getWorkTempFolder()
         return QString();
     const QString folder = base + QStringLiteral("/temp");
     return ensurePrivateFolder(folder) ? folder : QString();
+}
+
+QString makeItemFolder(const QString &name)
+{
+    const QString folder = getDownloadTempFolder() + QLatin1Char('/') + name;
+    ensurePrivateFolder(folder);
+    return folder;
 }
 
 QString getFolderSetting(const QString &key)

@@ -9,6 +9,9 @@
 // work folder. Empty when it cannot be made private.
 QString getPrivateFolder();
 
+// Where the private folder belongs, whether or not it can be used there.
+QString privateFolderLocation();
+
 // The work folder: getPrivateFolder() + "/temp", created when missing. The
 // downloader updater keeps its copies here. Empty when it cannot be made
 // private; callers then report that the work folder is unavailable.
@@ -22,6 +25,10 @@ QString getFolderSetting(const QString &key);
 // characters, "\" turned into "/") or Documents base + "Tovanix/Temp_Download".
 // Safe on any thread.
 QString getDownloadTempFolder();
+
+// The item folder getDownloadTempFolder() + "/" + name, created when missing
+// for the user alone (0700), like everything the download cache holds.
+QString makeItemFolder(const QString &name);
 
 // 1 when the lower-cased name ends in one of the video extensions, else -1.
 int isVideoFile(const QString &fileName);

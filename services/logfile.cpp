@@ -1,5 +1,6 @@
 #include "services/logfile.h"
 
+#include "platform/noreplacemove.h"
 #include "services/folders.h"
 #include "services/proxydetection.h"
 
@@ -62,7 +63,7 @@ void keepFirstCopyOnce(const QString &path)
         return;
     if (firstCopyTried.exchange(true))
         return;
-    QFile::rename(path, logFirstCopyPath());
+    moveWithoutReplacing(path, logFirstCopyPath());
 }
 
 void writeMessage(const QString &message)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -20,8 +21,14 @@ int main(int argc, char *argv[])
     // Before any file is touched, so that a refused second start leaves the
     // running program's log alone.
     SingleInstance instance(QStringLiteral("Pomarel"));
+    if (instance.lockFilePath().isEmpty()) {
+        initPomarelResources();
+        showStartupProblem(lockFolderWarning(), nullptr);
+        return 1;
+    }
     if (!instance.tryLock())
         return 0;
+    const QString folderWarning = privateFolderWarning();
 
     removePreviousLog();
     qInstallMessageHandler(logMessageHandler);
@@ -38,5 +45,7 @@ int main(int argc, char *argv[])
     window.move(initialWindowPosition(desktop, window.size()));
     window.show();
     StartupSplash::finish(&window);
+    if (!folderWarning.isEmpty())
+        QTimer::singleShot(0, &window, [&window, folderWarning] { showStartupProblem(folderWarning, &window); });
     return app.exec();
 }

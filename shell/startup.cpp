@@ -1,11 +1,16 @@
 #include "shell/startup.h"
 
+#include "platform/privatefolder.h"
+#include "services/folders.h"
+#include "widgets/mymessagedialog.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QTextCodec>
 #include <QtDebug>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 QStringList programLibraryPaths(const QString &appDir, const QStringList &systemPaths)
@@ -56,4 +61,32 @@ QPoint initialWindowPosition(const QSize &desktop, const QSize &window)
     const int x = std::min(std::abs(desktop.width() - window.width()) / 2, 300);
     const int y = std::min(std::abs(desktop.height() - window.height()) / 2, 300);
     return QPoint(x, y);
+}
+
+QString privateFolderWarning()
+{
+    const QString folder = privateFolderLocation();
+    const QString problem = privateFolderProblem(folder);
+    if (problem.isEmpty())
+        return QString();
+    return QCoreApplication::translate("Startup", "The private folder %1 cannot be used: %2. Pomarel runs without "
+                                                  "its log until the folder is put right.")
+        .arg(folder, problem);
+}
+
+QString lockFolderWarning()
+{
+    const QString folder = privateFolderLocation();
+    return QCoreApplication::translate("Startup", "Pomarel cannot start: the private folder %1 cannot be used: %2.")
+        .arg(folder, privateFolderProblem(folder));
+}
+
+void showStartupProblem(const QString &message, QWidget *parent)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    MyMessageDialog box(parent);
+    box.setMessage(message);
+    box.setOkButtonOnly(QCoreApplication::translate("Startup", "OK"));
+    box.exec();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Steps of the program's start-up that main runs before the main window.
 
 // The program folder and its plug-in folders first, then the system's own
@@ -23,3 +25,14 @@ void loadApplicationFonts(const QString &appDir);
 // Half the size difference on each axis, never more than 300 pixels from the
 // desktop's top-left corner.
 QPoint initialWindowPosition(const QSize &desktop, const QSize &window);
+
+// What is wrong with the private folder (log and work files), as a sentence
+// for a person; empty when it can be used.
+QString privateFolderWarning();
+
+// The start-up message when no private folder exists for the program's lock.
+QString lockFolderWarning();
+
+// Tells the person about a start-up problem: always on standard error, and
+// in the program's message box (over parent, when there is one).
+void showStartupProblem(const QString &message, QWidget *parent);

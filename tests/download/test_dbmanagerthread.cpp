@@ -1,9 +1,14 @@
 #include "download/dbmanagerthread.h"
 #include "services/settingsstore.h"
 #include "tests/download/historyinspector.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -136,6 +141,62 @@ private slots:
         QCOMPARE(file.value("select isfinished from dldata where md5='m1'").toInt(), 0);
         QCOMPARE(file.value("select count(*) from dldata where url='http://127.0.0.1/other' and name is null").toInt(),
                  1);
+    }
+
+    void historyIsTheUsersAlone()
+    {
+        DBManagerThread history;
+        history.addUrl("http://127.0.0.1/a");
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(DBManagerThread::getDBPath()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+    }
+
+    void unreadableHistoryIsKeptAsideAndANewOneStarts_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("not a database") << "garbage";
+        QTest::newRow("cut short") << "truncated";
+    }
+
+    void unreadableHistoryIsKeptAsideAndANewOneStarts()
+    {
+        QFETCH(QString, damage);
+        const QString path = DBManagerThread::getDBPath();
+        if (damage == "garbage") {
+            QVERIFY(TestFiles::write(path, QByteArray(5000, 'x')));
+        } else {
+            {
+                DBManagerThread seeding;
+                for (int i = 0; i < 200; ++i)
+                    seedRow(seeding, QStringLiteral("http://127.0.0.1/%1").arg(i), QString(i, 'm'), "1");
+                seeding.execSql("PRAGMA wal_checkpoint(TRUNCATE)");
+            }
+            QFile file(path);
+            QVERIFY(file.resize(file.size() / 2));
+        }
+        const QByteArray damaged = TestFiles::read(path);
+
+        DBManagerThread history;
+        QSignalSpy unreadable(&history, &DBManagerThread::historyUnreadable);
+        LoadReceiver receiver(history, true);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("is unreadable .* and a new history started"));
+        QVERIFY(runLoad(history));
+
+        QCOMPARE(unreadable.count(), 1);
+        const QString aside = unreadable.first().first().toString();
+        QVERIFY(aside.startsWith(path + ".unreadable-"));
+        QCOMPARE(TestFiles::read(aside), damaged);
+        history.addUrl("http://127.0.0.1/after");
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata").toInt(), 1);
+    }
+
+    void failingStatementIsLogged()
+    {
+        DBManagerThread history;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("history statement failed: .*nosuchtable"));
+        history.execSql("UPDATE nosuchtable set x=?", {"1"});
     }
 
     void failingStatementChangesNothing()

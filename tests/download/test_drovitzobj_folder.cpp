@@ -38,6 +38,8 @@ private slots:
     void completedDownloadIsReported();
     void completedButDeletedRunsAgain();
     void uniqueOutputPath();
+    void nameIsTakenBySubtitlesAndLinksBesideIt();
+    void itemFolderIsTheUsersAlone();
     void longTitleIsCutByBytes();
     void moveSubtitleFilesMakesSrtCopies();
     void moveSubtitleFilesKeepsExtensionTextInTitle();
@@ -292,6 +294,28 @@ void TestDrovitzObjFolder::uniqueOutputPath()
     QCOMPARE(m_driver->uniqueOutputPath(record, "mkv"), m_driver->m_saveFolder + "/3-Harness Clip.mkv");
 }
 
+void TestDrovitzObjFolder::nameIsTakenBySubtitlesAndLinksBesideIt()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    m_driver->m_saveFolder = TestSandbox::makeFolder("companions");
+    QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/Harness Clip.en.srt", "mine"));
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/Harness Clip (0).mp4");
+    QVERIFY(QFile::link(m_driver->m_saveFolder + "/nowhere", m_driver->m_saveFolder + "/Harness Clip (0).mp4"));
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/Harness Clip (1).mp4");
+    QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/Harness Clip (1).de.VTT", "mine"));
+    QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/Harness Clip (2).txt", "unrelated"));
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/Harness Clip (2).mp4");
+}
+
+void TestDrovitzObjFolder::itemFolderIsTheUsersAlone()
+{
+    const QFileInfo folder(makeItemFolder(DrovitzObj::md5Hex("http://127.0.0.1/private")));
+    QVERIFY(folder.isDir());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(folder.permissions() & others, QFile::Permissions());
+}
+
 void TestDrovitzObjFolder::longTitleIsCutByBytes()
 {
     DLJsonData *record = startRecord(*m_driver);
@@ -349,10 +373,10 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion_data()
 {
     QTest::addColumn<QByteArray>("ffmpegBody");
     QTest::addColumn<QByteArray>("srt");
-    // The srt path is the stand-in's third argument.
-    QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\nsleep 1.5\nprintf whole > \"$3\"\n")
+    // The srt path is the stand-in's fourth argument (after "-n").
+    QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\nsleep 1.5\nprintf whole > \"$4\"\n")
                                           << QByteArray("whole");
-    QTest::newRow("fails half-way") << QByteArray("#!/bin/sh\nprintf half > \"$3\"\nexit 1\n") << QByteArray();
+    QTest::newRow("fails half-way") << QByteArray("#!/bin/sh\nprintf half > \"$4\"\nexit 1\n") << QByteArray();
 }
 
 void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()

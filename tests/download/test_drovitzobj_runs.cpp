@@ -34,6 +34,8 @@ private slots:
     void cachedAnalysisStartsNoProcess();
     void staleInfoIsFetchedAndKept();
     void downloadLandsInSaveFolder();
+    void filesOfTheUserBesideTheNameAreKept_data();
+    void filesOfTheUserBesideTheNameAreKept();
     void unreachableLinkGivesUpAfterFiveRuns();
     void killStopsAria2cWithTheDownloader();
 
@@ -185,6 +187,47 @@ void TestDrovitzObjRuns::downloadLandsInSaveFolder()
     QCOMPARE(QFileInfo(record->m_outputPath).absolutePath(), driver->m_saveFolder);
     QCOMPARE(TestFiles::read(record->m_outputPath), TestFiles::read(m_site.clipPath()));
     QVERIFY(!QFileInfo::exists(record->m_workPath));
+}
+
+// The user's own subtitle, or a link planted where the video would go: the
+// download takes the next free name for the video and all its subtitles.
+void TestDrovitzObjRuns::filesOfTheUserBesideTheNameAreKept_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("own srt") << ".en.srt";
+    QTest::newRow("dangling link at the video's name") << ".mp4";
+}
+
+void TestDrovitzObjRuns::filesOfTheUserBesideTheNameAreKept()
+{
+    QFETCH(QString, planted);
+    downloadSpeedLimit = "";
+    // A link of its own, so no earlier download of the page is taken as done.
+    DrovitzObj *driver = analyse(m_site.pageUrl() + "?kept=" + QString::number(QTest::currentDataTag()[0]));
+    DLJsonData *record = chooseDefaultFormat(driver, QStringLiteral("kept-%1").arg(QTest::currentDataTag()));
+    QVERIFY(record);
+    driver->m_withSubtitles = true;
+    driver->m_subtitleLang = "en";
+    const QString stem = driver->m_saveFolder + "/" + driver->outputBaseName();
+    const QString elsewhere = TestSandbox::makeFolder("elsewhere") + "/landed" + planted;
+    if (planted == ".mp4")
+        QVERIFY(QFile::link(elsewhere, stem + planted));
+    else
+        QVERIFY(TestFiles::write(stem + planted, "the user's own"));
+
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    driver->startDownload(record);
+    QVERIFY(finished.wait(120000));
+
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(record->m_outputPath, stem + " (0).mp4");
+    QCOMPARE(TestFiles::read(record->m_outputPath), TestFiles::read(m_site.clipPath()));
+    QVERIFY(TestFiles::read(stem + " (0).en.srt").contains("-->"));
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    if (planted == ".mp4")
+        QCOMPARE(QFile::symLinkTarget(stem + planted), elsewhere);
+    else
+        QCOMPARE(TestFiles::read(stem + planted), QByteArray("the user's own"));
 }
 
 void TestDrovitzObjRuns::unreachableLinkGivesUpAfterFiveRuns()

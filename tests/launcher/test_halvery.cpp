@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -26,6 +28,9 @@ struct Run
     int exitCode = -1;
     QByteArray output;
 };
+
+// Environment changes for one run; an empty value removes the variable.
+using EnvironmentChanges = QMap<QString, QString>;
 
 QString hex(unsigned long window)
 {
@@ -70,9 +75,17 @@ private slots:
     void disabledWallpaperEndsThePlayer();
     void layerGoesBackBelowARestackedWindow();
     void foreignDesktopWindowIsTheIconLayer();
+    void concurrentRunsLeaveOneLayerAndOnePlayer();
+    void missingPlayerIsReportedAndLeavesNoLayer();
+    void refusedVideoRemovesTheShownLayer();
+    void recordsNeedNoRuntimeFolder();
+    void stoppedXServerIsGivenUp();
 
 private:
-    Run runHalvery(const QStringList &arguments, bool withDisplay = true) const;
+    Run runHalvery(const QStringList &arguments, bool withDisplay = true,
+                   const EnvironmentChanges &changes = EnvironmentChanges()) const;
+    QProcessEnvironment halveryEnvironment(bool withDisplay, const EnvironmentChanges &changes) const;
+    QList<qint64> allPlayersOnThisDisplay() const;
     void storeChoice(const QString &path, const QString &keepAudio, const QString &style, const QString &enabled) const;
     unsigned long layerOf(const Run &run) const;
     QList<qint64> playersIn(unsigned long layer) const;
@@ -107,6 +120,8 @@ void TestHalvery::init()
     QString error;
     QVERIFY2(server->start(screenWidth, screenHeight, &error), qPrintable(error));
     desktop = std::make_unique<DesktopInspector>(server->connection());
+    // Records are kept per display: this process looks them up as halvery would.
+    qputenv("DISPLAY", server->displayName().toLocal8Bit());
 }
 
 void TestHalvery::cleanup()
@@ -118,14 +133,25 @@ void TestHalvery::cleanup()
     QFile::remove(QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).fileName());
 }
 
-Run TestHalvery::runHalvery(const QStringList &arguments, bool withDisplay) const
+QProcessEnvironment TestHalvery::halveryEnvironment(bool withDisplay, const EnvironmentChanges &changes) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     if (withDisplay)
         environment.insert(QStringLiteral("DISPLAY"), server->displayName());
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        if (change.value().isEmpty())
+            environment.remove(change.key());
+        else
+            environment.insert(change.key(), change.value());
+    }
+    return environment;
+}
+
+Run TestHalvery::runHalvery(const QStringList &arguments, bool withDisplay, const EnvironmentChanges &changes) const
+{
     QProcess halvery;
-    halvery.setProcessEnvironment(environment);
+    halvery.setProcessEnvironment(halveryEnvironment(withDisplay, changes));
     halvery.setStandardInputFile(QProcess::nullDevice());
     halvery.start(QStringLiteral(HALVERY_PATH), arguments);
     Run run;
@@ -151,7 +177,7 @@ void TestHalvery::storeChoice(const QString &path, const QString &keepAudio, con
 unsigned long TestHalvery::layerOf(const Run &run) const
 {
     const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("wallpaper is worker = 0x([0-9A-F]+)\n")).match(QString::fromLatin1(run.output));
+        = QRegularExpression(QStringLiteral("desktop layer is 0x([0-9A-F]+)\n")).match(QString::fromLatin1(run.output));
     return match.hasMatch() ? match.captured(1).toULong(nullptr, 16) : 0;
 }
 
@@ -180,6 +206,15 @@ QList<qint64> TestHalvery::playersIn(unsigned long layer) const
     return players;
 }
 
+QList<qint64> TestHalvery::allPlayersOnThisDisplay() const
+{
+    QList<qint64> players;
+    for (qint64 pid : processesOnThisDisplay())
+        if (ProcessInspector::commandLine(pid).contains(QLatin1String(WallpaperPlayer::nameOption)))
+            players << pid;
+    return players;
+}
+
 QList<qint64> TestHalvery::halveryProcesses() const
 {
     QList<qint64> processes;
@@ -201,7 +236,7 @@ void TestHalvery::startPlaysTheVideoInADesktopLayer()
     const Run run = runHalvery({});
     QCOMPARE(run.exitCode, 0);
     const unsigned long layer = layerOf(run);
-    QCOMPARE(QString::fromLatin1(run.output), QStringLiteral("wallpaper is worker = 0x%1\n").arg(hex(layer)));
+    QCOMPARE(QString::fromLatin1(run.output), QStringLiteral("desktop layer is 0x%1\n").arg(hex(layer)));
 
     QCOMPARE(desktop->desktopWindows(), QList<unsigned long>{layer});
     QCOMPARE(desktop->size(layer), QSize(screenWidth, screenHeight));
@@ -282,9 +317,9 @@ void TestHalvery::playersHalveryDidNotStartSurvive()
     QProcess unrelated;
     unrelated.start(QStringLiteral("sleep"), {"120"});
     QVERIFY(unrelated.waitForStarted());
-    const QString recordPath = TestSandbox::runtimeDir() + QLatin1Char('/') + QLatin1String(WallpaperPlayer::recordFileName);
+    const QString recordPath = TestSandbox::runtimeDir() + QLatin1Char('/') + WallpaperPlayer::recordFileName();
     if (record == QLatin1String("unrelated"))
-        QVERIFY(ProcessRecord(QLatin1String(WallpaperPlayer::recordFileName)).save(unrelated.processId()));
+        QVERIFY(ProcessRecord(WallpaperPlayer::recordFileName()).save(unrelated.processId()));
     if (record == QLatin1String("reused"))
         QVERIFY(TestFiles::write(recordPath, QByteArray::number(userPlayer.processId()) + " 1 \n"));
 
@@ -311,14 +346,14 @@ void TestHalvery::stopRemovesPlayerAndLayer()
     const Run stop = runHalvery({QStringLiteral("stop")});
     QCOMPARE(stop.exitCode, 0);
     QCOMPARE(QString::fromLatin1(stop.output),
-             QStringLiteral("wallpaper is worker = 0x%1\ndetected windows 7, hiding worker window\n").arg(hex(layer)));
+             QStringLiteral("removing desktop layer 0x%1\n").arg(hex(layer)));
     QVERIFY(desktop->desktopWindows().isEmpty());
     QVERIFY(playersIn(layer).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
 
     const Run again = runHalvery({QStringLiteral("stop")});
     QCOMPARE(again.exitCode, 0);
-    QCOMPARE(again.output, QByteArray("couldn't spawn WorkerW window\nchecking for wallpaper\n"));
+    QCOMPARE(again.output, QByteArray("no desktop layer to remove\n"));
 }
 
 void TestHalvery::stopArgument_data()
@@ -336,6 +371,7 @@ void TestHalvery::stopArgument()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, stops);
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
     const Run run = runHalvery(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(desktop->desktopWindows().size(), stops ? 0 : 1);
@@ -375,10 +411,9 @@ void TestHalvery::unusableVideoIsRefused()
         storeChoice(path, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
     const Run run = runHalvery({});
     QCOMPARE(run.exitCode, 0);
-    const unsigned long layer = layerOf(run);
-    QVERIFY(layer != 0);
-    QVERIFY(run.output.endsWith("Error: Not find the input video\n"));
-    QVERIFY(playersIn(layer).isEmpty());
+    QCOMPARE(run.output, QByteArray("Error: Not find the input video\nno desktop layer to remove\n"));
+    QVERIFY(desktop->desktopWindows().isEmpty());
+    QVERIFY(allPlayersOnThisDisplay().isEmpty());
 }
 
 void TestHalvery::oddFileNamePlaysAsThatFile()
@@ -402,9 +437,10 @@ void TestHalvery::disabledWallpaperEndsThePlayer()
     storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
     const Run run = runHalvery({});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(QString::fromLatin1(run.output), QStringLiteral("wallpaper is worker = 0x%1\n").arg(hex(layer)));
+    QCOMPARE(QString::fromLatin1(run.output),
+             QStringLiteral("the wallpaper is turned off\nremoving desktop layer 0x%1\n").arg(hex(layer)));
     QVERIFY(playersIn(layer).isEmpty());
-    QCOMPARE(desktop->desktopWindows(), QList<unsigned long>{layer});
+    QVERIFY(desktop->desktopWindows().isEmpty());
 }
 
 void TestHalvery::layerGoesBackBelowARestackedWindow()
@@ -429,10 +465,90 @@ void TestHalvery::foreignDesktopWindowIsTheIconLayer()
     QCOMPARE(run.exitCode, 0);
     const unsigned long layer = layerOf(run);
     QCOMPARE(QString::fromLatin1(run.output),
-             QStringLiteral("wallpaper is 0x%1\nits parent is 0x%2\nwallpaper is worker = 0x%1\n")
+             QStringLiteral("desktop layer is 0x%1\nthe desktop icons stay above it in 0x%2\n")
                  .arg(hex(layer), hex(icons)));
     QCOMPARE(desktop->shownWindows(), (QList<unsigned long>{layer, icons}));
     QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+}
+
+void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    for (int wave = 0; wave < 2; ++wave) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 10; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setProcessEnvironment(halveryEnvironment(true, {}));
+            runs.back()->start(QStringLiteral(HALVERY_PATH), QStringList());
+        }
+        for (const auto &run : runs) {
+            QVERIFY(run->waitForFinished(120000));
+            QCOMPARE(run->exitCode(), 0);
+        }
+        QCOMPARE(desktop->desktopWindows().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(allPlayersOnThisDisplay().size(), 1, playerTimeout);
+    }
+    QCOMPARE(runHalvery({QStringLiteral("stop")}).exitCode, 0);
+    QVERIFY(desktop->desktopWindows().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(allPlayersOnThisDisplay().isEmpty(), playerTimeout);
+}
+
+void TestHalvery::missingPlayerIsReportedAndLeavesNoLayer()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const QString emptyPath = TestSandbox::makeFolder(QStringLiteral("no-player"));
+    const Run run = runHalvery({}, true, {{QStringLiteral("PATH"), emptyPath}});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QVERIFY(layer != 0);
+    QCOMPARE(QString::fromLatin1(run.output),
+             QStringLiteral("desktop layer is 0x%1\nError: the wallpaper player mpv could not be started\n"
+                            "removing desktop layer 0x%1\n")
+                 .arg(hex(layer)));
+    QVERIFY(desktop->desktopWindows().isEmpty());
+}
+
+void TestHalvery::refusedVideoRemovesTheShownLayer()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+
+    storeChoice(TestSandbox::root() + QStringLiteral("/gone.mp4"), QStringLiteral("0"), QStringLiteral("0"),
+                QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(QString::fromLatin1(run.output),
+             QStringLiteral("Error: Not find the input video\nremoving desktop layer 0x%1\n").arg(hex(layer)));
+    QVERIFY(desktop->desktopWindows().isEmpty());
+    QVERIFY(allPlayersOnThisDisplay().isEmpty());
+}
+
+void TestHalvery::recordsNeedNoRuntimeFolder()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const EnvironmentChanges noRuntime{{QStringLiteral("XDG_RUNTIME_DIR"), QString()}};
+    const unsigned long layer = layerOf(runHalvery({}, true, noRuntime));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    const qint64 firstPlayer = playersIn(layer).first();
+
+    QCOMPARE(layerOf(runHalvery({}, true, noRuntime)), layer);
+    QVERIFY(!ProcessInspector::isAlive(firstPlayer));
+    QTRY_COMPARE_WITH_TIMEOUT(allPlayersOnThisDisplay().size(), 1, playerTimeout);
+
+    QCOMPARE(runHalvery({QStringLiteral("stop")}, true, noRuntime).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(allPlayersOnThisDisplay().isEmpty(), playerTimeout);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                           + QStringLiteral("/Tovanix/runtime");
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+void TestHalvery::stoppedXServerIsGivenUp()
+{
+    ::kill(static_cast<pid_t>(server->serverPid()), SIGSTOP);
+    const Run run = runHalvery({});
+    ::kill(static_cast<pid_t>(server->serverPid()), SIGCONT);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output, QByteArray("Error: the X server did not answer in time, giving up\n"));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestHalvery)

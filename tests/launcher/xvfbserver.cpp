@@ -57,3 +57,8 @@ _XDisplay *XvfbServer::connection() const
 {
     return display;
 }
+
+qint64 XvfbServer::serverPid() const
+{
+    return processId();
+}

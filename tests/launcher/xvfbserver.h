@@ -18,6 +18,7 @@ public:
 
     bool start(int width, int height, QString *error);
     QString displayName() const;
+    qint64 serverPid() const;
     _XDisplay *connection() const;
 
 protected:

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,60 @@ private slots:
             QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         }
         QVERIFY(!ensurePrivateFolder(path));
+    }
+
+    void problemSaysWhatIsWrong()
+    {
+        const QString base = TestSandbox::makeFolder(QStringLiteral("problems"));
+        QVERIFY(QFile::link(base, base + QStringLiteral("/link")));
+        QFile file(base + QStringLiteral("/file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/good")));
+        QCOMPARE(privateFolderProblem(base + QStringLiteral("/link")), QStringLiteral("it is a symbolic link"));
+        QCOMPARE(privateFolderProblem(file.fileName()), QStringLiteral("it is not a folder"));
+        QCOMPARE(privateFolderProblem(base + QStringLiteral("/good")), QString());
+        if (::geteuid() == 0) {
+            QCOMPARE(::chown(QFile::encodeName(base + QStringLiteral("/good")).constData(), 65534, 65534), 0);
+            QCOMPARE(privateFolderProblem(base + QStringLiteral("/good")), QStringLiteral("it belongs to another user"));
+        }
+    }
+
+    // Root may write anywhere, so the check runs again as an ordinary user.
+    void unwritableFolderIsRefused()
+    {
+        if (::geteuid() != 0) {
+            const QString path = TestSandbox::makeFolder(QStringLiteral("readonly"));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
+            QCOMPARE(privateFolderProblem(path), QStringLiteral("it is not writable"));
+            QVERIFY(!ensurePrivateFolder(path));
+            return;
+        }
+        QProcess asNobody;
+        asNobody.setProcessChannelMode(QProcess::ForwardedChannels);
+        asNobody.start(QStringLiteral("setpriv"),
+                       {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                        QCoreApplication::applicationFilePath(), QStringLiteral("unwritableFolderIsRefused")});
+        QVERIFY(asNobody.waitForFinished(60000));
+        QCOMPARE(asNobody.exitCode(), 0);
+    }
+
+    void runtimeFolderIsTheSessionsOrAFixedPrivateOne()
+    {
+        const QByteArray session = qgetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(privateRuntimeFolder(), QString::fromLocal8Bit(session));
+
+        const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                 + QStringLiteral("/Tovanix/runtime");
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(privateRuntimeFolder(), fallback);
+        QCOMPARE(modeOf(fallback), 0700);
+
+        const QString foreign = TestSandbox::makeFolder(QStringLiteral("foreign-runtime"));
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(::geteuid() == 0 ? foreign : QStringLiteral("/")));
+        QCOMPARE(privateRuntimeFolder(), fallback);
+        qputenv("XDG_RUNTIME_DIR", session);
     }
 
     void emptyOrUncreatablePathFails()

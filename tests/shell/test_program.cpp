@@ -22,6 +22,7 @@ private slots:
     void secondStartLeavesTheFirstAlone();
     void windowIsSkinnedFramelessAndPlaced();
     void navigationButtonShowsItsPageAsSelected();
+    void refusedPrivateFolderIsReported();
     void closeButtonEndsTheProgram();
 
 private:
@@ -148,6 +149,32 @@ void TestProgram::secondStartLeavesTheFirstAlone()
     QCOMPARE(allMainWindowIds(), windowsBefore);
     QCOMPARE(m_first.state(), QProcess::Running);
     QCOMPARE(TestFiles::read(logFilePath()), logBefore);
+}
+
+// A second user's session of its own: own runtime folder (so its own lock),
+// and a private folder that is a link to somewhere else.
+void TestProgram::refusedPrivateFolderIsReported()
+{
+    const QString cache = TestSandbox::makeFolder(QStringLiteral("linked-cache"));
+    const QString runtime = TestSandbox::makeFolder(QStringLiteral("other-runtime"));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::link(TestSandbox::makeFolder(QStringLiteral("elsewhere")), cache + QStringLiteral("/Tovanix")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess other;
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral(POMAREL_BINARY), QStringList());
+    QVERIFY(other.waitForStarted());
+    QByteArray errors;
+    QVERIFY(Poll::until(30000, [&] {
+        errors += other.readAllStandardError();
+        return errors.contains("cannot be used");
+    }));
+    QVERIFY2(errors.contains(QFile::encodeName(cache + QStringLiteral("/Tovanix cannot be used: it is a symbolic link"))),
+             errors.constData());
+    other.terminate();
+    QVERIFY(other.waitForFinished(20000));
 }
 
 void TestProgram::windowIsSkinnedFramelessAndPlaced()

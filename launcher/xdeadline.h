@@ -1,0 +1,15 @@
+#pragma once
+
+// Bounds the time halvery spends talking to the X server: a server that is
+// stopped or hung accepts the connection and then never answers. When the
+// deadline passes, halvery says so and ends at once (exit code 0).
+class XDeadline
+{
+public:
+    explicit XDeadline(unsigned seconds);
+    ~XDeadline();
+    XDeadline(const XDeadline &) = delete;
+    XDeadline &operator=(const XDeadline &) = delete;
+
+    static const unsigned defaultSeconds = 10;
+};
