@@ -7,6 +7,14 @@
 #include <QLabel>
 #include <QtDebug>
 
+namespace {
+// What the frame shows in this page's context, listed for the translations.
+const char *const kFrameTextsForTranslation[] = {
+    QT_TRANSLATE_NOOP("VideoAddSubtitleWidget", "Converting..."),
+    QT_TRANSLATE_NOOP("VideoAddSubtitleWidget", "OK"),
+};
+}
+
 VideoAddSubtitleWidget::VideoAddSubtitleWidget(QWidget *parent)
     : ToolPageWidget(parent)
 {

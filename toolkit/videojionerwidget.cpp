@@ -1,6 +1,7 @@
 #include "toolkit/videojionerwidget.h"
 
 #include "toolkit/joinplan.h"
+#include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "toolkit/toolworkfolder.h"
 #include "widgets/mytempbutton2.h"
@@ -10,10 +11,10 @@
 #include <QtDebug>
 
 namespace {
-const char *const kMediaFilter =
-    "Media (*.mp4 *.mpeg *.mpg *.asf *.avi *.DV *.flv *.M2TS *.M4V *.mkv *.MOD *.mov *.MTS *.RA *.3g2 *.3gp *.rm "
-    "*.rmvb *.td *.TOD *.trp *.ts *.vob *.wmv *asf *.aac *.ac3 *.aiff *.amr *.ape *.flac *.iff *.m4a *.mka *.mp2 "
-    "*.mp3 *.ogg *.ra *.wav *.wma *.aac *.ac3 *.amr)";
+// What the frame shows in this page's context, listed for the translations.
+const char *const kFrameTextsForTranslation[] = {
+    QT_TRANSLATE_NOOP("VideoJionerWidget", "OK"),
+};
 }
 
 VideoJionerWidget::VideoJionerWidget(QWidget *parent)
@@ -34,7 +35,7 @@ VideoJionerWidget::~VideoJionerWidget() = default;
 
 void VideoJionerWidget::addfileButton_slots()
 {
-    const QStringList paths = chooseFiles(tr("Select files to the conversion"), QLatin1String(kMediaFilter),
+    const QStringList paths = chooseFiles(tr("Select files to the conversion"), ToolFileFilters::videoAndAudio(),
                                           QStringLiteral("addVideoPath"));
     if (!paths.isEmpty())
         appendFileRows(paths);

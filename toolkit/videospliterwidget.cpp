@@ -2,6 +2,7 @@
 
 #include "services/formatting.h"
 #include "services/skincolormanager.h"
+#include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -12,10 +13,10 @@
 #include <QLineEdit>
 
 namespace {
-const char *const kMediaFilter =
-    "Media (*.mp4 *.mpeg *.mpg *.asf *.avi *.DV *.flv *.M2TS *.M4V *.mkv *.MOD *.mov *.MTS *.RA *.3g2 *.3gp *.rm "
-    "*.rmvb *.td *.TOD *.trp *.ts *.vob *.wmv *asf *.aac *.ac3 *.aiff *.amr *.ape *.flac *.iff *.m4a *.mka *.mp2 "
-    "*.mp3 *.ogg *.ra *.wav *.wma *.aac *.ac3 *.amr)";
+// What the frame shows in this page's context, listed for the translations.
+const char *const kFrameTextsForTranslation[] = {
+    QT_TRANSLATE_NOOP("VideoSpliterWidget", "OK"),
+};
 }
 
 VideoSpliterWidget::VideoSpliterWidget(QWidget *parent)
@@ -45,7 +46,7 @@ VideoSpliterWidget::VideoSpliterWidget(QWidget *parent)
 
 void VideoSpliterWidget::addfileButton_slots()
 {
-    const QString path = chooseFile(tr("Open File"), QLatin1String(kMediaFilter), QStringLiteral("addVideoPath"));
+    const QString path = chooseFile(tr("Open File"), ToolFileFilters::videoAndAudio(), QStringLiteral("addVideoPath"));
     if (path.isEmpty())
         return;
     videoFilePath = path;
