@@ -42,6 +42,10 @@ public:
     static QString pathLabelSheet();
 
     static void styleComboBox(QComboBox *box);
+    // A bordered label that shows a chosen path.
+    static void stylePathLabel(QLabel *label);
+    // A line edit on the page's background.
+    static QString editSheet();
 
     // A radio-style option button cut from ":/images/radio.png"; the
     // disabled look is the chosen one.
