@@ -4,9 +4,12 @@
 #include "toolkit/toolhost.h"
 #include "toolkit/toolpagelook.h"
 #include "toolkit/videoaddaudiowidget.h"
+#include "toolkit/videoaddsubtitlewidget.h"
 #include "toolkit/videoconverterwidget.h"
 #include "toolkit/videocutterwidget.h"
+#include "toolkit/videojionerwidget.h"
 #include "toolkit/videorotatewidget.h"
+#include "toolkit/videospliterwidget.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/mytempbutton5.h"
 
@@ -119,8 +122,11 @@ ToolKitManagerWidget::ToolKitManagerWidget(QWidget *parent)
 
     converterWidget = placePage(ConvertTool, new VideoConverterWidget(this));
     rotateWidget = placePage(RotateTool, new VideoRotateWidget(this));
+    spliterWidget = placePage(SplitTool, new VideoSpliterWidget(this));
+    jionerWidget = placePage(JoinTool, new VideoJionerWidget(this));
     cutterWidget = placePage(CutTool, new VideoCutterWidget(this));
     addAudioWidget = placePage(AddAudioTool, new VideoAddAudioWidget(this));
+    addSubtitleWidget = placePage(AddSubtitleTool, new VideoAddSubtitleWidget(this));
 
     backButton = new MyTempButton2(this);
     backButton->hide();

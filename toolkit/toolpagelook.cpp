@@ -124,6 +124,18 @@ void ToolPageLook::styleTextLabel(QLabel *label, const QString &text)
     label->setText(text);
 }
 
+QString ToolPageLook::textSheet(const QString &colourKey)
+{
+    return "QLabel { color: " + SkinColorManager::getInstance()->getColor(colourKey) + ";font-size:"
+           + QString::number(scaled(12)) + "px;}";
+}
+
+QString ToolPageLook::pathLabelSheet()
+{
+    return QStringLiteral("QLabel{border:1px solid %1;font-size:%2;color:%3;background-color:%4;}")
+        .arg(colour("linecolor"), px(12), colour("txtcolor_main"), colour("rightbgcolor"));
+}
+
 void ToolPageLook::styleComboBox(QComboBox *box)
 {
     if (!qobject_cast<NoFocusFrameDelegate *>(box->itemDelegate()))

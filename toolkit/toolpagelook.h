@@ -36,6 +36,10 @@ public:
     static void styleStepLabel(QLabel *label, const QString &step, const QString &hint);
     // A plain text label in "txtcolor_main2".
     static void styleTextLabel(QLabel *label, const QString &text);
+    // "QLabel { color: ...;font-size:12px;}" in the colour of the key.
+    static QString textSheet(const QString &colourKey);
+    // A bordered label that shows a chosen path.
+    static QString pathLabelSheet();
 
     static void styleComboBox(QComboBox *box);
     // A bordered label that shows a chosen path.

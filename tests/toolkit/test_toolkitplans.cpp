@@ -1,0 +1,339 @@
+// The split plan, the join plan and the private work folder of the tool
+// pages, with the real ffmpeg running the argument lists they make on clips
+// made here (a keyframe every second).
+#include "services/folders.h"
+#include "toolkit/joinplan.h"
+#include "toolkit/segmentplan.h"
+#include "toolkit/toolworkfolder.h"
+#include "tests/support/clipmaker.h"
+#include "tests/support/mediaprobe.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// An MP4 clip at path, whatever its name ends in.
+bool makeClip(const QString &path, double seconds)
+{
+    ClipMaker::Options options;
+    options.durationSeconds = seconds;
+    const QString made = path + ".made.mp4";
+    QString error;
+    if (!ClipMaker::make(made, options, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return QFile::rename(made, path);
+}
+
+QStringList quiet(const QStringList &arguments)
+{
+    return QStringList{"-hide_banner", "-nostdin"} + arguments;
+}
+
+// Runs a join; empty when it wrote one video and one audio stream lasting
+// seconds, else what went wrong.
+QString joinProblem(const QStringList &arguments, const QString &output, double seconds)
+{
+    QString error;
+    if (!ClipMaker::runFfmpeg(quiet(arguments), &error))
+        return error;
+    const MediaProbe probe = MediaProbe::probe(output);
+    if (!probe.ok)
+        return probe.error;
+    if (probe.count("video") != 1 || probe.count("audio") != 1)
+        return QString("streams: %1 video, %2 audio").arg(probe.count("video")).arg(probe.count("audio"));
+    if (qAbs(probe.durationSeconds - seconds) > 0.2)
+        return QString("lasts %1 s").arg(probe.durationSeconds);
+    return QString();
+}
+}
+
+class TestToolkitPlans : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void segmentPlan_data();
+    void segmentPlan();
+    void segmentDefaults_data();
+    void segmentDefaults();
+    void segmentArgumentsStartEachPieceAtItsOffset();
+    void splitCutsWholeSecondPieces_data();
+    void splitCutsWholeSecondPieces();
+
+    void workingNameKeepsOnlyPlainSuffixes_data();
+    void workingNameKeepsOnlyPlainSuffixes();
+    void workFolderIsPrivateAndGoesAway();
+
+    void joinOutputNameTakesFirstFreeNumber();
+    void joinMethodAndExtension_data();
+    void joinMethodAndExtension();
+    void filterGraphTakesStreamsZeroAndOne();
+    void durationsOfAllInputsAreSummed();
+    void hostileSuffixCannotAddListLines();
+    void listMethodJoinsSameSuffixFiles_data();
+    void listMethodJoinsSameSuffixFiles();
+    void filterMethodJoinsMixedFiles();
+};
+
+void TestToolkitPlans::segmentPlan_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<bool>("byCount");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("100 s in 3") << qint64(100) << true << "3" << 34 << 3;
+    QTest::newRow("100 s in 4") << qint64(100) << true << "4" << 25 << 4;
+    QTest::newRow("count empty") << qint64(100) << true << "" << 100 << 1;
+    QTest::newRow("count 0") << qint64(100) << true << "0" << 100 << 1;
+    QTest::newRow("count -5") << qint64(100) << true << "-5" << 100 << 1;
+    QTest::newRow("10 s in 6") << qint64(10) << true << "6" << 2 << 6;
+    QTest::newRow("100 s by 30") << qint64(100) << false << "30" << 30 << 4;
+    QTest::newRow("100 s by 100") << qint64(100) << false << "100" << 100 << 1;
+    QTest::newRow("100 s by 250") << qint64(100) << false << "250" << 250 << 1;
+    QTest::newRow("seconds 1") << qint64(100) << false << "1" << 2 << 50;
+    QTest::newRow("seconds text") << qint64(9) << false << "abc" << 2 << 5;
+}
+
+void TestToolkitPlans::segmentPlan()
+{
+    QFETCH(qint64, total);
+    QFETCH(bool, byCount);
+    QFETCH(QString, text);
+    const SegmentPlan plan = byCount ? SegmentPlan::byCount(total, text) : SegmentPlan::bySeconds(total, text);
+    QTEST(plan.segmentLength, "length");
+    QTEST(plan.segmentCount, "count");
+}
+
+void TestToolkitPlans::segmentDefaults_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("countTop");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("secondsTop");
+
+    QTest::newRow("100 s") << qint64(100) << 2 << 10 << 50 << 98;
+    QTest::newRow("600 s") << qint64(600) << 2 << 60 << 300 << 598;
+    QTest::newRow("3000 s") << qint64(3000) << 10 << 300 << 300 << 2998;
+    QTest::newRow("3 s") << qint64(3) << 2 << 0 << 2 << 1;
+}
+
+void TestToolkitPlans::segmentDefaults()
+{
+    QFETCH(qint64, total);
+    QTEST(SegmentPlan::defaultCount(total), "count");
+    QTEST(SegmentPlan::countTop(total), "countTop");
+    QTEST(SegmentPlan::defaultSeconds(total), "seconds");
+    QTEST(SegmentPlan::secondsTop(total), "secondsTop");
+}
+
+void TestToolkitPlans::segmentArgumentsStartEachPieceAtItsOffset()
+{
+    const SegmentPlan plan = SegmentPlan::byCount(100, "3");
+    QCOMPARE(SegmentPlan::segmentTag(2), QString("_segment_2"));
+    QCOMPARE(plan.segmentArguments(0, "/v/clip.mp4", "/v/clip_segment_0.mp4"),
+             QStringList({"-ss", "00:00:00", "-i", "/v/clip.mp4", "-c", "copy", "-t", "34", "/v/clip_segment_0.mp4"}));
+    QCOMPARE(plan.segmentArguments(1, "/v/clip.mp4", "o").at(1), QString("00:00:34"));
+    QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o").at(1), QString("00:01:08"));
+}
+
+void TestToolkitPlans::splitCutsWholeSecondPieces_data()
+{
+    QTest::addColumn<bool>("byCount");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<double>>("durations");
+
+    QTest::newRow("10 s in 3") << true << "3" << QList<double>{4, 4, 2};
+    QTest::newRow("10 s by 5") << false << "5" << QList<double>{5, 5};
+}
+
+void TestToolkitPlans::splitCutsWholeSecondPieces()
+{
+    QFETCH(bool, byCount);
+    QFETCH(QString, text);
+    QFETCH(QList<double>, durations);
+    const QString folder = TestSandbox::makeFolder(QString("split-") + QTest::currentDataTag());
+    const QString input = folder + "/clip.mp4";
+    QVERIFY(makeClip(input, 10));
+
+    const SegmentPlan plan = byCount ? SegmentPlan::byCount(10, text) : SegmentPlan::bySeconds(10, text);
+    QCOMPARE(plan.segmentCount, durations.size());
+    for (int i = 0; i < plan.segmentCount; ++i) {
+        const QString output = folder + "/clip" + SegmentPlan::segmentTag(i) + ".mp4";
+        QString error;
+        QVERIFY2(ClipMaker::runFfmpeg(quiet(plan.segmentArguments(i, input, output)), &error), qPrintable(error));
+        const MediaProbe probe = MediaProbe::probe(output);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QCOMPARE(probe.count("video"), 1);
+        QCOMPARE(probe.count("audio"), 1);
+        QVERIFY2(qAbs(probe.durationSeconds - durations.at(i)) < 0.15,
+                 qPrintable(QString("piece %1 lasts %2 s").arg(i).arg(probe.durationSeconds)));
+    }
+}
+
+void TestToolkitPlans::workingNameKeepsOnlyPlainSuffixes_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("plain") << "/v/a.mp4" << "segment_0.mp4";
+    QTest::newRow("case kept") << "/v/a.MP4" << "segment_0.MP4";
+    QTest::newRow("quote in name") << "/v/it's.mp4" << "segment_0.mp4";
+    QTest::newRow("no suffix") << "/v/a" << "segment_0";
+    QTest::newRow("quote and line") << "/v/a.mp4'\nfile '/etc/passwd" << "segment_0";
+    QTest::newRow("trailing line feed") << "/v/a.mp4\n" << "segment_0";
+    QTest::newRow("carriage return") << "/v/a.mp4\r" << "segment_0";
+    QTest::newRow("blank") << "/v/a.mp4 " << "segment_0";
+    QTest::newRow("colon") << "/v/a.x:y" << "segment_0";
+    QTest::newRow("non-ASCII") << QString("/v/a.mp\u00e44") << "segment_0";
+}
+
+void TestToolkitPlans::workingNameKeepsOnlyPlainSuffixes()
+{
+    QFETCH(QString, source);
+    QTEST(ToolWorkFolder::workingName("segment_0", source), "name");
+}
+
+void TestToolkitPlans::workFolderIsPrivateAndGoesAway()
+{
+    const QString outside = TestSandbox::makeFolder("workfolder") + "/clip.mp4";
+    QVERIFY(TestFiles::write(outside, "bytes"));
+    QString path;
+    {
+        const ToolWorkFolder folder;
+        QVERIFY(folder.isValid());
+        path = folder.path();
+        QVERIFY(path.startsWith(getWorkTempFolder() + "/"));
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                  | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
+        QVERIFY(folder.linkIn(outside, "segment_0.mp4"));
+        QVERIFY(folder.copyIn(outside, "subtitle.srt"));
+        QCOMPARE(TestFiles::read(folder.filePath("segment_0.mp4")), QByteArray("bytes"));
+        QCOMPARE(TestFiles::read(folder.filePath("subtitle.srt")), QByteArray("bytes"));
+        QVERIFY(!folder.copyIn(outside, "subtitle.srt"));   // never over an existing name
+        const ToolWorkFolder other;
+        QVERIFY(other.path() != path);
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(TestFiles::read(outside), QByteArray("bytes"));   // the link's target stays
+}
+
+void TestToolkitPlans::joinOutputNameTakesFirstFreeNumber()
+{
+    const QString folder = TestSandbox::makeFolder("joinnames");
+    const JoinPlan plan({folder + "/a.mp4", folder + "/b.mp4"});
+    QCOMPARE(plan.outputPath(), folder + "/Join_file.mp4");
+    QVERIFY(TestFiles::write(folder + "/Join_file.mp4", "x"));
+    QVERIFY(TestFiles::write(folder + "/Join_file(0).mp4", "x"));
+    QCOMPARE(plan.outputPath(), folder + "/Join_file(1).mp4");
+}
+
+void TestToolkitPlans::joinMethodAndExtension_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<bool>("mixed");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("same suffix, case apart") << QStringList{"/v/a.MP4", "/v/b.mp4"} << false << "mp4";
+    QTest::newRow("matroska") << QStringList{"/v/a.mkv", "/v/b.MKV"} << false << "mkv";
+    QTest::newRow("mixed") << QStringList{"/v/a.mp4", "/v/b.mkv"} << true << "mp4";
+    QTest::newRow("mixed from mkv") << QStringList{"/v/a.mkv", "/v/b.mp4"} << true << "mp4";
+    QTest::newRow("one file") << QStringList{"/v/a.webm"} << false << "webm";
+    QTest::newRow("hostile suffix") << QStringList{"/v/a.mp4'\nx", "/v/b.mp4'\nx"} << false << "mp4";
+}
+
+void TestToolkitPlans::joinMethodAndExtension()
+{
+    QFETCH(QStringList, inputs);
+    const JoinPlan plan(inputs);
+    QTEST(plan.hasMixedSuffixes(), "mixed");
+    QTEST(plan.outputExtension(), "extension");
+}
+
+void TestToolkitPlans::filterGraphTakesStreamsZeroAndOne()
+{
+    const JoinPlan plan({"/v/a.mp4", "/v/b.mkv"});
+    QCOMPARE(plan.filterArguments("/v/Join_file.mp4"),
+             QStringList({"-i", "/v/a.mp4", "-i", "/v/b.mkv", "-filter_complex",
+                          "[0:0] [0:1] [1:0] [1:1] concat=n=2:v=1:a=1 [v] [a]", "-map", "[v]", "-map", "[a]",
+                          "/v/Join_file.mp4"}));
+    QCOMPARE(JoinPlan::listArguments("/w/join.txt", "/v/Join_file.mp4"),
+             QStringList({"-f", "concat", "-i", "/w/join.txt", "-c", "copy", "/v/Join_file.mp4"}));
+}
+
+void TestToolkitPlans::durationsOfAllInputsAreSummed()
+{
+    const QString text = "Input #0, mov,mp4, from 'a.mp4':\n  Duration: 00:01:00.00, start: 0.000000, bitrate: 5 kb/s\n"
+                         "Input #1, matroska, from 'b.mkv':\r\n  Duration: 00:00:30.50, start: 0.000000\r\n"
+                         "Input #2, mp3, from 'c':\n  Duration: N/A, bitrate: N/A\n";
+    QCOMPARE(JoinPlan::summedDurations(text), qint64(90));
+    QCOMPARE(JoinPlan::summedDurations("  Duration: 01:00:02.00"), qint64(3602));
+    QCOMPARE(JoinPlan::summedDurations("frame= 10 fps= 5 time=00:00:05.00 bitrate="), qint64(0));
+}
+
+void TestToolkitPlans::hostileSuffixCannotAddListLines()
+{
+    const QString folder = TestSandbox::makeFolder("hostilelist");
+    const QStringList inputs{folder + "/a.mp4'\nfile 'passwd", folder + "/b.mp4\r\nfile 'x"};
+    for (const QString &input : inputs)
+        QVERIFY(TestFiles::write(input, "media"));
+    const ToolWorkFolder work;
+    QVERIFY(JoinPlan(inputs).prepareListMethod(work));
+    QCOMPARE(TestFiles::read(work.filePath(JoinPlan::listFileName())),
+             QByteArray("file 'segment_0' \r\nfile 'segment_1' \r\n"));
+    QCOMPARE(TestFiles::read(work.filePath("segment_1")), QByteArray("media"));
+}
+
+void TestToolkitPlans::listMethodJoinsSameSuffixFiles_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("list");
+
+    QTest::newRow("suffix case apart") << QStringList{"a.MP4", "b.mp4"}
+                                       << QByteArray("file 'segment_0.MP4' \r\nfile 'segment_1.mp4' \r\n");
+    QTest::newRow("hostile suffix") << QStringList{"a.mp4'\nfile 'x", "b.mp4'\nfile 'x"}
+                                    << QByteArray("file 'segment_0' \r\nfile 'segment_1' \r\n");
+}
+
+void TestToolkitPlans::listMethodJoinsSameSuffixFiles()
+{
+    QFETCH(QStringList, names);
+    const QString folder = TestSandbox::makeFolder(QString("listjoin-%1").arg(QTest::currentDataTag()));
+    const QStringList inputs{folder + "/" + names.at(0), folder + "/" + names.at(1)};
+    QVERIFY(makeClip(inputs.at(0), 2));
+    QVERIFY(makeClip(inputs.at(1), 3));
+    const JoinPlan plan(inputs);
+    QVERIFY(!plan.hasMixedSuffixes());
+    const ToolWorkFolder work;
+    QVERIFY(plan.prepareListMethod(work));
+    QTEST(TestFiles::read(work.filePath(JoinPlan::listFileName())), "list");
+
+    const QString output = plan.outputPath();
+    QCOMPARE(output, folder + "/Join_file.mp4");
+    const QString problem = joinProblem(JoinPlan::listArguments(work.filePath("join.txt"), output), output, 5);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestToolkitPlans::filterMethodJoinsMixedFiles()
+{
+    const QString folder = TestSandbox::makeFolder("filterjoin");
+    const QStringList inputs{folder + "/a.mp4", folder + "/b.mkv"};
+    QVERIFY(makeClip(inputs.at(0), 2));
+    QVERIFY(makeClip(inputs.at(1), 2));
+    const JoinPlan plan(inputs);
+    QVERIFY(plan.hasMixedSuffixes());
+    const QString output = plan.outputPath();
+    const QString problem = joinProblem(plan.filterArguments(output), output, 4);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestToolkitPlans)
+#include "test_toolkitplans.moc"

@@ -1,0 +1,202 @@
+// The split page with the real ffmpeg on clips made here (a keyframe every
+// second): loading a video learns its duration, the plan follows the edits,
+// Start cuts the pieces by count or by seconds, and a run says how many
+// pieces failed.
+#include "services/settingsstore.h"
+#include "tests/support/clipmaker.h"
+#include "tests/support/mediaprobe.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolpagesession.h"
+#include "toolkit/videospliterwidget.h"
+#include "widgets/mypushbutton.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+QString makeTenSecondClip(const QString &folderName)
+{
+    const QString path = TestSandbox::makeFolder(folderName) + "/clip.mp4";
+    ClipMaker::Options options;
+    options.durationSeconds = 10;
+    QString error;
+    if (!ClipMaker::make(path, options, &error))
+        qWarning("%s", qPrintable(error));
+    return path;
+}
+
+// Picks path on the page and waits for the duration probe to end.
+bool loadVideo(ToolPageSession &driver, VideoSpliterWidget &page, const QString &path)
+{
+    driver.chooseFiles({path});
+    driver.click(page.addfileButton);
+    return QTest::qWaitFor([&] { return page.startButton->buttonEnabled || !driver.messages.isEmpty(); }, 60000);
+}
+
+QList<double> pieceDurations(const QString &folder)
+{
+    QList<double> durations;
+    const QStringList pieces = QDir(folder).entryList({"clip_segment_*"}, QDir::Files, QDir::Name);
+    for (const QString &piece : pieces)
+        durations << MediaProbe::probe(folder + "/" + piece).durationSeconds;
+    return durations;
+}
+}
+
+class TestVideoSpliterWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadingAVideoFillsThePlan();
+    void splits_data();
+    void splits();
+    void existingPieceNamesAreKept();
+    void badInputIsRefused();
+    void failedPiecesAreCounted();
+};
+
+void TestVideoSpliterWidget::loadingAVideoFillsThePlan()
+{
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(!page.startButton->buttonEnabled);
+    const QString clip = makeTenSecondClip("plan");
+    QVERIFY(loadVideo(driver, page, clip));
+
+    QVERIFY(driver.messages.isEmpty());
+    QCOMPARE(page.totalSeconds, qint64(10));
+    QCOMPARE(page.filePathLabel->text(), clip);
+    QCOMPARE(getSettingValue("addVideoPath"), QFileInfo(clip).absolutePath() + "/");
+    QCOMPARE(page.countLineEdit->text(), QString("2"));
+    QCOMPARE(page.timesLineEdit->text(), QString("5"));
+    QVERIFY(page.countLineEdit->isEnabled());
+    QVERIFY(!page.timesLineEdit->isEnabled());
+    QVERIFY(!page.countButton->buttonEnabled);   // the selected option
+    QVERIFY(!host.overlayShown);
+    QVERIFY(host.texts.contains("Loading..."));
+
+    page.countLineEdit->setText("3");
+    QCOMPARE(page.segmentLength, 4);
+    QVERIFY(page.countHintLabel->text().endsWith("00:00:10 , The each segment video will be divided into :00:00:04"));
+    QVERIFY(page.timesHintLabel->text().endsWith(" , It will split to 3 files."));
+
+    driver.click(page.timesButton);
+    QCOMPARE(page.splitMode, 1);
+    QVERIFY(page.timesLineEdit->isEnabled());
+    QVERIFY(!page.countLineEdit->isEnabled());
+    page.timesLineEdit->setText("3");
+    QCOMPARE(page.segmentCount, 4);
+
+    page.resetPage();
+    QVERIFY(page.videoFilePath.isEmpty());
+    QVERIFY(page.filePathLabel->text().isEmpty());
+    QVERIFY(!page.startButton->buttonEnabled);
+    QVERIFY(page.countButton->buttonEnabled && page.timesButton->buttonEnabled);
+}
+
+void TestVideoSpliterWidget::splits_data()
+{
+    QTest::addColumn<bool>("bySeconds");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QList<double>>("durations");
+
+    QTest::newRow("by count 3") << false << "3" << QList<double>{4, 4, 2};
+    QTest::newRow("by seconds 4") << true << "4" << QList<double>{4, 4, 2};
+    QTest::newRow("by seconds 20") << true << "20" << QList<double>{10};
+}
+
+void TestVideoSpliterWidget::splits()
+{
+    QFETCH(bool, bySeconds);
+    QFETCH(QString, value);
+    QFETCH(QList<double>, durations);
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString clip = makeTenSecondClip(QString("split-") + QTest::currentDataTag());
+    QVERIFY(loadVideo(driver, page, clip));
+    if (bySeconds)
+        driver.click(page.timesButton);
+    (bySeconds ? page.timesLineEdit : page.countLineEdit)->setText(value);
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+    const QList<double> actual = pieceDurations(QFileInfo(clip).absolutePath());
+    QCOMPARE(actual.size(), durations.size());
+    for (int i = 0; i < durations.size(); ++i)
+        QVERIFY2(qAbs(actual.at(i) - durations.at(i)) < 0.15, qPrintable(QString("piece %1: %2 s").arg(i).arg(actual.at(i))));
+    const MediaProbe first = MediaProbe::probe(QFileInfo(clip).absolutePath() + "/clip_segment_0.mp4");
+    QCOMPARE(first.count("video"), 1);
+    QCOMPARE(first.count("audio"), 1);
+    QCOMPARE(MediaProbe::probe(clip).durationSeconds, 10.0);   // the input stays as it was
+}
+
+void TestVideoSpliterWidget::existingPieceNamesAreKept()
+{
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString clip = makeTenSecondClip("names");
+    const QString folder = QFileInfo(clip).absolutePath();
+    QVERIFY(TestFiles::write(folder + "/clip_segment_0.mp4", "a file of the user's"));
+    QVERIFY(loadVideo(driver, page, clip));
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    QCOMPARE(TestFiles::read(folder + "/clip_segment_0.mp4"), QByteArray("a file of the user's"));
+    QVERIFY(MediaProbe::probe(folder + "/clip_segment_0 (0).mp4").ok);
+    QVERIFY(MediaProbe::probe(folder + "/clip_segment_1.mp4").ok);
+
+    // The same split again writes new names.
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    QVERIFY(MediaProbe::probe(folder + "/clip_segment_0 (1).mp4").ok);
+    QVERIFY(MediaProbe::probe(folder + "/clip_segment_1 (0).mp4").ok);
+}
+
+void TestVideoSpliterWidget::badInputIsRefused()
+{
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString good = makeTenSecondClip("bad");
+    QVERIFY(loadVideo(driver, page, good));
+    page.countLineEdit->setText("4");
+
+    const QString bad = QFileInfo(good).absolutePath() + "/notes.mp4";
+    QVERIFY(TestFiles::write(bad, "this is not a video\n"));
+    driver.chooseFiles({bad});
+    driver.click(page.addfileButton);
+    QCOMPARE(driver.waitForMessage(), QString("Read file failed, Please try again."));
+    QVERIFY(!host.overlayShown);
+    QVERIFY(!page.startButton->buttonEnabled);
+    QVERIFY(page.videoFilePath.isEmpty());
+    QVERIFY(page.filePathLabel->text().isEmpty());
+    QCOMPARE(page.totalSeconds, qint64(0));
+    QCOMPARE(page.countLineEdit->text(), QString("4"));   // the edits keep what they held
+    QVERIFY(page.countHintLabel->text().contains("00:00:00"));
+}
+
+void TestVideoSpliterWidget::failedPiecesAreCounted()
+{
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString clip = makeTenSecondClip("failed");
+    QVERIFY(loadVideo(driver, page, clip));
+    page.countLineEdit->setText("3");
+    QVERIFY(QFile::rename(clip, clip + ".moved"));   // gone before Start
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("3 of 3 segments failed."));
+    QVERIFY(page.startButton->buttonEnabled);
+    QVERIFY(pieceDurations(QFileInfo(clip).absolutePath()).isEmpty());
+}
+
+POMAREL_TEST_MAIN(TestVideoSpliterWidget)
+#include "test_videospliterwidget.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How the split page cuts a video: segmentCount pieces of segmentLength
+// seconds each, cut one after the other by stream copy (the video may end
+// within the last piece).
+class SegmentPlan
+{
+public:
+    int segmentLength = 0;
+    int segmentCount = 0;
+
+    // The number of pieces as typed; anything below 1 counts as 1.
+    static SegmentPlan byCount(qint64 totalSeconds, const QString &countText);
+    // The seconds of a piece as typed; anything below 2 counts as 2.
+    static SegmentPlan bySeconds(qint64 totalSeconds, const QString &secondsText);
+
+    // The values the edits offer once a video is loaded, and the tops of
+    // their validators (both bottoms are 2).
+    static int defaultCount(qint64 totalSeconds);
+    static int defaultSeconds(qint64 totalSeconds);
+    static int countTop(qint64 totalSeconds);
+    static int secondsTop(qint64 totalSeconds);
+
+    // "_segment_<index>", the tag of that piece's output name.
+    static QString segmentTag(int index);
+    // ffmpeg arguments that copy piece index of input into output.
+    QStringList segmentArguments(int index, const QString &input, const QString &output) const;
+
+private:
+    static int ceilingDivision(qint64 total, qint64 divisor);
+};

@@ -1,0 +1,157 @@
+#include "toolkit/videojionerwidget.h"
+
+#include "toolkit/joinplan.h"
+#include "toolkit/toolfilefilters.h"
+#include "toolkit/toolpagelook.h"
+#include "toolkit/toolworkfolder.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QLabel>
+#include <QTreeWidget>
+#include <QtDebug>
+
+namespace {
+// What the frame shows in this page's context, listed for the translations.
+const char *const kFrameTextsForTranslation[] = {
+    QT_TRANSLATE_NOOP("VideoJionerWidget", "OK"),
+};
+}
+
+VideoJionerWidget::VideoJionerWidget(QWidget *parent)
+    : ToolPageWidget(parent)
+{
+    step1Label = new QLabel(this);
+    fileListTreeWidget = ToolPageLook::createFileList(this);
+    addfileButton = new MyTempButton2(this);
+    step2Label = new QLabel(this);
+    startButton = new MyTempButton2(this);
+
+    connect(addfileButton, &MyTempButton2::clicked, this, &VideoJionerWidget::addfileButton_slots);
+    connect(startButton, &MyTempButton2::clicked, this, &VideoJionerWidget::startButton_slots);
+    connect(fileListTreeWidget, &QTreeWidget::itemClicked, this, &VideoJionerWidget::fileListTreeWidgetClicked_slots);
+}
+
+VideoJionerWidget::~VideoJionerWidget() = default;
+
+void VideoJionerWidget::addfileButton_slots()
+{
+    const QStringList paths = chooseFiles(tr("Select files to the conversion"), ToolFileFilters::videoAndAudio(),
+                                          QStringLiteral("addVideoPath"));
+    if (!paths.isEmpty())
+        appendFileRows(paths);
+}
+
+void VideoJionerWidget::fileListTreeWidgetClicked_slots(QTreeWidgetItem *, int)
+{
+}
+
+void VideoJionerWidget::startButton_slots()
+{
+    if (!processLock.tryLockForWrite())
+        return;
+    joinMethod = 0;
+    startButton->setButtonEnabled(false);
+    if (!startJoin())
+        processLock.unlock();
+}
+
+bool VideoJionerWidget::startJoin()
+{
+    const QStringList paths = listedPaths();
+    if (paths.isEmpty())
+        return false;
+    const JoinPlan plan(paths);
+    outputFilePath = plan.outputPath();
+    QStringList arguments;
+    if (!plan.hasMixedSuffixes() && joinMethod == 0)
+        arguments = listMethodArguments(paths, outputFilePath);
+    if (arguments.isEmpty()) {
+        arguments = plan.filterArguments(outputFilePath);
+        joinMethod = 1;
+    }
+    videoDuration = 0;
+    startFFmpegJob(arguments, tr("Converting..."));
+    return true;
+}
+
+QStringList VideoJionerWidget::listMethodArguments(const QStringList &paths, const QString &output)
+{
+    workFolder = std::make_unique<ToolWorkFolder>();
+    if (!JoinPlan(paths).prepareListMethod(*workFolder)) {
+        // Without its list the join still runs, by the filter.
+        qDebug("Cannot prepare the concat list in %s", qUtf8Printable(workFolder->path()));
+        workFolder.reset();
+        return {};
+    }
+    return JoinPlan::listArguments(workFolder->filePath(JoinPlan::listFileName()), output);
+}
+
+QStringList VideoJionerWidget::listedPaths() const
+{
+    QStringList paths;
+    for (int row = 0; row < fileListTreeWidget->topLevelItemCount(); ++row)
+        paths << fileListTreeWidget->topLevelItem(row)->text(2);
+    return paths;
+}
+
+void VideoJionerWidget::ffmpegProcess_StandardOutput_slots()
+{
+    const QString chunk = readJobOutput();
+    if (chunk.isEmpty())
+        return;
+    videoDuration += JoinPlan::summedDurations(chunk);
+    showProgress(chunk);
+}
+
+void VideoJionerWidget::ffmpegProcess_Finished(int)
+{
+    workFolder.reset();
+    if (isStopped)
+        return;
+    hideOverlay();
+    startButton->setButtonEnabled(true);
+    if (judgeOutputFile(outputThreshold, SmallOutput::Delete)) {
+        showToolMessage(tr("Conversion completed."));
+    } else if (joinMethod != 0) {
+        showToolMessage(tr("Conversion failed.") + startFailureNote());
+    } else if (processLock.tryLockForWrite()) {
+        joinMethod = 1;
+        if (!startJoin())
+            processLock.unlock();
+    }
+}
+
+void VideoJionerWidget::resetPage()
+{
+    fileListTreeWidget->clear();
+    startButton->setButtonEnabled(false);
+}
+
+void VideoJionerWidget::updateLayout()
+{
+    const auto T = ToolPageLook::scaled;
+    const int W = width();
+    const int left = T(80);
+    step1Label->setGeometry(left, T(50), W - 2 * left, T(40));
+    const int listY = T(50) + T(40);
+    fileListTreeWidget->setGeometry(2 * left, listY, W - 4 * left, T(200));
+    addfileButton->setGeometry(left + T(20), listY, T(40), T(40));
+    const int step2Y = listY + fileListTreeWidget->height() + T(40);
+    step2Label->setGeometry(left, step2Y, W - 2 * left, T(40));
+    startButton->setGeometry((W - T(160)) / 2, step2Y + T(40) + T(20), T(160), T(40));
+}
+
+void VideoJionerWidget::updateStyle()
+{
+    ToolPageLook::paintBackground(this);
+    ToolPageLook::styleStepLabel(step1Label, tr("Step1:"),
+                                 tr("Click the \"+\" button below to select the file that need to be jion."));
+    ToolPageLook::styleStepLabel(step2Label, tr("Step2:"),
+                                 tr("Click the \"Start\" button below to start the conversion."));
+    addfileButton->setText(QStringLiteral("+"));
+    ToolPageLook::styleAddButton(addfileButton);
+    startButton->setText(tr("Start"));
+    ToolPageLook::styleStartButton(startButton);
+    ToolPageLook::styleFileList(fileListTreeWidget);
+    enableStartIfRows();
+}
