@@ -72,6 +72,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
 {
     connect(managerThread, SIGNAL(updateloaditem()), this, SLOT(managerThread_UpdateItem()));
     connect(managerThread, SIGNAL(checkwillLoad()), this, SLOT(managerThread_CheckwillLoad()));
+    connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
     connect(finishedListWidget, SIGNAL(redownloadRequested(FinishedItemInfo *)), this,
@@ -456,6 +457,17 @@ void DLManagerWidget::managerThread_CheckwillLoad()
     moveToMainCenter(&dialog);
     dialog.exec();
     managerThread->answerRestore(dialog.okClicked);
+}
+
+void DLManagerWidget::managerThread_HistoryUnreadable(const QString &asidePath)
+{
+    MyMessageDialog dialog;
+    dialog.setMessage(tr("The download history could not be read. It was kept as %1 and a new history was "
+                         "started.")
+                          .arg(asidePath));
+    dialog.setOkButtonOnly(tr("OK"));
+    moveToMainCenter(&dialog);
+    dialog.exec();
 }
 
 void DLManagerWidget::managerThread_UpdateItem()

@@ -109,6 +109,7 @@ public slots:
     void downloadedButton_slots();
     void managerThread_UpdateItem();
     void managerThread_CheckwillLoad();
+    void managerThread_HistoryUnreadable(const QString &asidePath);
     void managerThread_Finished();
     // Download again from the Downloaded tab: the entry goes only when the
     // link was taken.

@@ -31,6 +31,7 @@ private slots:
     void historyRestoresOrDropsUnfinishedRows_data();
     void historyRestoresOrDropsUnfinishedRows();
     void historyWithoutUnfinishedRowsAsksNothing();
+    void unreadableHistoryIsToldOnce();
     void liveSettingsAreTheCoresOptions();
     void privateModeOnlyEverSwitchesOn();
     void countAtSameTimeIsClamped_data();
@@ -113,6 +114,25 @@ void TestDLManagerWidget::historyWithoutUnfinishedRowsAsksNothing()
     QVERIFY(load());
     QCOMPARE(answerer.answeredCount(), 0);
     QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 3);
+}
+
+void TestDLManagerWidget::unreadableHistoryIsToldOnce()
+{
+    QFile garbage(DBManagerThread::getDBPath());
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    m_fx.makePage();
+    DialogAnswerer answerer;
+    answerer.clickButton("OK");
+    QVERIFY(load());
+    QCOMPARE(answerer.answeredCount(), 1);
+    QVERIFY2(answerer.texts().first().contains("The download history could not be read. It was kept as "
+                                               + DBManagerThread::getDBPath() + ".unreadable-"),
+             qPrintable(answerer.texts().first()));
+    m_fx.page->addUrlToDatabase("http://127.0.0.1:9/after");
+    HistoryInspector history;
+    QCOMPARE(history.value("select count(*) from dldata").toInt(), 1);
 }
 
 void TestDLManagerWidget::liveSettingsAreTheCoresOptions()
