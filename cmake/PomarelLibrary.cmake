@@ -35,7 +35,9 @@ function(pomarel_add_test name)
     add_test(NAME ${name}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb-display.sh
                      ${CMAKE_BINARY_DIR}/xvfb-display $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED xvfb)
+    # One display for all: a window of one test must not cover what another
+    # reads off the screen, so these tests take turns.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb-screen)
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -19,6 +19,7 @@ struct DownloadOptions
     bool optimizingAudio = false;
     bool channelIndex = false;
     bool useYouget = false;
+    bool PrivateModel = false;      // rows show no thumbnails
 };
 
 DownloadOptions &downloadOptions();

@@ -7,6 +7,7 @@
 #include "platform/toolprocess.h"
 #include "services/folders.h"
 #include "services/processvalues.h"
+#include "services/proxyaddress.h"
 #include "services/proxydetection.h"
 #include "services/toolpaths.h"
 
@@ -24,22 +25,6 @@ const char *const aria2Connections = " -c -x 16 -k 1M";
 bool containsFromSecond(const QString &text, const QString &part)
 {
     return text.indexOf(part) >= 1;
-}
-
-// scheme://[user[:password]@]host:port and nothing else: the text ends up
-// inside another program's argument string.
-bool isStrictProxyUrl(const QString &proxy)
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "^[A-Za-z][A-Za-z0-9+.-]*://"
-        "([^\\s/@:]+(:[^\\s/@]*)?@)?"
-        "([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\])"
-        ":([0-9]{1,5})$"));
-    const QRegularExpressionMatch match = pattern.match(proxy);
-    if (!match.hasMatch())
-        return false;
-    const int port = match.captured(4).toInt();
-    return port >= 1 && port <= 65535;
 }
 
 bool hasUserInfo(const QString &proxy)
@@ -102,7 +87,7 @@ QString DrovitzObj::usableProxy(const QString &text) const
     if (proxy.isEmpty())
         return proxy;
     // A bare host:port is read as http, the way the tools read it.
-    if (isStrictProxyUrl(proxy.contains("://") ? proxy : "http://" + proxy))
+    if (ProxyAddress::isWellFormed(proxy.contains("://") ? proxy : "http://" + proxy))
         return proxy;
     qDebug("Proxy ignored, not scheme://host:port: %s", qUtf8Printable(redactProxyCredentials(text)));
     return QString();

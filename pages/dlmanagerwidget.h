@@ -1,22 +1,134 @@
 #pragma once
 
-#include <QWidget>
+#include "download/dbmanagerthread.h"
 
-// The download page. This first form holds what the main window calls; its
-// lists, link intake and history load arrive with the download pages.
+#include <QReadWriteLock>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class DLListWidget;
+class FinishedListWidget;
+class MyLabel;
+class MyPushButton;
+class MyTempButton2;
+class PageItemHost;
+class QComboBox;
+class QTimer;
+struct DLItemInfo;
+struct FinishedItemInfo;
+
+// The download page: the Downloading and Downloaded tabs, link intake from
+// the clipboard, the speed limit, the status line, and the live download
+// settings that the download core and the settings pages read. It owns the
+// history database thread and runs the history load at start.
 class DLManagerWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit DLManagerWidget(QWidget *parent);
+    ~DLManagerWidget() override;
+
+    // Live settings. Those the download core reads are its DownloadOptions
+    // under the page's names, so a settings page that writes one changes what
+    // the next download does.
+    QString &saveFolder;
+    int countAtSameTime = 5;
+    bool autoCheckUpdate = false;
+    bool &autoDLEnabled;
+    bool &autoReDownload;
+    bool &convertVideo2mp4;
+    bool &convertAudio2mp3;
+    bool &optimizingAudio;
+    bool &support360VR;
+    bool &useYouget;
+    bool &privateModel;
+    bool &autoDLSubtitle;
+    QString &autoDLSubtitleLang;
+    QString &autoDLQuality;
+    // Skips the site tables of the link test; switched by the status line.
+    bool acceptAnySite = true;
+    bool &channelIndex;
+
+    DLListWidget *dlListWidget;
+    FinishedListWidget *finishedListWidget;
+    DBManagerThread *managerThread;
+
+    QStringList pasteQueue;
+    int pasteIndex = 0;
+    QReadWriteLock pasteLock;
+    bool restoreAsked = false;
+    bool pauseAllWasVisible = false;
+
+    QWidget *topBar;
+    MyTempButton2 *pasteURLButton;
+    MyTempButton2 *downloadingButton;
+    MyTempButton2 *downloadedButton;
+    MyPushButton *settingButton;
+    QComboBox *speedComboBox;
+    QWidget *bottomBar;
+    MyLabel *statusInfoLabel;
+    MyTempButton2 *outputOpenButton;
+    MyTempButton2 *pauseeAllButton;
+    MyTempButton2 *resumeAllButton;
+    QTimer *pasteTimer;
 
     void layoutChildren();
     void applyIcons();
     void retranslateAndReload();
+    void loadDownloadSettings();
+    void updateStatusInfo();
     // False when the user declines to stop the running tasks.
     bool confirmExit();
     void startLoadingDatabase();
+    void applySpeedLimit();
 
-    // Items in the downloading list; it stands in for the list's own count.
-    int downloadingCount = 0;
+    // The only ways to the history table.
+    void addUrlToDatabase(const QString &url);
+    void execSql(const DBManagerThread::Statement &statement);
+
+    // Link intake.
+    bool addURL(const QString &url, bool flag);
+    QString normalizeYoutubeUrl(const QString &url);
+    bool isSupportedUrl(const QString &url);
+    bool askBilibiliList(const QString &url);
+    bool readdItem(DLItemInfo *record, bool flag);
+    // Shows a notice in the status line for a while, in place of the counts.
+    void showStatusNotice(const QString &text);
+
+public slots:
+    void pasteURLButton_slots();
+    void outputOpenButton_slots();
+    void pauseeAllButton_slots();
+    void resumeAllButton_slots();
+    void speedComboBox_currentIndexChanged_slots();
+    void settingButton_slots();
+    void statusInfoLabel_slots();
+    void pastetimer_slots();
+    void downloadingButton_slots();
+    void downloadedButton_slots();
+    void managerThread_UpdateItem();
+    void managerThread_CheckwillLoad();
+    void managerThread_Finished();
+    // Download again from the Downloaded tab: the entry goes only when the
+    // link was taken.
+    void finishedListWidget_redownload(FinishedItemInfo *entry);
+
+private:
+    void createTopBar();
+    void createBottomBar();
+    void styleTextButton(MyTempButton2 *button, int variant);
+    void styleTabButton(MyTempButton2 *button);
+    QString statusText() const;
+    void updateAllButtons(int itemCount);
+    void showMessage(const QString &text, const QString &buttonText);
+    bool askListQuestion();
+    void endStatusNotice();
+
+    std::unique_ptr<PageItemHost> m_itemHost;
+    QString m_statusNotice;
+    QTimer *m_noticeTimer;
 };
+
+// Clicks on the status line, counted across the program.
+extern int statusClickCount;

@@ -56,6 +56,26 @@ void loadApplicationFonts(const QString &appDir)
         QApplication::setFont(QFont(families.first(), 10));
 }
 
+void setChineseFont(const QString &appDir)
+{
+    const QStringList installed = QFontDatabase().families();
+    for (const QString &family : installed) {
+        if (family.compare(QLatin1String("Microsoft YaHei"), Qt::CaseInsensitive) == 0
+            || family == QString::fromUtf8("微软雅黑")) {
+            QApplication::setFont(QFont(family));
+            return;
+        }
+    }
+    // Loaded where it lies: a copy in the shared temporary folder could be
+    // one that another user put there.
+    const int id = QFontDatabase::addApplicationFont(appDir + QStringLiteral("/font/sum"));
+    if (id < 0)
+        return;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty())
+        QApplication::setFont(QFont(families.first(), 10));
+}
+
 QPoint initialWindowPosition(const QSize &desktop, const QSize &window)
 {
     const int x = std::min(std::abs(desktop.width() - window.width()) / 2, 300);

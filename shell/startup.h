@@ -22,6 +22,11 @@ void setUtf8Codec();
 // application font when it loads. A missing font is skipped.
 void loadApplicationFonts(const QString &appDir);
 
+// The Chinese interface font: an installed Microsoft YaHei when there is
+// one, else the shipped face appDir + "/font/sum" at 10 pt. Nothing changes
+// when neither loads.
+void setChineseFont(const QString &appDir);
+
 // Half the size difference on each axis, never more than 300 pixels from the
 // desktop's top-left corner.
 QPoint initialWindowPosition(const QSize &desktop, const QSize &window);

@@ -3,6 +3,7 @@
 #include "pages/dlmanagerwidget.h"
 #include "services/powercommand.h"
 #include "services/processvalues.h"
+#include "services/proxyaddress.h"
 #include "services/settingsstore.h"
 #include "services/skincolormanager.h"
 #include "services/systeminfo.h"
@@ -216,14 +217,15 @@ void TuBeMainWidget::showLoading(bool show, const QString &text)
     loadingWidget->raise();
 }
 
-void TuBeMainWidget::showSettingWidget(int)
+void TuBeMainWidget::showSettingWidget(int page)
 {
-    // The page argument selects a settings page once the pages exist.
     settingWidget->setGeometry(0, 0, width(), height());
     settingWidget->updateLayout();
     settingWidget->applySkin();
     settingWidget->show();
     settingWidget->raise();
+    if (page == 3)
+        settingWidget->supportButton_slots();
 }
 
 int TuBeMainWidget::showUpdateWidget(bool check)
@@ -280,17 +282,21 @@ void TuBeMainWidget::switchMaximized()
 
 void TuBeMainWidget::getProxyFromSettings()
 {
-    const QString server = getSettingValue(QStringLiteral("Proxy_server"));
-    const QString port = getSettingValue(QStringLiteral("Proxy_port"));
-    const QString protocolText = getSettingValue(QStringLiteral("Proxy_protocal"), QStringLiteral("0"));
-    const int protocol = std::clamp(protocolText.toInt(), 0, 2);
+    programProxy().userProxy.clear();
     const QString enabled = getSettingValue(QStringLiteral("Proxy_enabled"), QStringLiteral("0"));
-    if (enabled != QLatin1String("1") || server.isEmpty()) {
-        programProxy().userProxy.clear();
+    const QString server = getSettingValue(QStringLiteral("Proxy_server"));
+    if (enabled != QLatin1String("1") || server.isEmpty())
+        return;
+    const QString protocolText = getSettingValue(QStringLiteral("Proxy_protocal"), QStringLiteral("0"));
+    const ProxyAddress address = ProxyAddress::fromParts(std::clamp(protocolText.toInt(), 0, 2), server,
+                                                         getSettingValue(QStringLiteral("Proxy_port")));
+    // A stored address that is not whole (written by hand or by an older
+    // version) is left unused rather than handed to the tools half-formed.
+    if (!address.isValid()) {
+        qDebug("Proxy settings incomplete (problem %d); no proxy used", int(address.problem));
         return;
     }
-    static const char *const schemes[] = {"socks5://", "https://", "http://"};
-    programProxy().userProxy = QLatin1String(schemes[protocol]) + server + QLatin1Char(':') + port;
+    programProxy().userProxy = address.url;
 }
 
 void TuBeMainWidget::shutdownComputer()

@@ -1,17 +1,25 @@
 #include "shell/tubetopwidget.h"
 
 #include "services/processvalues.h"
+#include "services/settingsstore.h"
 #include "shell/buttonskins.h"
 #include "shell/programversion.h"
+#include "shell/startup.h"
 #include "shell/tubemainwidget.h"
+#include "shell/uilanguage.h"
 #include "shell/webaddress.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/pixmapbackground.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QTranslator>
+#include <QtDebug>
+#include <algorithm>
 
 namespace {
 void openMakerPage(const char *path)
@@ -53,6 +61,7 @@ TuBeTopWidget::TuBeTopWidget(TuBeMainWidget *parent)
     connect(homepageAction, SIGNAL(triggered(bool)), this, SLOT(slots_homepageAction()));
     connect(preferencesAction, SIGNAL(triggered(bool)), this, SLOT(slots_preferencesAction()));
     connect(checkUpgradeAction, SIGNAL(triggered(bool)), this, SLOT(slots_checkUpgradeAction()));
+    connect(languageMenu, SIGNAL(triggered(QAction *)), this, SLOT(slots_all_language_Action(QAction *)));
 }
 
 void TuBeTopWidget::reLayout()
@@ -84,6 +93,41 @@ void TuBeTopWidget::reLoadSkin()
     menuButton->setButtonType(3);
 
     skinWindowButtons(minButton, maxButton, closeButton);
+    loadLanguageConfig();
+}
+
+void TuBeTopWidget::loadLanguageConfig()
+{
+    UiLanguage::readConfig(appDirPath + QStringLiteral("/Lang/Lang_config"), &languageNames, &languageCodes);
+    for (const QString &name : qAsConst(languageNames))
+        languageMenu->addAction(new QAction(name, this));
+    QString code = UiLanguage::startCode(getSettingValue(QStringLiteral("Language")), QLocale().language());
+    loadLanguage(code);
+}
+
+void TuBeTopWidget::loadLanguage(QString &code)
+{
+    QString path = UiLanguage::translationPath(appDirPath, code);
+    if (!QFileInfo::exists(path)) {
+        code = QStringLiteral("EN");
+        path = UiLanguage::translationPath(appDirPath, code);
+    }
+    if (code == QLatin1String("EN"))
+        loadApplicationFonts(appDirPath);
+    else
+        setChineseFont(appDirPath);
+    setSettingValue(QStringLiteral("Language"),
+                    UiLanguage::storedWithCode(getSettingValue(QStringLiteral("Language")), code));
+
+    QTranslator *translator = UiLanguage::translator();
+    if (!translator->load(path))
+        qDebug("Translation not loaded: %s", qUtf8Printable(path));
+    QCoreApplication::installTranslator(translator);
+    mainMenu->hide();
+    // The web addresses and the help page follow the new code, so it is set
+    // before the pages re-text themselves.
+    uiLanguageCode = code;
+    getMainWidget()->reLoadandFlushtext_slots();
 }
 
 void TuBeTopWidget::reFlushText()
@@ -158,6 +202,13 @@ void TuBeTopWidget::slots_homepageAction()
 void TuBeTopWidget::slots_checkUpgradeAction()
 {
     getMainWidget()->showUpdateWidget(true);
+}
+
+void TuBeTopWidget::slots_all_language_Action(QAction *action)
+{
+    const int index = std::max(int(languageNames.indexOf(action->text())), 0);
+    QString code = languageCodes.value(index, QStringLiteral("EN"));
+    loadLanguage(code);
 }
 
 void TuBeTopWidget::slots_preferencesAction()

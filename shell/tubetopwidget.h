@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class MyPushButton;
@@ -20,6 +21,12 @@ public:
     void reLayout();
     void reLoadSkin();
     void reFlushText();
+    // Rebuilds the language lists and the submenu from Lang_config and loads
+    // the start language.
+    void loadLanguageConfig();
+    // Switches translation, font and stored choice to code, and re-texts
+    // every page; code becomes "EN" when it has no translation file.
+    void loadLanguage(QString &code);
 
     QLabel *logoLabel;
     QLabel *titleLabel;
@@ -35,6 +42,8 @@ public:
     QAction *preferencesAction;
     QAction *checkUpgradeAction;
     QMenu *languageMenu;
+    QStringList languageNames;
+    QStringList languageCodes;
 
 public slots:
     void closeButton_slots();
@@ -46,4 +55,5 @@ public slots:
     void slots_homepageAction();
     void slots_checkUpgradeAction();
     void slots_preferencesAction();
+    void slots_all_language_Action(QAction *action);
 };

@@ -3,7 +3,10 @@
 #include "services/skincolormanager.h"
 #include "toolkit/toolhost.h"
 #include "toolkit/toolpagelook.h"
+#include "toolkit/videoaddaudiowidget.h"
 #include "toolkit/videoconverterwidget.h"
+#include "toolkit/videocutterwidget.h"
+#include "toolkit/videorotatewidget.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/mytempbutton5.h"
 
@@ -115,6 +118,9 @@ ToolKitManagerWidget::ToolKitManagerWidget(QWidget *parent)
     connect(wallpaperButton, SIGNAL(clicked()), this, SLOT(wallpaperButton_slots()));
 
     converterWidget = placePage(ConvertTool, new VideoConverterWidget(this));
+    rotateWidget = placePage(RotateTool, new VideoRotateWidget(this));
+    cutterWidget = placePage(CutTool, new VideoCutterWidget(this));
+    addAudioWidget = placePage(AddAudioTool, new VideoAddAudioWidget(this));
 
     backButton = new MyTempButton2(this);
     backButton->hide();

@@ -143,6 +143,19 @@ void ToolPageLook::styleComboBox(QComboBox *box)
                  colour("txtcolor_main"), px(30)));
 }
 
+void ToolPageLook::stylePathLabel(QLabel *label)
+{
+    label->setStyleSheet(QStringLiteral("QLabel{border:1px solid %1;padding-left:5px;font-size:%2;color:%3;background-color:%4;}")
+                             .arg(colour("linecolor"), px(12), colour("txtcolor_main"), colour("rightbgcolor")));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QString ToolPageLook::editSheet()
+{
+    return QStringLiteral("background-color:%1;border:1px solid %2;font-size:%3;color: %4;")
+        .arg(colour("rightbgcolor"), colour("linecolor"), px(12), colour("txtcolor_main2"));
+}
+
 void ToolPageLook::styleRadioButton(MyPushButton *button, const QPixmap &radio)
 {
     button->sharedPixmap = radio;

@@ -38,6 +38,10 @@ public:
     static void styleTextLabel(QLabel *label, const QString &text);
 
     static void styleComboBox(QComboBox *box);
+    // A bordered label that shows a chosen path.
+    static void stylePathLabel(QLabel *label);
+    // A line edit on the page's background.
+    static QString editSheet();
 
     // A radio-style option button cut from ":/images/radio.png"; the
     // disabled look is the chosen one.

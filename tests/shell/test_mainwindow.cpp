@@ -1,3 +1,4 @@
+#include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
@@ -411,7 +412,10 @@ void TestMainWindow::proxyIsBuiltFromTheSettings_data()
     QTest::addColumn<QString>("proxy");
     QTest::newRow("socks5") << "1" << "proxy.lan" << "1080" << "0" << "socks5://proxy.lan:1080";
     QTest::newRow("https") << "1" << "proxy.lan" << "8443" << "1" << "https://proxy.lan:8443";
-    QTest::newRow("clamped high, empty port") << "1" << "S" << "" << "7" << "http://S:";
+    QTest::newRow("clamped high") << "1" << "S" << "80" << "7" << "http://S:80";
+    QTest::newRow("empty port is not used") << "1" << "S" << "" << "0" << "";
+    QTest::newRow("non-numeric port is not used") << "1" << "S" << "80a" << "0" << "";
+    QTest::newRow("credentials") << "1" << "u:p@S" << "3128" << "2" << "http://u:p@S:3128";
     QTest::newRow("clamped low") << "1" << "S" << "1" << "-4" << "socks5://S:1";
     QTest::newRow("switched off") << "0" << "proxy.lan" << "1080" << "0" << "";
     QTest::newRow("no server") << "1" << "" << "1080" << "0" << "";
@@ -504,7 +508,9 @@ void TestMainWindow::closeAsksWhileTasksRun()
     QFETCH(bool, fromCloseButton);
     QFETCH(QString, answer);
     QFETCH(bool, closed);
-    m_window->dlManagerWidget->downloadingCount = 2;
+    // The history is not loaded yet, so the two items wait without a tool.
+    m_window->dlManagerWidget->dlListWidget->addItem(QStringLiteral("http://127.0.0.1:9/one"), true, false);
+    m_window->dlManagerWidget->dlListWidget->addItem(QStringLiteral("http://127.0.0.1:9/two"), true, false);
     DialogAnswerer answerer;
     answerer.clickButton(answer);
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -82,6 +83,14 @@ bool HttpConnection::parseRequest(const QByteArray &head)
         return false;
     m_request.method = requestLine.at(0).toUpper();
     m_request.path = QString::fromUtf8(requestLine.at(1));
+    // Proxy form: the address names the host; the routes answer by path.
+    static const QRegularExpression origin(QStringLiteral("^http://[^/]+"));
+    if (m_request.path.contains(origin)) {
+        m_request.proxyTarget = m_request.path;
+        m_request.path.remove(origin);
+        if (m_request.path.isEmpty())
+            m_request.path = QStringLiteral("/");
+    }
     for (int i = 1; i < lines.size(); ++i) {
         const int colon = lines.at(i).indexOf(':');
         if (colon > 0)

@@ -27,6 +27,11 @@ class HttpWorker;
 // Every file or body route answers HEAD and Range requests ("bytes=a-b",
 // "bytes=a-", "bytes=-n": 206 with Content-Range; unsatisfiable: 416) and
 // sends Accept-Ranges: bytes.
+//
+// The server also plays a plain HTTP proxy: a request for a whole address
+// ("GET http://any.host/clip.mp4") is answered from its routes by path and
+// recorded with that address in proxyTarget, so a tool pointed at the server
+// as its proxy can fetch pages of a host that does not exist.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -49,6 +54,7 @@ public:
         QByteArray method;
         QString path;                // with the query string
         QHash<QByteArray, QByteArray> headers; // lower-case names
+        QString proxyTarget;         // the whole address of a proxy request, else empty
     };
 
     explicit LocalHttpServer(QObject *parent = nullptr);

@@ -1,0 +1,140 @@
+// The download page with a long history, in the whole main window.
+//   bench_downloadpage load [rows]   fills data.db (half the rows unfinished),
+//       shows the window, restores, and times until every row is in the page
+//       and the list scrolls; prints peak memory before and after.
+//   bench_downloadpage idle [rows]   restores rows, pauses them all and
+//       measures the process's CPU time over 30 s.
+#include "download/dbmanagerthread.h"
+#include "pages/dllistwidget.h"
+#include "pages/dlmanagerwidget.h"
+#include "pages/finishedlistwidget.h"
+#include "resources/pomarelresources.h"
+#include "services/settingsstore.h"
+#include "shell/tubemainwidget.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/testsandbox.h"
+#include "widgets/mytableitemwidget.h"
+#include "widgets/mytablelistwidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+long peakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Every other row finished; the unfinished ones lead to a closed port.
+void fillHistory(int rows)
+{
+    DBManagerThread creator;
+    creator.addUrl("http://127.0.0.1:9/first");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(DBManagerThread::getDBPath());
+        db.open();
+        db.transaction();
+        QSqlQuery query(db);
+        query.prepare("INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
+                      "subtitlelang,progress,isfinished,isenabled,md5,finishfilename,thumb,duration,size,extformat) "
+                      "values(?,'18','640x360',?,'','','','0','',?,?,'1',?,?,?,'03:25','12.50 M','mp4')");
+        for (int i = 1; i < rows; ++i) {
+            const bool finished = i % 2 == 0;
+            query.addBindValue(QStringLiteral("http://127.0.0.1:9/watch?v=%1").arg(i));
+            query.addBindValue(QStringLiteral("A video title number %1").arg(i));
+            query.addBindValue(finished ? 10000 : 5000);
+            query.addBindValue(finished ? "1" : "0");
+            query.addBindValue(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
+            query.addBindValue(finished ? QStringLiteral("/nowhere/A video title number %1.mp4").arg(i) : QString());
+            query.addBindValue(QStringLiteral("/nowhere/%1/thumb.jpg").arg(i));
+            query.exec();
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+}
+
+// Shows the window and runs the history load, answering "Yes"; returns the
+// milliseconds until the load ended.
+qint64 showAndLoad(TuBeMainWidget &window)
+{
+    DialogAnswerer answerer;
+    answerer.clickButton("Yes");
+    QElapsedTimer timer;
+    window.show();
+    timer.start();
+    DLManagerWidget *page = window.dlManagerWidget;
+    QEventLoop loop;
+    QObject::connect(page->managerThread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    page->startLoadingDatabase();
+    loop.exec();
+    return timer.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestSandbox::setUp();
+    QApplication app(argc, argv);
+    initPomarelResources();
+    const QString mode = argc > 1 ? QString(argv[1]) : QStringLiteral("load");
+    const int rows = argc > 2 ? QString(argv[2]).toInt() : (mode == "idle" ? 30 : 10000);
+    TestSandbox::createDocuments();
+    setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("bench"));
+    fillHistory(mode == "idle" ? rows * 2 : rows);
+    const long rssBefore = peakRssKiB();
+
+    TuBeMainWidget window;
+    const long rssWindow = peakRssKiB();
+    QElapsedTimer total;
+    total.start();
+    const qint64 loadMs = showAndLoad(window);
+    DLListWidget *list = window.dlManagerWidget->dlListWidget;
+
+    if (mode == "idle") {
+        list->pauseAll();
+        QApplication::processEvents();
+        const double before = cpuSeconds();
+        QEventLoop wait;
+        QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+        wait.exec();
+        const double used = cpuSeconds() - before;
+        std::printf("idle: %d restored rows, paused; CPU %.3f s in 30 s (%.2f %%)\n", list->itemCount(), used,
+                    used / 30.0 * 100.0);
+        return 0;
+    }
+
+    // The list scrolls to its end and back.
+    list->tableList->scrollContent(-list->tableList->rowHeight * list->itemCount());
+    const int bottomRow = list->tableList->itemWidgets.last()->dataIndex;
+    list->tableList->scrollContent(list->tableList->rowHeight * list->itemCount());
+    QApplication::processEvents();
+    const qint64 allMs = total.elapsed();
+    std::printf("load: %d rows (%d downloading, %d downloaded)\n", rows, list->itemCount(),
+                window.dlManagerWidget->finishedListWidget->finishedCount);
+    std::printf("  history load %lld ms, rows in the page and scrolled (last bound row %d) %lld ms\n",
+                static_cast<long long>(loadMs), bottomRow, static_cast<long long>(allMs));
+    std::printf("  peak memory: %ld KiB before the window, %ld KiB with it, %ld KiB after the load\n", rssBefore,
+                rssWindow, peakRssKiB());
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// One finished download of the Downloaded tab.
+struct FinishedItemInfo
+{
+    QString url;
+    QString filePath;
+    QString thumbPath;
+    QString title;
+    QString duration;
+    QString format;
+    QString size;
+    QString md5;
+    // Whether filePath existed when the entry was added.
+    bool fileExists = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+struct FinishedItemInfo;
+class FinishedItemWidget;
+class MyTableItemWidget;
+class MyTableListWidget;
+class QLabel;
+
+// The Downloaded tab: finished downloads, newest last, shown by 30 recycled
+// rows. Removing an entry deletes its history row (through the installed
+// DLItemHost), never the file.
+class FinishedListWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FinishedListWidget(QWidget *parent);
+    ~FinishedListWidget() override;
+
+    void addFinishedItem(const QString &url, const QString &filePath, const QString &title,
+                         const QString &thumbPath, const QString &duration, const QString &format,
+                         const QString &size, const QString &md5);
+    // Takes one entry out of the list and the history and frees it.
+    void removeEntry(FinishedItemInfo *entry);
+    void layoutChildren();
+    void applySkin();
+    void setEmptyPicture();
+
+    QWidget *frameWidget;
+    MyTableListWidget *tableList;
+    bool rowsCreated = false;
+    QWidget *emptyView;
+    QLabel *emptyPicture;
+    QLabel *emptyText;
+    int finishedCount = 0;
+    FinishedItemInfo *currentItem = nullptr;
+
+signals:
+    // The number of entries changed: the page redraws its tab and status texts.
+    void countChanged();
+    // "Download again" on a missing file. The receiver (the download page)
+    // adds entry->url as a paste does and, only when it accepted the link,
+    // calls removeEntry(entry); entry must not be used after that.
+    void redownloadRequested(FinishedItemInfo *entry);
+
+public slots:
+    void ItemDeleted_slots(FinishedItemWidget *item);
+    void Clickeditem_slots(FinishedItemWidget *item);
+    void ItemRemoveAllItem_slots();
+    void myTableListWidget_loadDataSingal(MyTableItemWidget *titem);
+    void ItemRedownload_slots(FinishedItemWidget *item);
+
+private:
+    void createRows();
+    void unselectCurrent(const FinishedItemInfo *except);
+    static void deleteHistoryRow(const FinishedItemInfo &entry);
+    QList<FinishedItemInfo *> entries() const;
+};

@@ -1,0 +1,37 @@
+#include "pages/pageitemhost.h"
+
+#include "download/dliteminfo.h"
+#include "pages/dlmanagerwidget.h"
+#include "pages/selectchannel2widget.h"
+#include "pages/selectqualitywidget.h"
+#include "shell/tubemainwidget.h"
+
+PageItemHost::PageItemHost(DLManagerWidget *page)
+    : m_page(page)
+{
+}
+
+DLItemHost::QualityChoice PageItemHost::chooseQuality(const QString &title, DLJsonData *record,
+                                                      const QStringList &subtitleLangs,
+                                                      const QStringList &autoCaptionLangs)
+{
+    return SelectQualityWidget::choose(title, record, subtitleLangs, autoCaptionLangs, moveToMainCenter);
+}
+
+DLItemHost::EntryChoice PageItemHost::chooseEntries(const QString &listTitle, const QStringList &titles,
+                                                    const QStringList &urls)
+{
+    return SelectChannel2Widget::choose(listTitle, titles, urls, moveToMainCenter);
+}
+
+bool PageItemHost::readdItem(const DLItemInfo &record, bool isLast)
+{
+    DLItemInfo copy = record;
+    return m_page->readdItem(&copy, isLast);
+}
+
+void PageItemHost::showLoading(bool show, const QString &text)
+{
+    if (TuBeMainWidget *main = getMainWidget())
+        main->showLoading(show, text);
+}

@@ -1,0 +1,87 @@
+#include "pages/rowlook.h"
+
+#include "download/downloadoptions.h"
+#include "services/processvalues.h"
+#include "services/skincolormanager.h"
+#include "widgets/mypushbutton.h"
+#include "widgets/pixmapbackground.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+QString colour(const char *key)
+{
+    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
+}
+
+} // namespace
+
+const RowSprite deleteSprite{":/images/minclose.png", QRect(55, 0, 26, 26), QRect(55, 28, 26, 26),
+                             QRect(55, 0, 26, 26), QRect(55, 0, 26, 26)};
+const RowSprite redownloadSprite{":/images/redl.png", QRect(2, 0, 40, 40), QRect(42, 0, 40, 40),
+                                 QRect(82, 0, 40, 40), QRect(82, 0, 40, 40)};
+const RowSprite pauseSprite{":/images/pausebtn.png", QRect(7, 5, 40, 40), QRect(47, 5, 40, 40),
+                            QRect(87, 5, 40, 40), QRect(87, 5, 40, 40)};
+const RowSprite openSprite{":/images/openbtn.png", QRect(54, 2, 52, 52), QRect(54, 54, 52, 52),
+                           QRect(54, 106, 52, 52), QRect(54, 158, 52, 52)};
+
+int scaled(int n)
+{
+    return static_cast<int>(n * uiScaleFactor);
+}
+
+QString rowLabelStyle(int fontSize, const QString &colourKey)
+{
+    return QStringLiteral("QLabel{font-size:%1px;color:%2;}")
+        .arg(fontSize)
+        .arg(SkinColorManager::getInstance()->getColor(colourKey));
+}
+
+QString rowLineStyle(bool selected)
+{
+    return QStringLiteral("QWidget{border: 1px solid %1; border-left:none;border-top:none;border-right:none; "
+                          "border-radius: 0px;background-color:%2;}")
+        .arg(colour(selected ? "linecolor_select" : "linecolor"), colour("rightbgcolor"));
+}
+
+QString rowMenuStyle()
+{
+    return QStringLiteral("QMenu::item{min-width:%1px;height:%2px;background-color:%3;color:%4;font-size: %5px;"
+                          "padding-left: %6px;padding-right: 0px;}")
+               .arg(scaled(140))
+               .arg(scaled(30))
+               .arg(colour("rightbgcolor"), colour("txtcolor_main"))
+               .arg(scaled(14))
+               .arg(scaled(20))
+        + QStringLiteral("QMenu::item:selected{border-color:%1;background:%2;color:%3;}")
+              .arg(colour("linecolor"), colour("linecolor_select"), colour("txtcolor_main"))
+        + QStringLiteral("QMenu::item:!enabled{color:gray;}")
+        + QStringLiteral("QMenu::separator{height: 1px;background-color:%1;margin-left: 5px;margin-right: 5px;}")
+              .arg(colour("rightbgcolor"));
+}
+
+void setRowSprite(MyPushButton *button, const RowSprite &sprite)
+{
+    button->sharedPixmap = QPixmap(QLatin1String(sprite.image));
+    button->useSharedPixmap = true;
+    button->normalRect = sprite.normal;
+    button->hoverRect = sprite.hover;
+    button->pressedRect = sprite.pressed;
+    button->disabledRect = sprite.disabled;
+    button->setButtonType(3);
+    button->update();
+}
+
+void showRowThumbnail(QLabel *label, const QString &thumbPath)
+{
+    QPixmap picture(QStringLiteral(":/images/image.png"));
+    if (!downloadOptions().PrivateModel && !thumbPath.isEmpty()) {
+        const QPixmap thumb(thumbPath);
+        if (!thumb.isNull())
+            picture = thumb;
+    }
+    setPixmapBackground(label, picture, label);
+    label->setAutoFillBackground(true);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class MyPushButton;
+class QLabel;
+
+// Looks shared by the downloading and the finished rows: they use the same
+// sprites, thumbnail, bottom line and context menu.
+
+// n × uiScaleFactor, truncated toward zero.
+int scaled(int n);
+
+// "QLabel{font-size:<size>px;color:<colour>;}" with the colour of a skin key.
+QString rowLabelStyle(int fontSize, const QString &colourKey);
+
+// The row background with its 1-pixel bottom line, whose colour marks the selection.
+QString rowLineStyle(bool selected);
+
+// The style sheet of a row's context menu.
+QString rowMenuStyle();
+
+// The four cells of a sprite: normal, hover, pressed, disabled.
+struct RowSprite
+{
+    const char *image;
+    QRect normal;
+    QRect hover;
+    QRect pressed;
+    QRect disabled;
+};
+
+extern const RowSprite deleteSprite;
+extern const RowSprite redownloadSprite;
+extern const RowSprite pauseSprite;
+extern const RowSprite openSprite;
+
+// Makes every look of button draw its cell of the sprite, picture only.
+void setRowSprite(MyPushButton *button, const RowSprite &sprite);
+
+// Paints the default thumbnail, or the picture at thumbPath when it loads and
+// private mode is off, scaled to the label.
+void showRowThumbnail(QLabel *label, const QString &thumbPath);

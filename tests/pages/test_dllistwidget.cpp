@@ -1,0 +1,217 @@
+#include "download/dlitemdata.h"
+#include "download/drovitzobj.h"
+#include "pages/dlitemwidget.h"
+#include "pages/dllistwidget.h"
+#include "pages/dlmanagerwidget.h"
+#include "pages/finishedlistwidget.h"
+#include "resources/pomarelresources.h"
+#include "services/settingsstore.h"
+#include "tests/download/historyinspector.h"
+#include "tests/pages/pagefixture.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/poll.h"
+#include "tests/support/testmain.h"
+#include "widgets/mytablelistwidget.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QDir>
+#include <QTimer>
+
+// The downloading list with real items, the real downloader against the
+// throttled local server and the real history.
+class TestDLListWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initPomarelResources();
+        QString error;
+        QVERIFY2(m_fx.startSite(&error), qPrintable(error));
+        for (int i = 1; i <= 3; ++i)
+            m_links << m_fx.servePage(QStringLiteral("/video%1.html").arg(i), QStringLiteral("Video %1").arg(i));
+    }
+    void init()
+    {
+        m_fx.beginRound();
+        // Every analysed item takes the tool's own format without a question.
+        setSettingValue("AutoDL_Enabled", "TRUE");
+        setSettingValue("CountAtSameTime", "2");
+        m_fx.server.throttle("/clip.mp4", 0);
+        for (int i = 1; i <= 3; ++i)
+            m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 0);
+        m_fx.makePage();
+        QVERIFY(m_fx.loadEmptyHistory());
+    }
+    void cleanup() { m_fx.endRound(); }
+
+    void speedText_data();
+    void speedText();
+    void neverMoreThanTheCountAtOnce();
+    void pauseAllLeavesNoToolAndResumeAllGoesOn();
+    void exitSavesProgressAndStopsEveryTool();
+    void removingADownloadTakesItsSpeedOut();
+
+private:
+    QList<DLItemData *> items() const { return m_fx.page->dlListWidget->items(); }
+    void addLinks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            QVERIFY(m_fx.page->addURL(m_links.at(i), true));
+    }
+    // Waits until the item downloads and has reported a speed.
+    bool waitForSpeed(DLItemData *item)
+    {
+        return Poll::until(PageFixture::toolTimeoutMs,
+                           [item] { return item->m_state == DL_Downloading && item->m_lastSpeed > 0; });
+    }
+
+    PageFixture m_fx;
+    QStringList m_links;
+};
+
+void TestDLListWidget::speedText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64(0) << "--";
+    QTest::newRow("negative") << qint64(-5) << "--";
+    QTest::newRow("one byte") << qint64(1) << "0.00KB/s";
+    QTest::newRow("1.5 KB") << qint64(1536) << "1.50KB/s";
+    QTest::newRow("exactly 1 MB stays KB") << qint64(1048576) << "1024.00KB/s";
+    QTest::newRow("two items of 600000") << qint64(1200000) << "1.14MB/s";
+    QTest::newRow("exactly 1 GB stays MB") << qint64(1073741824) << "1024.00MB/s";
+    QTest::newRow("3 GB") << qint64(3) * 1073741824 << "3.00GB/s";
+}
+
+void TestDLListWidget::speedText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DLListWidget::speedText(bytes), text);
+}
+
+// With the count at 2 the tool runs at most twice for analyses and twice for
+// downloads, and the third download starts when one of the first finishes.
+void TestDLListWidget::neverMoreThanTheCountAtOnce()
+{
+    for (int i = 1; i <= 3; ++i)
+        m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 1500);
+    m_fx.server.throttle("/clip.mp4", 40 * 1024);
+    PageFixture::ToolCount most;
+    bool waitedBehindTwo = false;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        const PageFixture::ToolCount now = PageFixture::runningTools();
+        most.analyses = qMax(most.analyses, now.analyses);
+        most.downloads = qMax(most.downloads, now.downloads);
+        int downloading = 0, waiting = 0;
+        for (DLItemData *item : items()) {
+            downloading += item->m_state == DL_Downloading;
+            waiting += item->m_state == DL_WaitDownload;
+        }
+        QVERIFY(downloading <= 2);
+        waitedBehindTwo = waitedBehindTwo || (downloading == 2 && waiting == 1);
+    });
+    sampler.start(50);
+    addLinks(3);
+    int analysing = 0;
+    for (DLItemData *item : items())
+        analysing += item->m_state == DL_Parsing;
+    QCOMPARE(analysing, 2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx.page->finishedListWidget->finishedCount, 3, 3 * PageFixture::toolTimeoutMs);
+    sampler.stop();
+    QCOMPARE(most.analyses, 2);
+    QCOMPARE(most.downloads, 2);
+    QVERIFY(waitedBehindTwo);
+    QVERIFY(m_fx.page->dlListWidget->items().isEmpty());
+    QVERIFY(!m_fx.page->dlListWidget->checkTimer->isActive());
+    QCOMPARE(QDir(m_fx.saveFolder()).entryList(QDir::Files).size(), 3);
+    HistoryInspector history;
+    QCOMPARE(history.value("select count(*) from dldata where isfinished='1'").toInt(), 3);
+    QCOMPARE(m_fx.page->dlListWidget->totalSpeed, qint64(0));
+}
+
+void TestDLListWidget::pauseAllLeavesNoToolAndResumeAllGoesOn()
+{
+    m_fx.server.throttle("/clip.mp4", 16 * 1024);
+    m_fx.server.delay("/video3.html", 60000);
+    addLinks(3);
+    QVERIFY(waitForSpeed(items().at(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(items().at(2)->m_state, int(DL_Parsing), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses == 1, 10000);
+
+    m_fx.page->pauseeAllButton_slots();
+    QVERIFY(m_fx.page->resumeAllButton->isVisibleTo(m_fx.page.get()));
+    QVERIFY(!m_fx.page->pauseeAllButton->isVisibleTo(m_fx.page.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses + PageFixture::runningTools().downloads == 0, 15000);
+    for (DLItemData *item : items())
+        QVERIFY2(item->m_state == DL_DownloadPaused || item->m_state == DL_ParsePaused, qPrintable(QString::number(item->m_state)));
+    QCOMPARE(m_fx.page->dlListWidget->totalSpeedText(), QStringLiteral("--"));
+    // The 60-second check starts nothing that is paused.
+    m_fx.page->dlListWidget->m_timer_checkdl_slots();
+    QCOMPARE(PageFixture::runningTools().downloads, 0);
+
+    m_fx.server.delay("/video3.html", 0);
+    m_fx.server.throttle("/clip.mp4", 0);
+    m_fx.page->resumeAllButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx.page->finishedListWidget->finishedCount, 3, 3 * PageFixture::toolTimeoutMs);
+}
+
+void TestDLListWidget::exitSavesProgressAndStopsEveryTool()
+{
+    m_fx.server.throttle("/clip.mp4", 16 * 1024);
+    m_fx.server.delay("/video2.html", 60000);
+    addLinks(2);
+    DLItemData *downloading = items().at(0);
+    DLItemData *analysing = items().at(1);
+    QVERIFY(waitForSpeed(downloading));
+    QTRY_VERIFY_WITH_TIMEOUT(downloading->currentProgress() > 0, PageFixture::toolTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses == 1, 10000);
+    QVERIFY(analysing->md5().isEmpty());
+
+    DialogAnswerer answerer;
+    answerer.clickButton("Yes");
+    QVERIFY(m_fx.page->confirmExit());
+    QCOMPARE(answerer.answeredCount(), 1);
+    QVERIFY(m_fx.page->dlListWidget->closing);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses + PageFixture::runningTools().downloads == 0, 15000);
+
+    HistoryInspector history;
+    const QVariantMap saved = history.row("md5=?", {downloading->md5()});
+    QVERIFY(saved.value("progress").toInt() > 0);
+    QCOMPARE(saved.value("isfinished").toInt(), 0);
+    QCOMPARE(saved.value("name").toString(), downloading->m_info->name);
+    // The unanalysed link keeps its bare row, untouched.
+    QCOMPARE(history.value("select count(*) from dldata where url=? and md5=''", {m_links.at(1)}).toInt(), 1);
+    // Nothing is scheduled any more.
+    m_fx.page->dlListWidget->m_timer_checkdl_slots();
+    QCOMPARE(PageFixture::runningTools().downloads, 0);
+}
+
+void TestDLListWidget::removingADownloadTakesItsSpeedOut()
+{
+    m_fx.server.throttle("/clip.mp4", 16 * 1024);
+    addLinks(1);
+    DLItemData *item = items().at(0);
+    QVERIFY(waitForSpeed(item));
+    DLListWidget *list = m_fx.page->dlListWidget;
+    QVERIFY(list->totalSpeed > 0);
+    auto *row = static_cast<DLItemWidget *>(list->tableList->getItemWidget(item));
+    QVERIFY(row);
+    QPointer<DLItemData> watched(item);
+    emit row->deleteitem(row);
+    QCOMPARE(list->totalSpeed, qint64(0));
+    QCOMPARE(list->totalSpeedText(), QStringLiteral("--"));
+    QVERIFY(list->items().isEmpty());
+    // Released once control is back in the event loop.
+    QTRY_VERIFY(watched.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().downloads == 0, 15000);
+    HistoryInspector history;
+    QCOMPARE(history.value("select count(*) from dldata").toInt(), 0);
+}
+
+POMAREL_TEST_MAIN(TestDLListWidget)
+#include "test_dllistwidget.moc"

@@ -1,0 +1,261 @@
+#include "download/dbmanagerthread.h"
+#include "download/dlitemdata.h"
+#include "download/downloadoptions.h"
+#include "pages/dllistwidget.h"
+#include "pages/dlmanagerwidget.h"
+#include "pages/finishedlistwidget.h"
+#include "resources/pomarelresources.h"
+#include "services/processvalues.h"
+#include "services/settingsstore.h"
+#include "tests/download/historyinspector.h"
+#include "tests/pages/pagefixture.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/testmain.h"
+#include "widgets/mylabel.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+
+// The download page without tools: settings, status line, buttons and the
+// history load with its restore question, on a real data.db.
+class TestDLManagerWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initPomarelResources(); }
+    void init() { m_fx.beginRound(); }
+    void cleanup() { m_fx.endRound(); }
+
+    void historyRestoresOrDropsUnfinishedRows_data();
+    void historyRestoresOrDropsUnfinishedRows();
+    void historyWithoutUnfinishedRowsAsksNothing();
+    void liveSettingsAreTheCoresOptions();
+    void privateModeOnlyEverSwitchesOn();
+    void countAtSameTimeIsClamped_data();
+    void countAtSameTimeIsClamped();
+    void speedComboSetsTheLimit_data();
+    void speedComboSetsTheLimit();
+    void statusLineAndPauseResumeButtons();
+    void downloadedTabHidesAndRestoresPauseAll();
+    void exitWithAnEmptyListAsksNothing();
+
+private:
+    void seedHistory(int unfinished, int finished)
+    {
+        DBManagerThread writer;
+        for (int i = 0; i < unfinished; ++i) {
+            writer.execSql("INSERT INTO dldata (url,md5,formatid,isfinished,progress,name) values(?,?,'18','0',?,?)",
+                           {QStringLiteral("http://127.0.0.1:9/u%1").arg(i), QStringLiteral("md5-unfinished-%1").arg(i),
+                            1000 * i, QStringLiteral("Clip %1").arg(i)});
+        }
+        for (int i = 0; i < finished; ++i) {
+            writer.execSql("INSERT INTO dldata (url,md5,isfinished,finishfilename,name,duration,extformat,size) "
+                           "values(?,?,'1',?,?,'00:05','mp4','1.00 M')",
+                           {QStringLiteral("http://127.0.0.1:9/f%1").arg(i), QStringLiteral("md5-finished-%1").arg(i),
+                            QStringLiteral("/nowhere/f%1.mp4").arg(i), QStringLiteral("Done %1").arg(i)});
+        }
+    }
+    // Loads the history; the list stays idle because the count of running
+    // items is kept at its lowest and the links lead nowhere.
+    bool load()
+    {
+        QSignalSpy finished(m_fx.page->managerThread, &QThread::finished);
+        m_fx.page->startLoadingDatabase();
+        return finished.wait(30000);
+    }
+
+    PageFixture m_fx;
+};
+
+void TestDLManagerWidget::historyRestoresOrDropsUnfinishedRows_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("restored");
+    QTest::newRow("Yes") << "Yes" << 3;
+    QTest::newRow("No") << "No" << 0;
+}
+
+void TestDLManagerWidget::historyRestoresOrDropsUnfinishedRows()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, restored);
+    seedHistory(3, 2);
+    m_fx.makePage();
+    DialogAnswerer answerer;
+    answerer.clickButton(answer);
+    QVERIFY(load());
+    QCOMPARE(answerer.answeredCount(), 1);
+    QVERIFY2(answerer.texts().first().contains("3 video(s) were failed to download last time. Restore download(s)?"),
+             qPrintable(answerer.texts().first()));
+    QCOMPARE(m_fx.page->dlListWidget->itemCount(), restored);
+    QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 2);
+    QVERIFY(!m_fx.page->dlListWidget->loading);
+    HistoryInspector history;
+    QCOMPARE(history.value("select count(*) from dldata where isfinished='0'").toInt(), restored);
+    if (restored) {
+        const QList<DLItemData *> items = m_fx.page->dlListWidget->items();
+        QCOMPARE(items.at(1)->m_info->name, QStringLiteral("Clip 1"));
+        QCOMPARE(items.at(2)->m_info->progress, 2000);
+        QCOMPARE(items.at(2)->md5(), QStringLiteral("md5-unfinished-2"));
+        QCOMPARE(m_fx.page->downloadingButton->text(), QStringLiteral("Downloading (3)"));
+    }
+    QCOMPARE(m_fx.page->downloadedButton->text(), QStringLiteral("Downloaded (2)"));
+}
+
+void TestDLManagerWidget::historyWithoutUnfinishedRowsAsksNothing()
+{
+    seedHistory(0, 3);
+    m_fx.makePage();
+    DialogAnswerer answerer;
+    answerer.clickButton("No");
+    QVERIFY(load());
+    QCOMPARE(answerer.answeredCount(), 0);
+    QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 3);
+}
+
+void TestDLManagerWidget::liveSettingsAreTheCoresOptions()
+{
+    setSettingValue("AutoDL_Enabled", "TRUE");
+    setSettingValue("AutoDL_DLQuatily", "4");
+    setSettingValue("AutoDL_DLSubtitleLang", "de");
+    setSettingValue("AutoReDownload", "FALSE");
+    setSettingValue("DL_ConvertVideo2mp4", "TRUE");
+    DLManagerWidget *page = m_fx.makePage();
+    const DownloadOptions &options = downloadOptions();
+    QVERIFY(options.AutoDL_Enabled);
+    QCOMPARE(options.AutoDL_DLQuatily, QStringLiteral("1080x720"));
+    QCOMPARE(options.AutoDL_DLSubtitleLang, QStringLiteral("de"));
+    QVERIFY(!options.AutoReDownload);
+    QVERIFY(options.DL_ConvertVideo2mp4);
+    QCOMPARE(options.saveFolder, m_fx.saveFolder());
+    // A settings page writes the page's member; the core sees it at once.
+    page->autoReDownload = true;
+    QVERIFY(options.AutoReDownload);
+    setSettingValue("AutoDL_DLQuatily", "nonsense");
+    page->loadDownloadSettings();
+    QCOMPARE(page->autoDLQuality, QStringLiteral("8192x4096"));
+    setSettingValue("AutoDL_DLQuatily", "99");
+    page->loadDownloadSettings();
+    QCOMPARE(options.AutoDL_DLQuatily, QString());
+}
+
+void TestDLManagerWidget::privateModeOnlyEverSwitchesOn()
+{
+    setSettingValue("PrivateModel", "TRUE");
+    DLManagerWidget *page = m_fx.makePage();
+    QVERIFY(page->privateModel);
+    setSettingValue("PrivateModel", "FALSE");
+    page->loadDownloadSettings();
+    QVERIFY(page->privateModel);
+}
+
+void TestDLManagerWidget::countAtSameTimeIsClamped_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("count");
+    QTest::newRow("absent") << QString() << 5;
+    QTest::newRow("9") << "9" << 5;
+    QTest::newRow("1") << "1" << 2;
+    QTest::newRow("3") << "3" << 3;
+    QTest::newRow("text") << "many" << 2;
+}
+
+void TestDLManagerWidget::countAtSameTimeIsClamped()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, count);
+    if (!stored.isNull())
+        setSettingValue("CountAtSameTime", stored);
+    QCOMPARE(m_fx.makePage()->countAtSameTime, count);
+}
+
+void TestDLManagerWidget::speedComboSetsTheLimit_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("limit");
+    QTest::newRow("Unlimited") << 0 << "";
+    QTest::newRow("multithreaded") << 1 << "speedl";
+    QTest::newRow("4 Mbps") << 2 << "4M";
+    QTest::newRow("2 Mbps") << 3 << "2M";
+    QTest::newRow("1 Mbps") << 4 << "1M";
+}
+
+void TestDLManagerWidget::speedComboSetsTheLimit()
+{
+    QFETCH(int, index);
+    QFETCH(QString, limit);
+    DLManagerWidget *page = m_fx.makePage();
+    // The stored choice holds from the start, not the program's "1M".
+    QCOMPARE(downloadSpeedLimit, QString());
+    page->speedComboBox->setCurrentIndex(index);
+    emit page->speedComboBox->activated(index);
+    QCOMPARE(downloadSpeedLimit, limit);
+    QCOMPARE(getSettingValue("DownloadSpeed"), QString::number(index));
+    QCOMPARE(m_fx.makePage()->speedComboBox->currentIndex(), index);
+    QCOMPARE(downloadSpeedLimit, limit);
+}
+
+void TestDLManagerWidget::statusLineAndPauseResumeButtons()
+{
+    DLManagerWidget *page = m_fx.makePage();
+    QWidget *pause = page->pauseeAllButton;
+    QWidget *resume = page->resumeAllButton;
+    page->acceptAnySite = false;
+    page->updateStatusInfo();
+    QCOMPARE(page->statusInfoLabel->text(), QStringLiteral("Downloading: 0 Video(s) "));
+    QVERIFY(!pause->isVisibleTo(page) && !resume->isVisibleTo(page));
+
+    // The history is not loaded, so the items wait.
+    DLListWidget *list = page->dlListWidget;
+    for (int i = 0; i < 3; ++i)
+        list->addItem(QStringLiteral("http://127.0.0.1:9/%1").arg(i), true, false);
+    page->updateStatusInfo();
+    QVERIFY(pause->isVisibleTo(page) && !resume->isVisibleTo(page));
+    list->totalSpeed = 1536 * 1024;
+    page->updateStatusInfo();
+    QCOMPARE(page->statusInfoLabel->text(), QStringLiteral("Downloading: 3 Video(s) Total Speed: 1.50MB/s "));
+
+    page->pauseeAllButton_slots();
+    QCOMPARE(list->activeCount, 0);
+    QVERIFY(!pause->isVisibleTo(page) && resume->isVisibleTo(page));
+    for (DLItemData *item : list->items())
+        QCOMPARE(item->m_state, int(DL_ParsePaused));
+    // One resumed by its row: the buttons stay.
+    list->activeCount = 1;
+    page->updateStatusInfo();
+    QVERIFY(!pause->isVisibleTo(page) && resume->isVisibleTo(page));
+}
+
+void TestDLManagerWidget::downloadedTabHidesAndRestoresPauseAll()
+{
+    DLManagerWidget *page = m_fx.makePage();
+    page->dlListWidget->addItem("http://127.0.0.1:9/x", true, false);
+    page->updateStatusInfo();
+    QVERIFY(page->pauseeAllButton->isVisibleTo(page));
+    page->downloadedButton_slots();
+    QVERIFY(!page->pauseeAllButton->isVisibleTo(page));
+    QVERIFY(!page->resumeAllButton->isVisibleTo(page));
+    QVERIFY(page->finishedListWidget->isVisibleTo(page));
+    QVERIFY(!page->downloadedButton->buttonEnabled);
+    // Pause All does nothing from the Downloaded tab.
+    page->pauseeAllButton_slots();
+    QCOMPARE(page->dlListWidget->items().first()->m_state, int(DL_WaitParse));
+    page->downloadingButton_slots();
+    QVERIFY(page->pauseeAllButton->isVisibleTo(page));
+    QVERIFY(!page->downloadingButton->buttonEnabled);
+}
+
+void TestDLManagerWidget::exitWithAnEmptyListAsksNothing()
+{
+    DLManagerWidget *page = m_fx.makePage();
+    DialogAnswerer answerer;
+    answerer.clickButton("No");
+    QVERIFY(page->confirmExit());
+    QCOMPARE(answerer.answeredCount(), 0);
+    QVERIFY(page->dlListWidget->closing);
+}
+
+POMAREL_TEST_MAIN(TestDLManagerWidget)
+#include "test_dlmanagerwidget.moc"

@@ -1,0 +1,189 @@
+#include "download/cachecleaner.h"
+#include "resources/pomarelresources.h"
+#include "services/settingsstore.h"
+#include "shell/dcachefolderwidget.h"
+#include "shell/settingwidget.h"
+#include "shell/tubemainwidget.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testsandbox.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+// Clean Cache on a cache folder that holds what the download core leaves,
+// what the user keeps there, and links to elsewhere.
+class TestCacheCleaner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void onlyDownloadLeftoversAreListed();
+    void cleanAsksWithTheCountThenRemoves();
+    void cancelledCleanRemovesNothing();
+    void emptyCacheSaysSo();
+    void missingFolderListsNothing();
+
+private:
+    void write(const QString &relative, const QByteArray &data = "x");
+    bool exists(const QString &relative) const;
+    QStringList removable() const;
+
+    QString m_cache;
+    QString m_outside;
+    std::unique_ptr<TuBeMainWidget> m_window;
+};
+
+namespace {
+const QString kItem = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString kWork = QStringLiteral("fedcba9876543210fedcba9876543210");
+const QString kLinked = QStringLiteral("00000000000000000000000000000001");
+const QString kLinkedFile = QStringLiteral("00000000000000000000000000000002.mp4");
+
+// What a clean must remove from the fixture, relative to the cache folder.
+const QStringList kLeftovers = {
+    kItem + "/Report.JSON",
+    kItem + "/sub.en.vtt",
+    kItem + "/video.mp4.part",
+    kItem + "/x.webm",
+    kWork + ".mp4.part",
+    kWork + ".mp4.ytdl",
+    kWork + "_part1.mp4",
+};
+
+// What it must keep.
+const QStringList kKept = {
+    "data.db",
+    "data.db-wal",
+    "notes.txt",
+    "MyVideo.mp4",
+    "Holiday/clip.mp4",
+    kItem + "/config.ini",
+    kItem + "/infojson.ini",
+    kItem + "/abc.info.json",
+    kItem + "/thumb.jpg",
+    kItem + "/nested/f.part",
+    kWork + ".info.json",
+};
+}
+
+void TestCacheCleaner::initTestCase()
+{
+    initPomarelResources();
+    TestSandbox::createDocuments();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestCacheCleaner::init()
+{
+    static int round = 0;
+    ++round;
+    m_cache = TestSandbox::makeFolder(QStringLiteral("cache%1").arg(round));
+    m_outside = TestSandbox::makeFolder(QStringLiteral("outside%1").arg(round));
+    setSettingValue(QStringLiteral("DownloadTempFolder"), m_cache);
+    for (const QString &file : kLeftovers + kKept)
+        write(file);
+    // An item-named folder and file that are links to the user's own things.
+    QVERIFY(TestFiles::write(m_outside + "/keep.part", "precious"));
+    QVERIFY(TestFiles::write(m_outside + "/keep.mp4", "precious"));
+    QVERIFY(QFile::link(m_outside, m_cache + "/" + kLinked));
+    QVERIFY(QFile::link(m_outside + "/keep.mp4", m_cache + "/" + kLinkedFile));
+    m_window = std::make_unique<TuBeMainWidget>();
+}
+
+void TestCacheCleaner::cleanup()
+{
+    m_window.reset();
+}
+
+void TestCacheCleaner::write(const QString &relative, const QByteArray &data)
+{
+    const QString path = m_cache + "/" + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(TestFiles::write(path, data));
+}
+
+bool TestCacheCleaner::exists(const QString &relative) const
+{
+    return QFileInfo::exists(m_cache + "/" + relative);
+}
+
+QStringList TestCacheCleaner::removable() const
+{
+    QStringList relative;
+    for (const QString &path : CacheCleaner(m_cache).removableFiles())
+        relative.append(QDir(m_cache).relativeFilePath(path));
+    relative.sort();
+    return relative;
+}
+
+void TestCacheCleaner::onlyDownloadLeftoversAreListed()
+{
+    QStringList expected = kLeftovers;
+    expected.sort();
+    QCOMPARE(removable(), expected);
+}
+
+void TestCacheCleaner::cleanAsksWithTheCountThenRemoves()
+{
+    m_window->showSettingWidget(0);
+    DCacheFolderWidget *page = m_window->settingWidget->dCacheFolderWidget;
+    DialogAnswerer answerer;
+    answerer.clickButton(QStringLiteral("Delete"));
+    page->cleanButton_slots();
+    QCOMPARE(answerer.answeredCount(), 1);
+    QVERIFY2(answerer.texts().first().contains(QLatin1String("7 file(s)")), qPrintable(answerer.texts().first()));
+
+    for (const QString &file : kLeftovers)
+        QVERIFY2(!exists(file), qPrintable(file));
+    for (const QString &file : kKept)
+        QVERIFY2(exists(file), qPrintable(file));
+    QVERIFY(QFileInfo(m_cache + "/" + kItem).isDir());
+    QVERIFY(QFileInfo(m_cache + "/" + kLinked).isSymLink());
+    QVERIFY(QFileInfo(m_cache + "/" + kLinkedFile).isSymLink());
+    QCOMPARE(TestFiles::read(m_outside + "/keep.part"), QByteArray("precious"));
+    QCOMPARE(TestFiles::read(m_outside + "/keep.mp4"), QByteArray("precious"));
+    QVERIFY(!page->cleanButton->buttonEnabled);
+}
+
+void TestCacheCleaner::cancelledCleanRemovesNothing()
+{
+    m_window->showSettingWidget(0);
+    DCacheFolderWidget *page = m_window->settingWidget->dCacheFolderWidget;
+    DialogAnswerer answerer;
+    answerer.clickButton(QStringLiteral("Cancel"));
+    page->cleanButton_slots();
+    QCOMPARE(answerer.answeredCount(), 1);
+    for (const QString &file : kLeftovers + kKept)
+        QVERIFY2(exists(file), qPrintable(file));
+    QVERIFY(page->cleanButton->buttonEnabled);
+}
+
+void TestCacheCleaner::emptyCacheSaysSo()
+{
+    const QString empty = TestSandbox::makeFolder(QStringLiteral("empty-cache"));
+    QVERIFY(TestFiles::write(empty + "/data.db", "history"));
+    m_window->showSettingWidget(0);
+    DialogAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QCOMPARE(m_window->settingWidget->dCacheFolderWidget->cleanFolder(empty), 0);
+    QCOMPARE(answerer.answeredCount(), 1);
+    QVERIFY(answerer.texts().first().contains(QLatin1String("no files to clean")));
+    QVERIFY(QFileInfo::exists(empty + "/data.db"));
+}
+
+void TestCacheCleaner::missingFolderListsNothing()
+{
+    QVERIFY(CacheCleaner(m_cache + "/missing").removableFiles().isEmpty());
+}
+
+POMAREL_TEST_MAIN(TestCacheCleaner)
+#include "test_cachecleaner.moc"

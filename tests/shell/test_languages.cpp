@@ -1,0 +1,246 @@
+#include "resources/pomarelresources.h"
+#include "services/processvalues.h"
+#include "services/settingsstore.h"
+#include "shell/normalsetwidget.h"
+#include "shell/settingwidget.h"
+#include "shell/startup.h"
+#include "shell/tubeleftwidget.h"
+#include "shell/tubemainwidget.h"
+#include "shell/tubetopwidget.h"
+#include "shell/uilanguage.h"
+#include "shell/webaddress.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testsandbox.h"
+#include "widgets/mypushbutton.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QSettings>
+#include <memory>
+
+// The language list, the start language, and switching the whole interface
+// with the real translation files and fonts of the program folder.
+class TestLanguages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void configIsReadUpToTheFirstEmptyLine_data();
+    void configIsReadUpToTheFirstEmptyLine();
+    void missingConfigOffersEnglishOnly();
+    void startCodeComesFromTheStoredChoice_data();
+    void startCodeComesFromTheStoredChoice();
+    void storedChoiceKeepsItsRegion();
+
+    void submenuListsTheShippedLanguages();
+    void chineseRetextsEveryVisiblePage();
+    void submenuSwitchesBackToEnglish();
+    void settingsPageSwitchesTheLanguage();
+    void codeWithoutTranslationFallsBackToEnglish();
+    void languageSurvivesARestart();
+
+private:
+    void makeWindow();
+    QAction *languageAction(const QString &name) const;
+
+    std::unique_ptr<TuBeMainWidget> m_window;
+};
+
+void TestLanguages::initTestCase()
+{
+    initPomarelResources();
+    QApplication::setQuitOnLastWindowClosed(false);
+    appDirPath = QStringLiteral(POMAREL_BIN_DIR);
+}
+
+void TestLanguages::init()
+{
+    QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).clear();
+}
+
+void TestLanguages::cleanup()
+{
+    m_window.reset();
+}
+
+void TestLanguages::makeWindow()
+{
+    m_window = std::make_unique<TuBeMainWidget>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QAction *TestLanguages::languageAction(const QString &name) const
+{
+    for (QAction *action : m_window->topWidget->languageMenu->actions()) {
+        if (action->text() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+void TestLanguages::configIsReadUpToTheFirstEmptyLine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("shipped") << QByteArray("EN=English\nZH=简体中文\n") << QStringList{"English", "简体中文"}
+                             << QStringList{"EN", "ZH"};
+    QTest::newRow("empty second line") << QByteArray("EN=English\n\nZH=Chinese\n") << QStringList{"English"}
+                                       << QStringList{"EN"};
+    QTest::newRow("blanks around = stay") << QByteArray("  EN = English  \nFR=Français=x\n")
+                                          << QStringList{" English", "Français"} << QStringList{"EN ", "FR"};
+    QTest::newRow("line without = skipped") << QByteArray("EN=English\nnonsense\nZH=Chinese")
+                                            << QStringList{"English", "Chinese"} << QStringList{"EN", "ZH"};
+    QTest::newRow("CRLF") << QByteArray("EN=English\r\nZH=Chinese\r\n") << QStringList{"English", "Chinese"}
+                          << QStringList{"EN", "ZH"};
+}
+
+void TestLanguages::configIsReadUpToTheFirstEmptyLine()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, codes);
+    const QString path = TestSandbox::makeFolder(QStringLiteral("config-%1").arg(QTest::currentDataTag()))
+        + QStringLiteral("/Lang_config");
+    QVERIFY(TestFiles::write(path, text));
+    QStringList readNames;
+    QStringList readCodes;
+    UiLanguage::readConfig(path, &readNames, &readCodes);
+    QCOMPARE(readNames, names);
+    QCOMPARE(readCodes, codes);
+}
+
+void TestLanguages::missingConfigOffersEnglishOnly()
+{
+    QStringList names{"stale"};
+    QStringList codes{"XX"};
+    UiLanguage::readConfig(TestSandbox::root() + QStringLiteral("/no/Lang_config"), &names, &codes);
+    QCOMPARE(names, QStringList{"English"});
+    QCOMPARE(codes, QStringList{"EN"});
+}
+
+void TestLanguages::startCodeComesFromTheStoredChoice_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("zh_CN") << "zh_CN" << int(QLocale::English) << "ZH";
+    QTest::newRow("one character, English system") << "z" << int(QLocale::English) << "EN";
+    QTest::newRow("nothing, English system") << "" << int(QLocale::English) << "EN";
+    QTest::newRow("nothing, Chinese system") << "" << int(QLocale::Chinese) << "ZH";
+    QTest::newRow("stored wins over the system") << "EN" << int(QLocale::Chinese) << "EN";
+}
+
+void TestLanguages::startCodeComesFromTheStoredChoice()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, system);
+    QFETCH(QString, code);
+    QCOMPARE(UiLanguage::startCode(stored, QLocale::Language(system)), code);
+}
+
+void TestLanguages::storedChoiceKeepsItsRegion()
+{
+    QCOMPARE(UiLanguage::storedWithCode(QStringLiteral("ZH_TW"), QStringLiteral("EN")), QStringLiteral("EN_TW"));
+    QCOMPARE(UiLanguage::storedWithCode(QStringLiteral("z"), QStringLiteral("EN")), QStringLiteral("EN"));
+    QCOMPARE(UiLanguage::storedWithCode(QString(), QStringLiteral("ZH")), QStringLiteral("ZH"));
+}
+
+void TestLanguages::submenuListsTheShippedLanguages()
+{
+    makeWindow();
+    const TuBeTopWidget *top = m_window->topWidget;
+    QCOMPARE(top->languageNames, (QStringList{"English", QString::fromUtf8("简体中文")}));
+    QCOMPARE(top->languageCodes, (QStringList{"EN", "ZH"}));
+    QCOMPARE(top->languageMenu->actions().size(), 2);
+    QCOMPARE(uiLanguageCode, QStringLiteral("EN"));
+    QCOMPARE(getSettingValue("Language"), QStringLiteral("EN"));
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Lato"));
+}
+
+void TestLanguages::chineseRetextsEveryVisiblePage()
+{
+    makeWindow();
+    m_window->showSettingWidget(0);
+    SettingWidget *settings = m_window->settingWidget;
+    QCOMPARE(settings->normalButton->text(), QStringLiteral("Normal"));
+    QVERIFY(!settings->supportButton->isVisible());
+
+    languageAction(QString::fromUtf8("简体中文"))->trigger();
+
+    QCOMPARE(uiLanguageCode, QStringLiteral("ZH"));
+    QCOMPARE(getSettingValue("Language"), QStringLiteral("ZH"));
+    QCOMPARE(settings->normalButton->text(), QString::fromUtf8("常规"));
+    QCOMPARE(settings->proxyButton->text(), QString::fromUtf8("代理"));
+    QCOMPARE(settings->normalSetWidget->langComboBox->currentIndex(), 1);
+    QCOMPARE(settings->normalSetWidget->outputLabel->text(), QString::fromUtf8("保存到："));
+    QVERIFY(settings->supportButton->isVisible());
+    QCOMPARE(m_window->leftWidget->downloadButton->buttonText, QString::fromUtf8("下载"));
+    QCOMPARE(m_window->topWidget->preferencesAction->text(), QString::fromUtf8("设置"));
+    QCOMPARE(m_window->topWidget->languageMenu->title(), QString::fromUtf8("语言"));
+    // The Chinese face of the font folder.
+    QVERIFY2(QApplication::font().family().contains(QLatin1String("WenQuanYi")),
+             qPrintable(QApplication::font().family()));
+}
+
+void TestLanguages::submenuSwitchesBackToEnglish()
+{
+    setSettingValue("Language", "ZH_TW");
+    makeWindow();
+    QCOMPARE(uiLanguageCode, QStringLiteral("ZH"));
+    QCOMPARE(m_window->topWidget->helpAction->text(), QString::fromUtf8("帮助"));
+    languageAction(QStringLiteral("English"))->trigger();
+    QCOMPARE(uiLanguageCode, QStringLiteral("EN"));
+    QCOMPARE(getSettingValue("Language"), QStringLiteral("EN_TW"));
+    QCOMPARE(m_window->topWidget->helpAction->text(), QStringLiteral("Help"));
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Lato"));
+}
+
+void TestLanguages::settingsPageSwitchesTheLanguage()
+{
+    makeWindow();
+    m_window->showSettingWidget(0);
+    QComboBox *languages = m_window->settingWidget->normalSetWidget->langComboBox;
+    languages->setCurrentIndex(1);
+    emit languages->activated(1);
+    QCOMPARE(uiLanguageCode, QStringLiteral("ZH"));
+    QCOMPARE(m_window->settingWidget->autodlButton->text(), QString::fromUtf8("自动下载"));
+    QCOMPARE(languages->itemText(1), QString::fromUtf8("简体中文"));
+    languages->setCurrentIndex(0);
+    emit languages->activated(0);
+    QCOMPARE(uiLanguageCode, QStringLiteral("EN"));
+    QCOMPARE(m_window->settingWidget->autodlButton->text(), QStringLiteral("Auto Download"));
+}
+
+void TestLanguages::codeWithoutTranslationFallsBackToEnglish()
+{
+    makeWindow();
+    QString code = QStringLiteral("FR");
+    m_window->topWidget->loadLanguage(code);
+    QCOMPARE(code, QStringLiteral("EN"));
+    QCOMPARE(uiLanguageCode, QStringLiteral("EN"));
+    QCOMPARE(getSettingValue("Language"), QStringLiteral("EN"));
+    QCOMPARE(m_window->topWidget->helpAction->text(), QStringLiteral("Help"));
+}
+
+void TestLanguages::languageSurvivesARestart()
+{
+    makeWindow();
+    languageAction(QString::fromUtf8("简体中文"))->trigger();
+    m_window.reset();
+    uiLanguageCode = QStringLiteral("EN");
+    makeWindow();
+    QCOMPARE(uiLanguageCode, QStringLiteral("ZH"));
+    QCOMPARE(m_window->topWidget->checkUpgradeAction->text(), QString::fromUtf8("检查更新"));
+}
+
+POMAREL_TEST_MAIN(TestLanguages)
+#include "test_languages.moc"

@@ -1,0 +1,303 @@
+// The rotate, add-audio and cut pages end to end with the real ffmpeg on clips
+// made here: what lands on disk, the row words and the messages the user reads.
+#include "tests/support/clipmaker.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/mediaprobe.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolclips.h"
+#include "toolkit/videoaddaudiowidget.h"
+#include "toolkit/videocutterwidget.h"
+#include "toolkit/videorotatewidget.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+const int kJobTimeoutMs = 60000;
+
+// Lays the page out and skins it as the toolkit page does before showing it.
+template <typename Page>
+void prepare(Page &page)
+{
+    page.resize(1000, 600);
+    page.updateLayout();
+    page.initOptionButtons();
+    page.updateStyle();
+    page.resetPage();
+}
+
+QStringList rowWords(const QTreeWidget *list)
+{
+    QStringList words;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        words << list->topLevelItem(row)->text(1);
+    return words;
+}
+
+// The rows the picker would add.
+class RotatePage : public VideoRotateWidget
+{
+public:
+    RotatePage()
+        : VideoRotateWidget(nullptr)
+    {
+    }
+    using VideoRotateWidget::appendFileRows;
+};
+
+// An ffmpeg on PATH that writes a large output and then fails.
+class FailingFfmpeg
+{
+public:
+    FailingFfmpeg()
+        : m_oldPath(qgetenv("PATH"))
+    {
+        TestFiles::writeScript(m_bin.filePath("ffmpeg"),
+                               "#!/bin/sh\nfor last; do :; done\nhead -c 50000 /dev/zero > \"$last\"\nexit 1\n");
+        qputenv("PATH", m_bin.path().toLocal8Bit() + ":" + m_oldPath);
+    }
+    ~FailingFfmpeg() { qputenv("PATH", m_oldPath); }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_oldPath;
+};
+} // namespace
+
+class TestRotateAudioCutPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rotateBatchTurnsEveryRow();
+    void rotateRowThatFailsIsMarkedAndNothingIsLeft();
+    void addAudioReplacesTheSound();
+    void addAudioThatFailsSaysSo();
+    void jobsThatExitWithAnErrorFail();
+    void cutProbesThenCutsTheStretch();
+    void cutOfAFileWithoutDurationCannotStart();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    QString m_marker;
+    QString m_markerMkv;
+    QString m_sixSeconds;
+    QString m_tune;
+    QString m_notAVideo;
+};
+
+void TestRotateAudioCutPages::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_marker = path("marker.mp4");
+    m_markerMkv = path("marker.mkv");
+    m_sixSeconds = path("six.mp4");
+    m_tune = path("tune.mp3");
+    m_notAVideo = path("notes.mp4");
+    QString error;
+    QVERIFY2(ToolClips::makeMarkerClip(m_marker, 2.0, &error), qPrintable(error));
+    QVERIFY2(ToolClips::makeMarkerClip(m_markerMkv, 2.0, &error), qPrintable(error));
+    ClipMaker::Options six;
+    six.durationSeconds = 6;
+    QVERIFY2(ClipMaker::make(m_sixSeconds, six, &error), qPrintable(error));
+    ClipMaker::Options tune;
+    tune.audioOnly = true;
+    tune.audioFrequency = 880;
+    QVERIFY2(ClipMaker::make(m_tune, tune, &error), qPrintable(error));
+    QVERIFY(TestFiles::write(m_notAVideo, QByteArray(4096, 'n')));
+}
+
+void TestRotateAudioCutPages::rotateBatchTurnsEveryRow()
+{
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    RotatePage page;
+    prepare(page);
+    page.R270Button_slots();
+    QVERIFY(!page.startButton->buttonEnabled);
+    page.appendFileRows({m_marker, m_markerMkv});
+    QVERIFY(page.startButton->buttonEnabled);
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY(answerer.texts().first().contains("Conversion completed."));
+    QCOMPARE(rowWords(page.fileListTreeWidget), (QStringList{"Converted", "Converted"}));
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+
+    const QString mp4 = path("marker_Rotate270.mp4");
+    const QString mkv = path("marker_Rotate270.mkv");
+    QCOMPARE(ToolClips::markerCorner(mp4), ToolClips::Corner::BottomLeft);
+    QCOMPARE(ToolClips::markerCorner(mkv), ToolClips::Corner::BottomLeft);
+    QCOMPARE(MediaProbe::probe(mkv).videoSize, QSize(240, 320));
+
+    // The same batch again writes the next free names beside the first ones.
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 2, kJobTimeoutMs);
+    QVERIFY(QFileInfo::exists(path("marker_Rotate270 (0).mp4")));
+    QVERIFY(QFileInfo::exists(path("marker_Rotate270 (0).mkv")));
+}
+
+void TestRotateAudioCutPages::rotateRowThatFailsIsMarkedAndNothingIsLeft()
+{
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    RotatePage page;
+    prepare(page);
+    page.R180Button_slots();
+    page.appendFileRows({m_notAVideo, m_markerMkv});
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QCOMPARE(rowWords(page.fileListTreeWidget), (QStringList{"Failed", "Converted"}));
+    QVERIFY(!QFileInfo::exists(path("notes_Rotate180.mp4")));
+    QVERIFY(!answerer.texts().first().contains("Conversion completed."));
+    QVERIFY(answerer.texts().first().contains("1 of 2"));
+    QCOMPARE(TestFiles::read(m_notAVideo).size(), 4096);
+}
+
+void TestRotateAudioCutPages::addAudioReplacesTheSound()
+{
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoAddAudioWidget page(nullptr);
+    prepare(page);
+    page.videoFilePath = m_sixSeconds;
+    page.audioFilePath = m_tune;
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QCOMPARE(answerer.texts().first().contains("Adding audio completed."), true);
+    QVERIFY(!host.overlayShown);
+    QVERIFY(host.texts.contains("Loading..."));
+
+    const QString output = path("six_audio.mp4");
+    const MediaProbe probe = MediaProbe::probe(output);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.streams.size(), 2);
+    QCOMPARE(probe.count("video"), 1);
+    QCOMPARE(probe.count("audio"), 1);
+    QCOMPARE(ToolClips::packetHash(output, "v:0"), ToolClips::packetHash(m_sixSeconds, "v:0"));
+    QVERIFY(ToolClips::packetHash(output, "a:0") != ToolClips::packetHash(m_sixSeconds, "a:0"));
+}
+
+void TestRotateAudioCutPages::addAudioThatFailsSaysSo()
+{
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoAddAudioWidget page(nullptr);
+    prepare(page);
+    page.videoFilePath = m_marker;
+    page.audioFilePath = m_notAVideo;
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY(answerer.texts().first().contains("Adding audio failed."));
+    QVERIFY(!answerer.texts().first().contains("Cut"));
+    QVERIFY(!QFileInfo::exists(path("marker_audio.mp4")));
+    QVERIFY(page.startButton->buttonEnabled);
+}
+
+void TestRotateAudioCutPages::jobsThatExitWithAnErrorFail()
+{
+    FailingFfmpeg failing;
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+
+    VideoAddAudioWidget audioPage(nullptr);
+    prepare(audioPage);
+    audioPage.videoFilePath = m_marker;
+    audioPage.audioFilePath = m_tune;
+    answerer.clickButton("OK");
+    audioPage.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY(answerer.texts().at(0).contains("Adding audio failed."));
+
+    VideoCutterWidget cutPage(nullptr);
+    prepare(cutPage);
+    cutPage.videoFilePath = m_marker;
+    cutPage.totalSeconds = 2;
+    cutPage.durationsLineEdit->setText("2");
+    answerer.clickButton("OK");
+    cutPage.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 2, kJobTimeoutMs);
+    QVERIFY(answerer.texts().at(1).contains("Cut failed."));
+}
+
+void TestRotateAudioCutPages::cutProbesThenCutsTheStretch()
+{
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoCutterWidget page(nullptr);
+    prepare(page);
+    page.videoFilePath = m_sixSeconds;
+    page.loadVideoDuration();
+    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled, kJobTimeoutMs);
+    QCOMPARE(page.totalSeconds, qint64(6));
+    QCOMPARE(page.startTimeLineEdit->text(), QString("0"));
+    QCOMPARE(page.durationsLineEdit->text(), QString("6"));
+    QVERIFY(page.startTimeLineEdit->isEnabled());
+    QCOMPARE(answerer.answeredCount(), 0);
+
+    // A later start shortens the duration to what is left of the video.
+    page.startTimeLineEdit->setText("4");
+    QCOMPARE(page.durationsLineEdit->text(), QString("2"));
+    QVERIFY(page.hintLabel->text().contains("from 0 to 4 seconds"));
+    QVERIFY(page.hintLabel->text().contains("from 2 to 2 seconds"));
+
+    page.startTimeLineEdit->setText("2");
+    page.durationsLineEdit->setText("3");
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY(answerer.texts().first().contains("Cut completed."));
+    QVERIFY(!host.overlayShown);
+
+    const QString output = page.outputFilePath;
+    QCOMPARE(QFileInfo(output).fileName(), QString("six_cut.mp4"));
+    const MediaProbe probe = MediaProbe::probe(output);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(qAbs(probe.durationSeconds - 3.0) < 0.15, qPrintable(QString::number(probe.durationSeconds)));
+    const QString cutFrame = path("cut.png");
+    const QString sourceFrame = path("source.png");
+    QVERIFY(ClipMaker::extractFrame(output, cutFrame, 0.0));
+    QVERIFY(ClipMaker::extractFrame(m_sixSeconds, sourceFrame, 2.0));
+    QCOMPARE(QImage(cutFrame), QImage(sourceFrame));
+    // The video and the values stay for the next stretch.
+    QCOMPARE(page.videoFilePath, m_sixSeconds);
+    QCOMPARE(page.startTimeLineEdit->text(), QString("2"));
+}
+
+void TestRotateAudioCutPages::cutOfAFileWithoutDurationCannotStart()
+{
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoCutterWidget page(nullptr);
+    prepare(page);
+    answerer.clickButton("OK");
+    page.videoFilePath = m_notAVideo;
+    page.loadVideoDuration();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY(answerer.texts().at(0).contains("Read file failed, Please try again."));
+    QVERIFY(page.videoFilePath.isEmpty());
+    QVERIFY(page.pathLabel->text().isEmpty());
+    QVERIFY(!page.startButton->buttonEnabled);
+    QVERIFY(!page.startTimeLineEdit->isEnabled());
+    QVERIFY(!host.overlayShown);
+}
+
+POMAREL_TEST_MAIN(TestRotateAudioCutPages)
+#include "test_rotateaudiocutpages.moc"

@@ -1,0 +1,188 @@
+// The ffmpeg argument lists of the rotate, add-audio and cut pages, run by the
+// real ffmpeg on clips made here.
+#include "tests/support/clipmaker.h"
+#include "tests/support/mediaprobe.h"
+#include "tests/support/testmain.h"
+#include "tests/toolkit/toolclips.h"
+#include "toolkit/videoaddaudiowidget.h"
+#include "toolkit/videocutterwidget.h"
+#include "toolkit/videorotatewidget.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(ToolClips::Corner)
+
+class TestToolArguments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rotateArgumentForms_data();
+    void rotateArgumentForms();
+    void rotationTurnsThePicture_data();
+    void rotationTurnsThePicture();
+    void addAudioKeepsVideoPacketsAndAddsOneAudio();
+    void cutCopiesTheStretchFromItsStart();
+    void probeNamesTheDuration();
+
+private:
+    QString runFfmpeg(const QStringList &arguments);
+
+    QTemporaryDir m_dir;
+    QString m_markerMp4;
+    QString m_markerMkv;
+};
+
+void TestToolArguments::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_markerMp4 = m_dir.filePath("marker.mp4");
+    m_markerMkv = m_dir.filePath("marker.mkv");
+    QString error;
+    QVERIFY2(ToolClips::makeMarkerClip(m_markerMp4, 2.0, &error), qPrintable(error));
+    QVERIFY2(ToolClips::makeMarkerClip(m_markerMkv, 2.0, &error), qPrintable(error));
+    QCOMPARE(ToolClips::markerCorner(m_markerMp4), ToolClips::Corner::TopLeft);
+}
+
+QString TestToolArguments::runFfmpeg(const QStringList &arguments)
+{
+    QString error;
+    ClipMaker::runFfmpeg(QStringList{"-hide_banner", "-nostdin"} + arguments, &error);
+    return error;
+}
+
+void TestToolArguments::rotateArgumentForms_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("rotateIndex");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("mp4 tag, suffix case kept") << "/v/A.Mp4" << 0
+        << QStringList{"-i", "/v/A.Mp4", "-metadata:s:v", "rotate=270", "-codec", "copy", "OUT"};
+    QTest::newRow("mkv 270 transposes") << "/v/clip.mkv" << 2
+        << QStringList{"-i", "/v/clip.mkv", "-vf", "transpose=cclock", "OUT"};
+    QTest::newRow("mov 90 transposes") << "/v/a.mov" << 0
+        << QStringList{"-i", "/v/a.mov", "-vf", "transpose=clock", "OUT"};
+    QTest::newRow("m4v 180 rotates") << "/v/a.m4v" << 1
+        << QStringList{"-i", "/v/a.m4v", "-vf", "rotate=180*PI/180", "OUT"};
+    QTest::newRow("no suffix, unknown index is 90") << "/v/clip" << 7
+        << QStringList{"-i", "/v/clip", "-vf", "transpose=clock", "OUT"};
+}
+
+void TestToolArguments::rotateArgumentForms()
+{
+    QFETCH(QString, input);
+    QFETCH(int, rotateIndex);
+    QFETCH(QStringList, expected);
+    QCOMPARE(VideoRotateWidget::rotateArguments(input, rotateIndex, "OUT"), expected);
+}
+
+void TestToolArguments::rotationTurnsThePicture_data()
+{
+    QTest::addColumn<bool>("mp4");
+    QTest::addColumn<int>("rotateIndex");
+    QTest::addColumn<int>("counterClockwiseTag");
+    QTest::addColumn<QSize>("codedSize");
+    QTest::addColumn<ToolClips::Corner>("corner");
+
+    const QSize wide(320, 240);
+    const QSize tall(240, 320);
+    // Every turn is clockwise. MP4: the tag turns the picture on playback (the
+    // tag counts counter-clockwise), the stored frames stay as they were.
+    QTest::newRow("mp4 90") << true << 0 << 270 << wide << ToolClips::Corner::TopRight;
+    QTest::newRow("mp4 180") << true << 1 << 180 << wide << ToolClips::Corner::BottomRight;
+    QTest::newRow("mp4 270") << true << 2 << 90 << wide << ToolClips::Corner::BottomLeft;
+    // Other containers: re-encoded with the turned size, nothing cut away.
+    QTest::newRow("mkv 90") << false << 0 << 0 << tall << ToolClips::Corner::TopRight;
+    QTest::newRow("mkv 180") << false << 1 << 0 << wide << ToolClips::Corner::BottomRight;
+    QTest::newRow("mkv 270") << false << 2 << 0 << tall << ToolClips::Corner::BottomLeft;
+}
+
+void TestToolArguments::rotationTurnsThePicture()
+{
+    QFETCH(bool, mp4);
+    QFETCH(int, rotateIndex);
+    QFETCH(int, counterClockwiseTag);
+    QFETCH(QSize, codedSize);
+    QFETCH(ToolClips::Corner, corner);
+
+    const QString input = mp4 ? m_markerMp4 : m_markerMkv;
+    const QString output = m_dir.filePath(QString("turned%1.%2").arg(rotateIndex).arg(mp4 ? "mp4" : "mkv"));
+    const QString error = runFfmpeg(VideoRotateWidget::rotateArguments(input, rotateIndex, output));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const MediaProbe probe = MediaProbe::probe(output);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.videoSize, codedSize);
+    QCOMPARE(probe.count("audio"), 1);
+    QCOMPARE((ToolClips::rotationTag(output) + 360) % 360, counterClockwiseTag);
+    QCOMPARE(ToolClips::markerCorner(output), corner);
+    if (mp4)
+        QCOMPARE(ToolClips::packetHash(output, "v:0"), ToolClips::packetHash(input, "v:0"));
+}
+
+void TestToolArguments::addAudioKeepsVideoPacketsAndAddsOneAudio()
+{
+    const QString video = m_dir.filePath("withsound.mp4");
+    const QString audio = m_dir.filePath("tune.mp3");
+    ClipMaker::Options audioOnly;
+    audioOnly.audioOnly = true;
+    audioOnly.audioFrequency = 880;
+    QString error;
+    QVERIFY2(ClipMaker::make(video, &error), qPrintable(error));
+    QVERIFY2(ClipMaker::make(audio, audioOnly, &error), qPrintable(error));
+
+    const QString output = m_dir.filePath("withsound_audio.mp4");
+    error = runFfmpeg(VideoAddAudioWidget::addAudioArguments(video, audio, output));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const MediaProbe probe = MediaProbe::probe(output);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.streams.size(), 2);
+    QCOMPARE(probe.count("video"), 1);
+    QCOMPARE(probe.count("audio"), 1);
+    QCOMPARE(ToolClips::packetHash(output, "v:0"), ToolClips::packetHash(video, "v:0"));
+    // The sound is the audio file's, not the video's own.
+    QVERIFY(ToolClips::packetHash(output, "a:0") != ToolClips::packetHash(video, "a:0"));
+}
+
+void TestToolArguments::cutCopiesTheStretchFromItsStart()
+{
+    const QString video = m_dir.filePath("six.mp4");
+    ClipMaker::Options options;
+    options.durationSeconds = 6;
+    QString error;
+    QVERIFY2(ClipMaker::make(video, options, &error), qPrintable(error));
+
+    const QString output = m_dir.filePath("six_cut.mp4");
+    const QStringList arguments = VideoCutterWidget::cutArguments(video, 2, 3, output);
+    QCOMPARE(arguments, (QStringList{"-ss", "00:00:02", "-i", video, "-c", "copy", "-t", "3", output}));
+    error = runFfmpeg(arguments);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const MediaProbe probe = MediaProbe::probe(output);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(qAbs(probe.durationSeconds - 3.0) < 0.15, qPrintable(QString::number(probe.durationSeconds)));
+    // testsrc draws a moving picture: the cut begins with the frame at 2 s.
+    const QString cutFrame = m_dir.filePath("cut.png");
+    const QString sourceFrame = m_dir.filePath("source.png");
+    QVERIFY(ClipMaker::extractFrame(output, cutFrame, 0.0));
+    QVERIFY(ClipMaker::extractFrame(video, sourceFrame, 2.0));
+    QCOMPARE(QImage(cutFrame), QImage(sourceFrame));
+}
+
+void TestToolArguments::probeNamesTheDuration()
+{
+    const QString video = m_dir.filePath("probe.mkv");
+    QString error;
+    QVERIFY2(ClipMaker::make(video, &error), qPrintable(error));
+    QCOMPARE(VideoCutterWidget::probeArguments(video), (QStringList{"-i", video}));
+    // ffmpeg ends with an error, as no output is named; its description stays.
+    ClipMaker::runFfmpeg(VideoCutterWidget::probeArguments(video), &error);
+    QVERIFY2(error.contains("Duration: 00:00:02.00"), qPrintable(error));
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestToolArguments)
+#include "test_toolarguments.moc"
