@@ -123,6 +123,11 @@ void DLItemData::createDriver()
     connect(m_timer_autoreparsed, SIGNAL(timeout()), this, SLOT(m_timer_autoreparsed_slots()));
 }
 
+QString DLItemData::errorText() const
+{
+    return m_dlObj ? m_dlObj->m_errorText : QString();
+}
+
 void DLItemData::killDriver()
 {
     if (m_dlObj)

@@ -79,6 +79,8 @@ public:
     static DBManagerThread::Statement saveSql(const DLItemInfo &info);
     int currentSpeed() const;
     int currentProgress();
+    // Why the item failed when its tool could not say it; empty otherwise.
+    QString errorText() const;
     static int parseSpeed(const QString &speedText);
 
 signals:

@@ -413,6 +413,7 @@ void DLJsonData::parseInfoJson(const QString &path)
         DLFormatItem *only = parseFormat(nullptr);
         only->kind = DL_FormatMuxed;
         only->format_id = m_defaultFormatId;
+        only->ext = m_defaultExt;
     }
 }
 
@@ -438,8 +439,12 @@ void DLJsonData::readInfoMember(const cJSON *member, bool &sawFormats)
             m_defaultFormatId = QString::number(number, 'g', 6);
         else if (!text.isEmpty())
             m_defaultFormatId = text;
+    } else if (key == "automatic_captions") {
+        m_hasAutoCaptions = cJSON_IsObject(member) && member->child;
     } else if (!text.isEmpty()) {
-        if (key == "title" || (key == "fulltitle" && m_title.isEmpty()))
+        if (key == "ext")
+            m_defaultExt = text;
+        else if (key == "title" || (key == "fulltitle" && m_title.isEmpty()))
             m_title = text;
         else if (key == "playlist_title" || (key == "playlist" && m_playlistTitle.isEmpty()))
             m_playlistTitle = text;

@@ -36,6 +36,10 @@ public:
     QString m_uploader;
     QString m_uploaderId;
     QString m_defaultFormatId;
+    // The record's own extension, for a record without a format list.
+    QString m_defaultExt;
+    // The record lists automatic captions in at least one language.
+    bool m_hasAutoCaptions = false;
     qint64 m_duration;
     qint64 m_viewCount;
 

@@ -35,6 +35,9 @@ QString cutToUtf8Bytes(QString name, int maxBytes)
     return name;
 }
 
+// What a stop may take of the GUI thread.
+constexpr int stopBudgetMs = 400;
+
 int drawRetryDelay()
 {
     return int(QRandomGenerator::global()->bounded(1000)) + 500;
@@ -92,6 +95,7 @@ DrovitzObj::~DrovitzObj()
 void DrovitzObj::getInfo(const QString &url, bool isList)
 {
     m_url = url;
+    m_errorText.clear();
     m_stepOk = true;
     m_tries = 5;
     m_convertFormat.clear();
@@ -113,6 +117,7 @@ void DrovitzObj::getInfo(const QString &url, bool isList)
 void DrovitzObj::startDownload(DLJsonData *djson)
 {
     m_tries = 5;
+    m_errorText.clear();
     downloadVideo(djson);
 }
 
@@ -124,8 +129,12 @@ bool DrovitzObj::killProcess()
     if (convertProcess->state() != QProcess::NotRunning)
         m_ffmpegJobAbandoned = true;
     dlThread_Timer->stop();
-    downLoadThread->stopGroup(400);
-    downLoadThread->close();
+    // The whole stop fits in its 400 ms: the grace plus the reap after SIGKILL.
+    downLoadThread->stopGroup(stopBudgetMs - ToolProcess::killReapMs);
+    // close() would wait for a leader not reaped yet; its late finish is
+    // ignored (m_killed) and the next start waits for it.
+    if (downLoadThread->state() == QProcess::NotRunning)
+        downLoadThread->close();
     return downLoadThread->state() == QProcess::NotRunning;
 }
 
@@ -164,12 +173,16 @@ QString DrovitzObj::outputBaseName() const
         name = m_infoJson->m_playlistTitle;
     if (name.isEmpty())
         name = m_infoJson->m_title;
-    name = name.trimmed();
+    name = removeSpecialChars(name.trimmed()).trimmed();
+    // A title made only of characters a file name cannot take ("../") gives
+    // way to the video's id, so that no file is named by its number alone.
     if (name.isEmpty())
-        name = m_infoJson->m_fileId;
+        name = removeSpecialChars(m_infoJson->m_fileId).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("video");
     if (downloadOptions().channelIndex && m_listIndex >= 0)
         name = QString::number(m_listIndex) + "-" + name;
-    return removeSpecialChars(name);
+    return name;
 }
 
 QString DrovitzObj::uniqueOutputPath(DLJsonData *djson, const QString &ext) const
@@ -615,9 +628,9 @@ void DrovitzObj::dlThread_Timer_slots()
     if (m_processFinished)
         return;
     qDebug("Process is timeout........");
-    // The stop reaps the tool and runs its finish, which may already have
-    // started the next run; closing the process afterwards would end that one.
-    downLoadThread->stopGroup(ToolProcess::defaultGraceMs);
+    // The finish comes from the event loop once the tool has ended, and
+    // treats the run as failed or retries.
+    downLoadThread->terminateGroup(ToolProcess::defaultGraceMs);
 }
 
 // ---- starting a tool ----
@@ -626,13 +639,19 @@ void DrovitzObj::startDownloader(const QString &program, const QStringList &argu
 {
     downLoadThread->setProcessEnvironment(toolEnvironment());
     startTimeoutTimer(watchdogSeconds);
-    if (program.isEmpty()) {
+    if (!m_proxyRefusal.isEmpty()) {
+        qDebug("%s", qUtf8Printable(m_proxyRefusal));
+        m_errorText = m_proxyRefusal;
+        // No retry can mend a setting: the run is the last one.
+        m_tries = 1;
+    } else if (program.isEmpty()) {
         qDebug("Downloader not found");
-        // Fails like a run that produced nothing, once the caller has set up its state.
-        QTimer::singleShot(0, this, [this] { downLoadThread_Finished(-1); });
+    } else {
+        downLoadThread->startTool(program, arguments);
         return;
     }
-    downLoadThread->startTool(program, arguments);
+    // Fails like a run that produced nothing, once the caller has set up its state.
+    QTimer::singleShot(0, this, [this] { downLoadThread_Finished(-1); });
 }
 
 QProcessEnvironment DrovitzObj::toolEnvironment() const

@@ -69,6 +69,9 @@ public:
     // The title a list gave this entry; it names the file.
     QString m_listEntryTitle;
     int m_retryDelay;
+    // Why the last run failed when the tool's output cannot say it (a proxy
+    // setting the runs refuse); empty otherwise. Translated, free of secrets.
+    QString m_errorText;
 
     // Entry points of the item.
     void getInfo(const QString &url, bool isList);
@@ -214,6 +217,9 @@ private:
     void finishSingleFile();
     void moveWorkFileIntoPlace();
     QString usableProxy(const QString &proxy) const;
+    // The program proxy ready for a command line; sets m_proxyRefusal when
+    // the setting is not a proxy address.
+    QString chosenProgramProxy();
     void addProxyArgument(QStringList &args, const QString &option, const QString &value, const QString &proxy);
     void addExternalDownloader(QStringList &args, const QString &proxy);
     void addSubtitleArguments(QStringList &args);
@@ -231,6 +237,8 @@ private:
     bool m_infoWasCached = false;
     // A proxy with user info, handed to the tool through its environment.
     QString m_credentialProxy;
+    // Set while the program proxy is malformed: no run starts then.
+    QString m_proxyRefusal;
 
 private slots:
     void downLoadThread_StartFailed(QProcess::ProcessError error);

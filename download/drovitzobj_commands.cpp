@@ -93,6 +93,20 @@ QString DrovitzObj::usableProxy(const QString &text) const
     return QString();
 }
 
+QString DrovitzObj::chosenProgramProxy()
+{
+    m_proxyRefusal.clear();
+    const QString written = programProxy().userProxy.trimmed();
+    const QString proxy = usableProxy(written);
+    // Going direct or through the system's proxy instead could reach the site
+    // from an address the person meant to keep private.
+    if (proxy.isEmpty() && !written.isEmpty())
+        m_proxyRefusal = tr("The proxy in Settings (%1) is not a valid address with a port. "
+                            "Correct the proxy setting or turn it off.")
+                             .arg(redactProxyCredentials(written));
+    return proxy;
+}
+
 void DrovitzObj::addProxyArgument(QStringList &args, const QString &option, const QString &value,
                                   const QString &proxy)
 {
@@ -106,10 +120,10 @@ void DrovitzObj::addProxyArgument(QStringList &args, const QString &option, cons
 void DrovitzObj::addCommonArguments(QStringList &args, bool alwaysSystemProxy)
 {
     m_credentialProxy.clear();
-    QString proxy = usableProxy(programProxy().userProxy);
+    QString proxy = chosenProgramProxy();
     if (!proxy.isEmpty()) {
         qDebug("Set proxy: %s", qUtf8Printable(redactProxyCredentials(proxy)));
-    } else if (alwaysSystemProxy || m_tries <= 3) {
+    } else if (m_proxyRefusal.isEmpty() && (alwaysSystemProxy || m_tries <= 3)) {
         proxy = usableProxy(systemProxyCandidate(m_tries));
         if (!proxy.isEmpty()) {
             m_autoProxy = proxy;
@@ -148,8 +162,8 @@ void DrovitzObj::addExternalDownloader(QStringList &args, const QString &proxy)
 void DrovitzObj::addYougetArguments(QStringList &args)
 {
     m_credentialProxy.clear();
-    QString proxy = usableProxy(programProxy().userProxy);
-    if (proxy.isEmpty() && m_tries <= 3) {
+    QString proxy = chosenProgramProxy();
+    if (proxy.isEmpty() && m_proxyRefusal.isEmpty() && m_tries <= 3) {
         autoReadIEProxyConfig();
         proxy = usableProxy(programProxy().systemProxy);
     }

@@ -2,11 +2,10 @@
 
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
+#include "download/ffmpegfilejob.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
-#include "platform/toolprocess.h"
 #include "services/folders.h"
-#include "services/toolpaths.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,8 +18,6 @@ namespace {
 
 constexpr int infoFreshDays = 5;
 constexpr int listFreshDays = 1;
-// Subtitle and thumbnail conversions are small; this only stops a hung ffmpeg.
-constexpr int smallJobLimitMs = 60000;
 
 bool isFresh(const QString &storedDate, int days)
 {
@@ -64,28 +61,16 @@ QFileInfoList plainFiles(const QString &folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
 }
 
-// Runs a short ffmpeg job to its end; a half-written output is worse than none.
-// A name that is taken is left alone: ffmpeg never overwrites (-n) and nothing
-// that stood there before is removed.
-void runFfmpegToFile(const QStringList &arguments, const QString &outputPath)
-{
-    if (pathIsTaken(outputPath))
-        return;
-    ToolProcess ffmpeg;
-    ffmpeg.startTool(getFFmpegPath(), QStringList{"-n"} + arguments);
-    if (ffmpeg.waitForFinished(smallJobLimitMs) && ffmpeg.exitStatus() == QProcess::NormalExit
-        && ffmpeg.exitCode() == 0)
-        return;
-    ffmpeg.stopGroup(0);
-    QFile::remove(outputPath);
-}
+// What the srt copy and the thumbnail's jpg may hold of the GUI thread; a
+// slower ffmpeg finishes later on its own.
+constexpr int srtCopyWaitMs = 1000;
+constexpr int thumbJpgWaitMs = 1000;
 
-void makeSrtCopy(const QString &vttPath)
+QString srtPathOf(const QString &vttPath)
 {
     QString srtPath = vttPath;
     srtPath.chop(3);
-    srtPath += "srt";
-    runFfmpegToFile({"-i", vttPath, srtPath}, srtPath);
+    return srtPath + "srt";
 }
 
 } // namespace
@@ -251,7 +236,7 @@ void DrovitzObj::moveSubtitleFiles()
         if (!moveWithoutReplacing(file.absoluteFilePath(), target))
             continue;
         if (target.endsWith("vtt", Qt::CaseInsensitive))
-            makeSrtCopy(target);
+            FfmpegFileJob::run({"-i", target, srtPathOf(target)}, srtPathOf(target), srtCopyWaitMs, this);
     }
 }
 
@@ -268,5 +253,5 @@ void DrovitzObj::ensureThumbJpg()
         QFile::rename(source, jpgPath);
         return;
     }
-    runFfmpegToFile({"-i", source, "-frames:v", "1", jpgPath}, jpgPath);
+    FfmpegFileJob::run({"-i", source, "-frames:v", "1", jpgPath}, jpgPath, thumbJpgWaitMs, this);
 }

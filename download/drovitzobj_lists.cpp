@@ -133,7 +133,11 @@ void DrovitzObj::parseSubtitlesList(const QString &text)
 {
     if (text.isEmpty())
         return;
-    if (text.indexOf("has no subtitles") > 0 && text.indexOf("has no automatic captions") > 0)
+    // yt-dlp leaves out the captions line when the site has no captions at
+    // all; the info record then lists none, which is as final an answer.
+    const bool noCaptions = text.indexOf("has no automatic captions") > 0
+                            || (m_infoJson && !m_infoJson->m_hasAutoCaptions);
+    if (text.indexOf("has no subtitles") > 0 && noCaptions)
         m_noSubtitles = true;
     QStringList takenSubtitles;
     QStringList takenCaptions;

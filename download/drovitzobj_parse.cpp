@@ -116,12 +116,7 @@ void DrovitzObj::parseDownloadLine(DLJsonData *djson, const QString &text)
     } else if (trimmed.contains("ERROR: unable to download video data:")) {
         // Stopped from the event loop so that the finish handler never runs
         // inside this parse.
-        QTimer::singleShot(0, this, [this] {
-            if (auto *tool = qobject_cast<ToolProcess *>(downLoadThread))
-                tool->stopGroup(400);
-            else
-                downLoadThread->kill();
-        });
+        QTimer::singleShot(0, this, [this] { downLoadThread->terminateGroup(400); });
     }
     if (m_partIndex >= 0)
         countDownloadPart(text);

@@ -5,10 +5,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace {
-// After SIGKILL the leader is reaped by QProcess; this bounds that wait.
-constexpr int kReapMs = 2000;
+#include <QTimer>
 
+namespace {
 bool groupHasMembers(qint64 groupId)
 {
     return groupId > 1 && ::kill(-static_cast<pid_t>(groupId), 0) == 0;
@@ -18,7 +17,10 @@ bool groupHasMembers(qint64 groupId)
 ToolProcess::ToolProcess(QObject *parent)
     : QProcess(parent)
 {
-    connect(this, &QProcess::started, this, [this] { m_groupId = processId(); });
+    connect(this, &QProcess::started, this, [this] {
+        m_groupId = processId();
+        ++m_runSerial;
+    });
     // The kernel keeps a group id reserved while any member lives; once the
     // group is empty the id is forgotten so that a reused id is never hit.
     connect(this, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
@@ -35,6 +37,9 @@ ToolProcess::~ToolProcess()
 
 void ToolProcess::startTool(const QString &program, const QStringList &arguments)
 {
+    // A stopped leader that was not reaped in time must be gone before the next start.
+    if (state() != QProcess::NotRunning)
+        waitForFinished(killReapMs);
     setStandardInputFile(QProcess::nullDevice());
     start(program, arguments);
 }
@@ -60,18 +65,39 @@ void ToolProcess::signalGroup(int signalNumber) const
         ::kill(static_cast<pid_t>(m_groupId), signalNumber);
 }
 
-void ToolProcess::stopGroup(int graceMs)
+bool ToolProcess::terminateLeaderGroup()
 {
     if (m_groupId == 0 && state() != QProcess::NotRunning)
         m_groupId = processId();
     if (m_groupId <= 1)
-        return;
+        return false;
     signalGroup(SIGTERM);
+    return true;
+}
+
+void ToolProcess::stopGroup(int graceMs)
+{
+    if (!terminateLeaderGroup())
+        return;
     if (state() != QProcess::NotRunning)
         waitForFinished(graceMs);
     // Helpers may outlive the leader; the final SIGKILL reaches them too.
     signalGroup(SIGKILL);
     if (state() != QProcess::NotRunning)
-        waitForFinished(kReapMs);
+        waitForFinished(killReapMs);
     m_groupId = 0;
+}
+
+void ToolProcess::terminateGroup(int graceMs)
+{
+    if (!terminateLeaderGroup())
+        return;
+    const quint64 serial = m_runSerial;
+    const qint64 group = m_groupId;
+    QTimer::singleShot(graceMs, this, [this, serial, group] {
+        // The finish forgets an emptied group; helpers that outlived the
+        // leader keep it, and are the ones this SIGKILL is for.
+        if (serial == m_runSerial && group == m_groupId)
+            signalGroup(SIGKILL);
+    });
 }

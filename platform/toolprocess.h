@@ -20,10 +20,19 @@ public:
     // Starts program with arguments; stdin is the null device.
     void startTool(const QString &program, const QStringList &arguments);
 
+    // After SIGKILL, how long stopGroup() waits to reap the leader.
+    static constexpr int killReapMs = 80;
+
     // Sends SIGTERM to the tool's process group, waits up to graceMs for the
     // leader to end, then sends SIGKILL to the group. Blocks at most graceMs
-    // plus a short reap; a process that is not running is left alone.
+    // plus killReapMs; a leader that is slower still is reaped afterwards
+    // from the event loop (finished() comes then). A process that is not
+    // running is left alone.
     void stopGroup(int graceMs = defaultGraceMs);
+
+    // The same without blocking: SIGTERM now, SIGKILL to the group graceMs
+    // later unless this run has ended by then.
+    void terminateGroup(int graceMs = defaultGraceMs);
 
     // The process group id of the running tool, 0 when none runs.
     qint64 processGroupId() const;
@@ -33,6 +42,10 @@ protected:
 
 private:
     void signalGroup(int signalNumber) const;
+    // Sends SIGTERM to the tool's group; false when there is none.
+    bool terminateLeaderGroup();
 
     qint64 m_groupId = 0;
+    // Counts starts, so that a late SIGKILL never reaches a later run.
+    quint64 m_runSerial = 0;
 };

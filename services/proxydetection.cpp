@@ -55,7 +55,11 @@ QString localProxyFromConfigText(const QString &text)
 
 void parseLocalProxy(const QString &address)
 {
-    const QString proxy = localProxyFromConfigText(PacTextFetcher::fetchOnce(address));
+    // The address itself counts too: a configuration server on 127.0.0.1
+    // is the proxy program's own, on its proxy port.
+    QString proxy = localProxyFromConfigText(PacTextFetcher::fetchOnce(address));
+    if (proxy.isEmpty())
+        proxy = localProxyFromConfigText(address);
     if (!proxy.isEmpty())
         programProxy().systemProxy = proxy;
 }

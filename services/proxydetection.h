@@ -8,7 +8,8 @@
 void autoReadIEProxyConfig();
 
 // Sets programProxy().systemProxy from the configuration text at address when
-// one of its loopback patterns yields a port; leaves it unchanged otherwise.
+// one of its loopback patterns yields a port, else from the address itself
+// when it names a server on 127.0.0.1 with a port; leaves it unchanged otherwise.
 void parseLocalProxy(const QString &address);
 
 // The loopback proxy named in a configuration text: "socks5://127.0.0.1:p",

@@ -1,30 +1,41 @@
-// Downloads one large local file through DrovitzObj (analysis + download) and
-// with one plain yt-dlp call, several rounds, and prints the ratio of wall
-// times and the peak memory of this process. The HTTP server runs in a child
-// process so that its buffers do not count.
+// Downloads one large local file, side by side in each round:
+//   driver  DrovitzObj: analysis, then the download step
+//   (a)     one plain yt-dlp call
+//   (b)     yt-dlp -J, then yt-dlp -f ID
+//   (c)     the tool calls the driver made, replayed one after another
+//           without waits
+// and the download step with aria2c against yt-dlp --downloader aria2c.
+// Prints medians, every ratio, and the peak memory of this process. The HTTP
+// server runs in a child process so that its buffers do not count.
 //
 //     bench_drovitz [rounds] [megabytes]
 
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/drovitzobj.h"
+#include "platform/toolprocess.h"
 #include "services/processvalues.h"
 #include "tests/support/localhttpserver.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/testsandbox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -69,46 +80,139 @@ bool waitFor(QObject *sender, const char *signal)
     return loop.exec() == 0;
 }
 
-// Analysis and download of url through the driver; the wall time in ms, -1 on failure.
-qint64 driverRound(const QString &url, const QString &saveFolder)
+struct Command
 {
+    QString program;
+    QStringList arguments;
+};
+
+struct DriverTimes
+{
+    qint64 total = -1;
+    qint64 download = -1;
+    QString itemFolder;
+    QList<Command> commands;   // every tool start, in order
+};
+
+// Analysis and download of url through the driver, with aria2c when asked.
+DriverTimes driverRound(const QString &url, const QString &saveFolder, bool aria2c)
+{
+    DriverTimes times;
+    downloadSpeedLimit = aria2c ? QStringLiteral("speedl") : QString();
     QElapsedTimer timer;
     timer.start();
     DrovitzObj driver;
+    QObject::connect(driver.downLoadThread, &QProcess::started, [&times, &driver] {
+        times.commands.append({driver.downLoadThread->program(), driver.downLoadThread->arguments()});
+    });
     driver.getInfo(url, false);
     if (!waitFor(&driver, SIGNAL(getInfoFinished())) || !driver.m_stepOk || !driver.m_infoJson)
-        return -1;
+        return times;
     DLJsonData *record = driver.m_infoJson;
     QString formatId = record->m_defaultFormatId;
     record->selectFormatById(formatId);
     if (!record->m_selected)
-        return -1;
+        return times;
     driver.m_formatId = record->m_selected->format_id;
     driver.m_saveFolder = saveFolder;
-    std::printf("  analysis %lld ms\n", timer.elapsed());
+    QElapsedTimer download;
+    download.start();
     driver.startDownload(record);
     if (!waitFor(&driver, SIGNAL(downloadFinished(void *))) || record->m_status != 3)
-        return -1;
-    const qint64 elapsed = timer.elapsed();
+        return times;
+    times.download = download.elapsed();
+    times.total = timer.elapsed();
+    times.itemFolder = driver.m_itemFolder;
     QFile::remove(record->m_outputPath);
-    return elapsed;
+    return times;
 }
 
-qint64 plainRound(const QString &url, const QString &saveFolder)
+bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
 {
-    QElapsedTimer timer;
-    timer.start();
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
-    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.setProcessChannelMode(QProcess::SeparateChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(waitLimitMs) || tool.exitStatus() != QProcess::NormalExit)
+        return false;
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return tool.exitCode() == 0;
+}
+
+QString ytdlp()
+{
+    return QStandardPaths::findExecutable("yt-dlp");
+}
+
+// (a): one plain call, optionally through aria2c.
+qint64 plainRound(const QString &url, const QString &saveFolder, bool aria2c)
+{
     const QString out = saveFolder + "/plain.mp4";
-    tool.start(QStandardPaths::findExecutable("yt-dlp"), {"--no-warnings", "-o", out, "--", url});
-    if (!tool.waitForFinished(waitLimitMs) || tool.exitCode() != 0)
+    QStringList args{"--no-warnings", "-o", out};
+    if (aria2c)
+        args << "--downloader" << "aria2c";
+    QElapsedTimer timer;
+    timer.start();
+    if (!runTool(ytdlp(), args << "--" << url))
         return -1;
-    tool.readAll();
     const qint64 elapsed = timer.elapsed();
     QFile::remove(out);
     return elapsed;
+}
+
+// (b): the info JSON, then the download of its format.
+qint64 jsonThenFormatRound(const QString &url, const QString &saveFolder)
+{
+    const QString out = saveFolder + "/twostep.mp4";
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray json;
+    if (!runTool(ytdlp(), {"--no-warnings", "-J", "--", url}, &json))
+        return -1;
+    const QString formatId = QJsonDocument::fromJson(json).object().value("format_id").toString();
+    if (formatId.isEmpty() || !runTool(ytdlp(), {"--no-warnings", "-f", formatId, "-o", out, "--", url}))
+        return -1;
+    const qint64 elapsed = timer.elapsed();
+    QFile::remove(out);
+    return elapsed;
+}
+
+// The item folder's tool outputs, so that a replay makes them again.
+void removeToolOutputs(const QString &itemFolder)
+{
+    QDir folder(itemFolder);
+    for (const QString &name : folder.entryList({"*.json", "thumb.*"}, QDir::Files | QDir::Hidden))
+        folder.remove(name);
+}
+
+// (c): the driver's own tool calls, one after another without waits.
+qint64 replayRound(const QList<Command> &commands, const QString &itemFolder)
+{
+    removeToolOutputs(itemFolder);
+    QElapsedTimer timer;
+    timer.start();
+    for (const Command &command : commands) {
+        QProcess tool;
+        tool.setStandardInputFile(QProcess::nullDevice());
+        tool.start(command.program, command.arguments);
+        if (!tool.waitForFinished(waitLimitMs))
+            return -1;
+        tool.readAll();
+    }
+    const qint64 elapsed = timer.elapsed();
+    for (const Command &command : commands) {
+        const int output = command.arguments.indexOf("-o") + 1;
+        if (output > 0 && output < command.arguments.size() && !command.arguments.at(output).contains("%("))
+            QFile::remove(command.arguments.at(output));
+    }
+    return elapsed;
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 long peakMemoryKb()
@@ -122,12 +226,15 @@ long peakMemoryKb()
 
 int main(int argc, char *argv[])
 {
+    // The server child makes no sandbox of its own, so nothing is left behind
+    // however it ends.
+    if (argc == 3 && std::strcmp(argv[1], "--serve") == 0) {
+        QCoreApplication app(argc, argv);
+        return serve(app.arguments().at(2));
+    }
     TestSandbox::setUp();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == "--serve")
-        return serve(args.at(2));
-
     const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 3;
     const qint64 megabytes = args.size() > 2 ? qMax(1, args.at(2).toInt()) : 200;
     TestSandbox::createDocuments();
@@ -144,29 +251,55 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString pageUrl = QString::fromUtf8(server.readLine()).trimmed();
-    downloadSpeedLimit.clear();
 
-    qint64 driverTotal = 0;
-    qint64 plainTotal = 0;
-    for (int round = 1; round <= rounds; ++round) {
-        // A new query per round, so that no item-folder cache is reused.
+    QList<qint64> driverTotal, driverDownload, plain, twoStep, replay, driverAria, plainAria;
+    bool failed = false;
+    for (int round = 1; round <= rounds && !failed; ++round) {
+        // A new query per run, so that no item-folder cache is reused.
         const QString url = pageUrl + "?round=" + QString::number(round);
-        const qint64 driverMs = driverRound(url, work);
-        const qint64 plainMs = plainRound(url, work);
-        if (driverMs < 0 || plainMs < 0) {
+        const DriverTimes driver = driverRound(url, work, false);
+        const qint64 replayMs = replayRound(driver.commands, driver.itemFolder);
+        const qint64 plainMs = plainRound(url, work, false);
+        const qint64 twoStepMs = jsonThenFormatRound(url, work);
+        const DriverTimes aria = driverRound(url + "&aria2c", work, true);
+        const qint64 plainAriaMs = plainRound(url, work, true);
+        failed = driver.total < 0 || replayMs < 0 || plainMs < 0 || twoStepMs < 0 || aria.total < 0
+                 || plainAriaMs < 0;
+        if (failed) {
             std::fprintf(stderr, "round %d failed\n", round);
-            server.kill();
-            server.waitForFinished();
-            return 1;
+            break;
         }
-        driverTotal += driverMs;
-        plainTotal += plainMs;
-        std::printf("round %d: driver %lld ms, plain yt-dlp %lld ms\n", round, driverMs, plainMs);
+        driverTotal << driver.total;
+        driverDownload << driver.download;
+        replay << replayMs;
+        plain << plainMs;
+        twoStep << twoStepMs;
+        driverAria << aria.download;
+        plainAria << plainAriaMs;
+        std::printf("round %d: driver %lld ms (download %lld, %d tool runs), (a) %lld, (b) %lld, (c) %lld; "
+                    "aria2c: driver download %lld, yt-dlp --downloader aria2c %lld\n",
+                    round, driver.total, driver.download, int(driver.commands.size()), plainMs, twoStepMs,
+                    replayMs, aria.download, plainAriaMs);
+        std::fflush(stdout);
     }
-    server.kill();
-    server.waitForFinished();
-    std::printf("file: %lld MB, rounds: %d\n", megabytes, rounds);
-    std::printf("wall time ratio driver/plain: %.2f\n", double(driverTotal) / double(plainTotal));
+    server.terminate();
+    if (!server.waitForFinished(5000)) {
+        server.kill();
+        server.waitForFinished();
+    }
+    if (failed)
+        return 1;
+    const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+    std::printf("file: %lld MB, rounds: %d, medians in ms\n", megabytes, rounds);
+    std::printf("driver %lld, (a) plain %lld, (b) -J then -f %lld, (c) the driver's calls replayed %lld\n",
+                median(driverTotal), median(plain), median(twoStep), median(replay));
+    std::printf("driver/(a): %.2f\n", ratio(median(driverTotal), median(plain)));
+    std::printf("driver/(b): %.2f\n", ratio(median(driverTotal), median(twoStep)));
+    std::printf("driver/(c): %.2f, driver - (c): %lld ms\n", ratio(median(driverTotal), median(replay)),
+                median(driverTotal) - median(replay));
+    std::printf("download step/(a): %.2f\n", ratio(median(driverDownload), median(plain)));
+    std::printf("aria2c download step/yt-dlp --downloader aria2c: %.2f\n",
+                ratio(median(driverAria), median(plainAria)));
     std::printf("peak memory of this process: %ld KB\n", peakMemoryKb());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "tests/support/testsandbox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -348,8 +349,9 @@ void TestDrovitzObjFolder::moveSubtitleFilesMakesSrtCopies()
 
     for (const QString lang : {"en", "de"}) {
         QVERIFY(QFileInfo::exists(save + "/Clip (1)." + lang + ".vtt"));
-        const QByteArray srt = TestFiles::read(save + "/Clip (1)." + lang + ".srt");
-        QVERIFY2(srt.contains("00:00:00,000 --> 00:00:01,500"), srt.constData());
+        // A busy machine's ffmpeg may finish after the call.
+        const QString srtPath = save + "/Clip (1)." + lang + ".srt";
+        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(srtPath).contains("00:00:00,000 --> 00:00:01,500"), 30000);
         QVERIFY(!QFileInfo::exists(base + "." + lang + ".vtt"));
     }
     QVERIFY(QFileInfo::exists(base + ".mp4.ytdl"));
@@ -366,17 +368,23 @@ void TestDrovitzObjFolder::moveSubtitleFilesKeepsExtensionTextInTitle()
 
     m_driver->moveSubtitleFiles();
     QVERIFY(QFileInfo::exists(save + "/best mp4 clip.en.vtt"));
-    QVERIFY(QFileInfo::exists(save + "/best mp4 clip.en.srt"));
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(save + "/best mp4 clip.en.srt").contains("-->"), 30000);
 }
 
+// The copy holds the caller for at most a second; a slower ffmpeg finishes
+// through its own finish signal, and a failed copy leaves nothing behind.
 void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion_data()
 {
     QTest::addColumn<QByteArray>("ffmpegBody");
     QTest::addColumn<QByteArray>("srt");
-    // The srt path is the stand-in's fourth argument (after "-n").
-    QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\nsleep 1.5\nprintf whole > \"$4\"\n")
+    // The srt path is the stand-in's fourth argument (after "-n"); a hanging
+    // stand-in goes on once the test writes the srt path + ".go".
+    const QByteArray hangUntilGo = "while [ ! -e \"$4.go\" ]; do sleep 0.05; done\n";
+    QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\n" + hangUntilGo + "printf whole > \"$4\"\n")
                                           << QByteArray("whole");
     QTest::newRow("fails half-way") << QByteArray("#!/bin/sh\nprintf half > \"$4\"\nexit 1\n") << QByteArray();
+    QTest::newRow("hangs half-written, then fails")
+        << QByteArray("#!/bin/sh\nprintf half > \"$4\"\n" + hangUntilGo + "exit 1\n") << QByteArray();
 }
 
 void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
@@ -392,14 +400,22 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
     QVERIFY(TestFiles::write(base + ".en.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nHi\n"));
     const QString save = TestSandbox::makeFolder("slow-srt");
     record->m_outputPath = save + "/Clip.mp4";
+    const QString srtPath = save + "/Clip.en.srt";
 
+    QElapsedTimer timer;
+    timer.start();
     m_driver->moveSubtitleFiles();
+    const qint64 elapsed = timer.elapsed();
     qputenv("PATH", path);
 
+    QVERIFY2(elapsed < 1000 + 250, qPrintable(QString::number(elapsed)));
     QVERIFY(QFileInfo::exists(save + "/Clip.en.vtt"));
-    QCOMPARE(QFileInfo::exists(save + "/Clip.en.srt"), !srt.isEmpty());
-    if (!srt.isEmpty())
-        QCOMPARE(TestFiles::read(save + "/Clip.en.srt"), srt);
+    QVERIFY(TestFiles::write(srtPath + ".go", ""));
+    if (srt.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(srtPath), 10000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(TestFiles::read(srtPath), srt, 10000);
+    }
 }
 
 void TestDrovitzObjFolder::savedVttFile()

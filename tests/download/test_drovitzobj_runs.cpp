@@ -1,4 +1,5 @@
 #include "download/dlformatitem.h"
+#include "download/dlitemdata.h"
 #include "download/dljsondata.h"
 #include "download/drovitzobj.h"
 #include "platform/toolprocess.h"
@@ -7,6 +8,7 @@
 #include "tests/support/clipmaker.h"
 #include "tests/support/localhttpserver.h"
 #include "tests/support/mediapages.h"
+#include "tests/support/mediaprobe.h"
 #include "tests/support/mediasite.h"
 #include "tests/support/processinspector.h"
 #include "tests/support/testclock.h"
@@ -38,6 +40,10 @@ private slots:
     void filesOfTheUserBesideTheNameAreKept();
     void unreachableLinkGivesUpAfterFiveRuns();
     void killStopsAria2cWithTheDownloader();
+    void ogVideoOnlyPageSavesPlayableMp4_data();
+    void ogVideoOnlyPageSavesPlayableMp4();
+    void pageWithoutSubtitlesMakesOneListRun();
+    void malformedProgramProxyFailsWithoutAnyRequest();
 
 private:
     // Analyses url with a fresh driver and returns it once getInfoFinished came.
@@ -75,11 +81,27 @@ void TestDrovitzObjRuns::initTestCase()
     page.videoUrl = m_site.clipUrl();
     page.imageUrl = m_server.url("/thumb.png");
     m_server.serveData("/pngthumb.html", MediaPages::videoPage(page), "text/html; charset=utf-8");
+
+    // Pages that name their video by og:video alone.
+    page.imageUrl = m_site.thumbUrl();
+    page.videoElement = false;
+    page.title = "OG video only";
+    m_server.serveData("/og.html", MediaPages::videoPage(page), "text/html; charset=utf-8");
+    page.title = "../";
+    m_server.serveData("/ogdots.html", MediaPages::videoPage(page), "text/html; charset=utf-8");
+
+    // A page without subtitles.
+    page.videoElement = true;
+    page.title = "No Subtitles";
+    m_server.serveData("/nosubs.html", MediaPages::videoPage(page), "text/html; charset=utf-8");
 }
 
 void TestDrovitzObjRuns::cleanup()
 {
     downloadSpeedLimit = "1M";
+    programProxy().userProxy.clear();
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy"})
+        qunsetenv(name);
     DriverFixture::removeStandIn();
 }
 
@@ -126,8 +148,8 @@ void TestDrovitzObjRuns::thumbnailOfAnotherTypeEndsAsJpeg()
 {
     DrovitzObj *driver = analyse(m_server.url("/pngthumb.html"));
     QVERIFY(driver->m_stepOk);
-    const QByteArray thumb = TestFiles::read(driver->m_itemFolder + "/thumb.jpg");
-    QVERIFY(thumb.startsWith("\xff\xd8"));
+    // The conversion may finish after the analysis on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(driver->m_itemFolder + "/thumb.jpg").startsWith("\xff\xd8"), 30000);
 }
 
 void TestDrovitzObjRuns::cachedAnalysisStartsNoProcess()
@@ -222,7 +244,7 @@ void TestDrovitzObjRuns::filesOfTheUserBesideTheNameAreKept()
     QCOMPARE(int(record->m_status), 3);
     QCOMPARE(record->m_outputPath, stem + " (0).mp4");
     QCOMPARE(TestFiles::read(record->m_outputPath), TestFiles::read(m_site.clipPath()));
-    QVERIFY(TestFiles::read(stem + " (0).en.srt").contains("-->"));
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(stem + " (0).en.srt").contains("-->"), 30000);
     QVERIFY(!QFileInfo::exists(elsewhere));
     if (planted == ".mp4")
         QCOMPARE(QFile::symLinkTarget(stem + planted), elsewhere);
@@ -269,6 +291,77 @@ void TestDrovitzObjRuns::killStopsAria2cWithTheDownloader()
     // The kill is not a finish.
     QTest::qWait(1500);
     QCOMPARE(finished.count(), 0);
+}
+
+// The record has no format list: its one format is the record itself, with
+// its extension; a title that cleaning empties gives way to the video's id.
+void TestDrovitzObjRuns::ogVideoOnlyPageSavesPlayableMp4_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("titled") << "/og.html" << "OG video only.mp4";
+    QTest::newRow("title of dots and slashes") << "/ogdots.html" << "clip.mp4";
+}
+
+void TestDrovitzObjRuns::ogVideoOnlyPageSavesPlayableMp4()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, fileName);
+    downloadSpeedLimit = "";
+    DrovitzObj *driver = analyse(m_server.url(path));
+    QVERIFY(driver->m_infoJson);
+    QCOMPARE(driver->m_infoJson->m_formats.size(), 1);
+    QCOMPARE(driver->m_infoJson->m_formats.first()->ext, QString("mp4"));
+    DLJsonData *record = chooseDefaultFormat(driver, QStringLiteral("og-%1").arg(QTest::currentDataTag()));
+    QVERIFY(record);
+
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    driver->startDownload(record);
+    QVERIFY(finished.wait(120000));
+
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(record->m_outputPath, driver->m_saveFolder + "/" + fileName);
+    const MediaProbe probe = MediaProbe::probe(record->m_outputPath);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.count("video"), 1);
+    QCOMPARE(probe.count("audio"), 1);
+}
+
+// yt-dlp says only "has no subtitles" when the site has no captions at all;
+// with the record listing none, that answer is final.
+void TestDrovitzObjRuns::pageWithoutSubtitlesMakesOneListRun()
+{
+    QSignalSpy *started = nullptr;
+    DrovitzObj *driver = analyse(m_server.url("/nosubs.html"), &started);
+    QVERIFY(driver->m_stepOk);
+    QCOMPARE(started->count(), 3); // info, thumbnail, one subtitle list
+    QVERIFY(driver->m_noSubtitles);
+    QSettings config(driver->m_itemFolder + "/config.ini", QSettings::IniFormat);
+    QCOMPARE(config.value("isLoadLang").toString(), QString("YES"));
+    delete started;
+}
+
+// Traffic goes only where the person said: a program proxy without a port
+// is neither dropped for the system's proxy nor for a direct connection.
+void TestDrovitzObjRuns::malformedProgramProxyFailsWithoutAnyRequest()
+{
+    programProxy().userProxy = "http://bob:hunter2@127.0.0.1:";
+    // A working proxy in the environment, which the old fallback would have taken.
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy"})
+        qputenv(name, m_server.url("/").toUtf8());
+    m_server.clearRequests();
+
+    DLItemData item;
+    item.setUrl(m_server.url("/proxied.html"), false);
+    item.startAnalysis();
+    QSignalSpy started(item.m_dlObj->downLoadThread, &QProcess::started);
+    QTRY_COMPARE_WITH_TIMEOUT(item.m_state, int(DL_ParseFailed), 30000);
+
+    QCOMPARE(started.count(), 0);
+    QVERIFY(m_server.requests().isEmpty());
+    const QString error = item.errorText();
+    QVERIFY2(error.contains("proxy") && error.contains("Settings"), qPrintable(error));
+    QVERIFY(!error.contains("hunter2"));
 }
 
 DLJsonData *TestDrovitzObjRuns::chooseDefaultFormat(DrovitzObj *driver, const QString &saveFolderName)

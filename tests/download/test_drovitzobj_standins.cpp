@@ -10,6 +10,7 @@
 #include "tests/support/testsandbox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -30,6 +31,7 @@ private slots:
     void killedRunReadsNoClosedPipe();
     void stepsBeforeAKillAreDropped();
     void runStartedAfterTheWatchdogKeepsGoing();
+    void stopOfAToolIgnoringTermReturnsWithin400Ms();
 
 private:
     DrovitzObj *driverWithRecord(const QString &saveFolder);
@@ -235,6 +237,26 @@ void TestDrovitzObjStandIns::runStartedAfterTheWatchdogKeepsGoing()
     QCOMPARE(driver->downLoadThread->state(), QProcess::Running);
     QCOMPARE(recorder.warnings(), QStringList());
     driver->killProcess();
+}
+
+void TestDrovitzObjStandIns::stopOfAToolIgnoringTermReturnsWithin400Ms()
+{
+    DriverFixture::installStandIn("#!/bin/sh\ntrap '' TERM\nsleep 600 &\nwait\nsleep 600\n");
+    auto *driver = new DrovitzObj(this);
+    QSignalSpy started(driver->downLoadThread, &QProcess::started);
+    driver->getInfo(DriverFixture::closedPortUrl("/stop"), false);
+    QVERIFY(started.wait(30000));
+    const qint64 group = driver->downLoadThread->processGroupId();
+    // The trap is set once the shell has started its sleep.
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessInspector::processGroupMembers(group).size() >= 2, 10000);
+    QElapsedTimer timer;
+    timer.start();
+
+    driver->killProcess();
+
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < 400 + 100, qPrintable(QString::number(elapsed)));
+    QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjStandIns)

@@ -18,6 +18,17 @@ private:
         QVERIFY(process.waitForStarted(10000));
     }
 
+    // A shell that ignores SIGTERM, with a sleep beside it; its group once both run.
+    static qint64 startTermIgnoringTool(ToolProcess &process)
+    {
+        process.startTool(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                 QStringLiteral("trap '' TERM; sleep 100 & wait; sleep 100")});
+        if (!process.waitForStarted(10000))
+            return 0;
+        const qint64 group = process.processGroupId();
+        return waitForMembers(group, 2) ? group : 0;
+    }
+
     static bool waitForMembers(qint64 group, int count)
     {
         QElapsedTimer timer;
@@ -57,16 +68,36 @@ private slots:
     void termIgnoringToolIsKilledAfterTheGrace()
     {
         ToolProcess process;
-        startShell(process, QStringLiteral("trap '' TERM; sleep 100 & wait; sleep 100"));
-        const qint64 group = process.processGroupId();
-        QVERIFY(waitForMembers(group, 2));
+        const qint64 group = startTermIgnoringTool(process);
+        QVERIFY(group > 1);
         QElapsedTimer timer;
         timer.start();
 
         process.stopGroup(300);
 
+        // The caller is held for the grace and a short reap, however the tool behaves.
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY2(elapsed >= 250 && elapsed < 300 + ToolProcess::killReapMs + 100,
+                 qPrintable(QString::number(elapsed)));
         QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
+    }
+
+    void terminationReturnsAtOnceAndKillsAfterTheGrace()
+    {
+        ToolProcess process;
+        QSignalSpy finished(&process, SIGNAL(finished(int, QProcess::ExitStatus)));
+        const qint64 group = startTermIgnoringTool(process);
+        QVERIFY(group > 1);
+        QElapsedTimer timer;
+        timer.start();
+
+        process.terminateGroup(300);
+        QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+
+        QVERIFY(finished.wait(10000));
         QVERIFY(timer.elapsed() >= 250);
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
     }
 
     void helperOutlivingTheLeaderIsStoppedToo()

@@ -6,6 +6,7 @@
 #include "tests/support/testmain.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
 
 namespace {
 QStringList capturedMessages;
@@ -32,6 +33,15 @@ private:
             qputenv("auto_proxy", autoProxy.toUtf8());
         if (!httpProxy.isEmpty())
             qputenv("http_proxy", httpProxy.toUtf8());
+    }
+
+    // "127.0.0.1:port" of an address on 127.0.0.1 with a port, else empty.
+    static QString loopbackProxyOf(const QString &address)
+    {
+        const QUrl url(address);
+        if (url.host() != QLatin1String("127.0.0.1") || url.port() < 100)
+            return QString();
+        return QStringLiteral("127.0.0.1:") + QString::number(url.port());
     }
 
     QString servePac(const QString &path, const QByteArray &text)
@@ -143,25 +153,30 @@ private slots:
 
     void autoConfigurationWinsOverTheManualServer()
     {
-        setEnvironment(servePac(QStringLiteral("/direct.pac"), "return \"PROXY 10.1.1.1:3128; DIRECT\";"),
-                       QStringLiteral("10.0.0.2:3128"));
+        // The text has no loopback proxy; the configuration's own loopback
+        // address still wins over the manual server.
+        const QString address = servePac(QStringLiteral("/direct.pac"), "return \"PROXY 10.1.1.1:3128; DIRECT\";");
+        setEnvironment(address, QStringLiteral("10.0.0.2:3128"));
         autoReadIEProxyConfig();
-        QCOMPARE(programProxy().systemProxy, QString());
+        QCOMPARE(programProxy().systemProxy, loopbackProxyOf(address));
     }
 
-    void loopbackAddressAloneIsNoProxy()
+    // The address of a configuration server on 127.0.0.1 names the proxy
+    // program's port; a loopback proxy in the text still comes first.
+    void loopbackAddressIsScannedToo()
     {
-        // Only the configuration text is scanned, not its address.
         const QString address = servePac(QStringLiteral("/plain.pac"), "return \"DIRECT\";");
+        QVERIFY(address.startsWith(QStringLiteral("http://127.0.0.1:")));
         setEnvironment(address, QString());
         autoReadIEProxyConfig();
-        QCOMPARE(programProxy().systemProxy, QString());
-        parseLocalProxy(address);
-        QCOMPARE(programProxy().systemProxy, QString());
-        QVERIFY(address.startsWith(QStringLiteral("http://127.0.0.1:")));
+        QCOMPARE(programProxy().systemProxy, loopbackProxyOf(address));
+
+        setEnvironment(servePac(QStringLiteral("/socks.pac"), "return \"SOCKS5 127.0.0.1:1080\";"), QString());
+        autoReadIEProxyConfig();
+        QCOMPARE(programProxy().systemProxy, QStringLiteral("socks5://127.0.0.1:1080"));
     }
 
-    void failedFetchesGiveNoProxy_data()
+    void failedFetchesFallBackToTheAddress_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("not found") << "404";
@@ -171,7 +186,7 @@ private slots:
         QTest::newRow("missing file") << "file";
     }
 
-    void failedFetchesGiveNoProxy()
+    void failedFetchesFallBackToTheAddress()
     {
         QFETCH(QString, kind);
         QString address;
@@ -194,7 +209,8 @@ private slots:
         }
         setEnvironment(address, QString());
         autoReadIEProxyConfig();
-        QCOMPARE(programProxy().systemProxy, QString());
+        // Never the text of a failed fetch; only what the address itself names.
+        QCOMPARE(programProxy().systemProxy, loopbackProxyOf(address));
     }
 
     void fileAddressIsRead()
@@ -215,7 +231,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         autoReadIEProxyConfig();
-        QCOMPARE(programProxy().systemProxy, QString());
+        QCOMPARE(programProxy().systemProxy, loopbackProxyOf(m_server.url(QStringLiteral("/stall.pac"))));
         QVERIFY(timer.elapsed() < PacTextFetcher::timeoutMs + 20000);
     }
 

@@ -25,6 +25,9 @@ QString meta(const QString &property, const QString &content)
 // srclang> a subtitle of that language, the poster the thumbnail. It numbers
 // every <video> entry, so the title it reports is og:title + " (1)". og:video
 // is only a fallback for pages without <video>; the page names the same file.
+// A page with og:video alone gives a record without a format list: its one
+// format is the record itself (top-level "url", "ext", "format_id" "0"), its
+// id the video file's base name, its title og:title as it stands.
 QByteArray MediaPages::videoPage(const PageInfo &info)
 {
     QString head = QStringLiteral("<title>%1</title>\n").arg(escaped(info.title));
@@ -41,9 +44,11 @@ QByteArray MediaPages::videoPage(const PageInfo &info)
     }
     const QString poster =
         info.imageUrl.isEmpty() ? QString() : QStringLiteral(" poster=\"%1\"").arg(escaped(info.imageUrl));
+    const QString element =
+        info.videoElement ? QStringLiteral("<video controls%1>\n%2</video>\n").arg(poster, video) : QString();
     const QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n%1</head>\n"
-                                        "<body>\n<h1>%2</h1>\n<video controls%3>\n%4</video>\n</body>\n</html>\n")
-                             .arg(head, escaped(info.title), poster, video);
+                                        "<body>\n<h1>%2</h1>\n%3</body>\n</html>\n")
+                             .arg(head, escaped(info.title), element);
     return page.toUtf8();
 }
 

@@ -19,6 +19,7 @@ public:
         QString subtitleUrl;    // absolute .vtt; empty: no <track>
         QString subtitleLang = QStringLiteral("en");
         QString imageUrl;       // absolute; og:image and the <video> poster
+        bool videoElement = true; // false: the video is named by og:video alone
     };
 
     struct FeedItem
