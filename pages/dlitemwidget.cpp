@@ -401,7 +401,7 @@ void DLItemWidget::showState(int state)
         break;
     case DL_ParseFailed:
         redownloadButton->show();
-        showStatus(tr("Analyzing Failed."), true, scaled(12), belowTitle());
+        showStatus(withErrorText(tr("Analyzing Failed.")), true, scaled(12), belowTitle());
         break;
     case DL_DownloadFailed:
         showDownloadFailed();
@@ -427,11 +427,18 @@ void DLItemWidget::showState(int state)
     }
 }
 
+// A failure whose cause the core knows (a refused proxy setting) says it.
+QString DLItemWidget::withErrorText(const QString &status) const
+{
+    const QString error = itemData ? itemData->errorText() : QString();
+    return error.isEmpty() ? status : status + QLatin1Char(' ') + error;
+}
+
 void DLItemWidget::showDownloadFailed()
 {
     redownloadButton->show();
     showStatus(downloadFailedText(), true, scaled(12), belowInfo());
-    if (statusLabel->text() != tr("Download Failed."))
+    if (statusLabel->text() != withErrorText(tr("Download Failed.")))
         countdownTimer->start();
 }
 
@@ -441,7 +448,7 @@ QString DLItemWidget::downloadFailedText() const
     const bool counting = item && downloadOptions().AutoReDownload && item->m_timer_autoredl
         && item->m_timer_autoredl->isActive() && item->m_autoredlCount >= 1;
     if (!counting)
-        return tr("Download Failed.");
+        return withErrorText(tr("Download Failed."));
     return tr("Download Failed.") + tr(" Automatically re-download after ") + QString::number(item->m_autoredlCount)
         + tr(" seconds. ");
 }

@@ -116,6 +116,7 @@ private:
     void showTransfer(bool withProgress);
     void showDownloadFailed();
     QString downloadFailedText() const;
+    QString withErrorText(const QString &status) const;
     QString percentText(int progress) const;
     int belowTitle() const;
     int belowInfo() const;

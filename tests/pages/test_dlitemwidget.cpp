@@ -1,5 +1,6 @@
 #include "download/dlitemdata.h"
 #include "download/downloadoptions.h"
+#include "download/drovitzobj.h"
 #include "pages/dlitemwidget.h"
 #include "resources/pomarelresources.h"
 #include "tests/platform/openedurls.h"
@@ -186,6 +187,28 @@ private slots:
             QCOMPARE(row->formatValueLabel->text(), QStringLiteral("mp4"));
             QCOMPARE(row->sizeValueLabel->text(), QStringLiteral("10.00 M"));
         }
+    }
+
+    void failureSaysItsCause_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("analysis") << int(DL_ParseFailed) << "Analyzing Failed.";
+        QTest::newRow("download") << int(DL_DownloadFailed) << "Download Failed.";
+    }
+
+    void failureSaysItsCause()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, status);
+        downloadOptions().AutoReDownload = false;
+        auto row = makeRow();
+        DLItemData item;
+        fillItem(item, state);
+        item.m_dlObj = new DrovitzObj(&item);
+        item.m_dlObj->m_errorText = QStringLiteral("The proxy in Settings is not a valid address.");
+        bind(*row, &item);
+        QCOMPARE(row->statusLabel->text(), status + " " + item.m_dlObj->m_errorText);
     }
 
     // Rows are recycled: a row that showed one item's percentage and is then
