@@ -368,6 +368,14 @@ It can change the download cache directory or empty the download cache directory
         <source>,  our developer team will solve the problem ASAP.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The download history could not be read. It was kept as %1 and a new history was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FinishedItemWidget</name>
@@ -617,6 +625,21 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>Startup</name>
+    <message>
+        <source>The private folder %1 cannot be used: %2. Pomarel runs without its log until the folder is put right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pomarel cannot start: the private folder %1 cannot be used: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SupportQWidget</name>
     <message>
         <source>If you have any questions for this software, Please contact to us!</source>
@@ -632,6 +655,96 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>E-mail: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ToolKitManagerWidget</name>
+    <message>
+        <source>Video Cutter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut a video from the input video.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Joiner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect multiple videos into one video.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Spliter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Divide the video into multiple segments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Rotater</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate the angle of the video.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format Converter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting the format of video files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Add Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add audio to the video files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Downloader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download videos from multiple online video sites.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Subtitle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add subtitle to the video files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Wallpaper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set a video as your desktop background.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ToolPageWidget</name>
+    <message>
+        <source>ffmpeg could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 files failed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1019,7 +1132,503 @@ It can change the download cache directory or empty the download cache directory
 <context>
     <name>UpdateWidget</name>
     <message>
-        <source>Check for Updates</source>
+        <source>Remind me Later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new version is available for </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not check for a new version. Please check the network connection and try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check new version...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoAddAudioWidget</name>
+    <message>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding audio completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding audio failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the video file that need to add audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the audio file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoAddSubtitleWidget</name>
+    <message>
+        <source>Converting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subtitle file could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the video file .</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the subtitle file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoConverterWidget</name>
+    <message>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select files to the conversion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Codec:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep original codec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be converted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the target format that need to be converted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoCutterWidget</name>
+    <message>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read file failed, Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current video duration is: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The  &quot;Start time&quot;  value ranges from 0 to </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and the  &quot;Cut duration&quot;  value ranges from 2 to </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be cut.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter start time and duration seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut duration:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoJionerWidget</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select files to the conversion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be jion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoRotateWidget</name>
+    <message>
+        <source>Select files to the conversion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be rotate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the angle of rotation.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoSpliterWidget</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read file failed, Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Divide the video into segments, Please enter a number greater than 0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> The current video duration is: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> , The each segment video will be divided into :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Segmentation by length of time, Enter seconds of a segments. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current video duration is: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> , It will split to </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Splite completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 segments failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be splite.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the number of segments separated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split Count:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split Duration:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WallpaperVideoWidget</name>
+    <message>
+        <source>Using</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabled Video Wallpaper.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play the original audio.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Style:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>videos that you are interested in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A video named &quot;%1&quot; is already in the wallpaper folder; it was kept as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The video could not be copied into the wallpaper folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -368,6 +368,14 @@ It can change the download cache directory or empty the download cache directory
         <source>,  our developer team will solve the problem ASAP.</source>
         <translation>，我们的开发团队会尽快解决。</translation>
     </message>
+    <message>
+        <source>The download history could not be read. It was kept as %1 and a new history was started.</source>
+        <translation>无法读取下载记录。原记录已另存为 %1，并已新建一份下载记录。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 <context>
     <name>FinishedItemWidget</name>
@@ -617,6 +625,21 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>Startup</name>
+    <message>
+        <source>The private folder %1 cannot be used: %2. Pomarel runs without its log until the folder is put right.</source>
+        <translation>无法使用私有文件夹 %1：%2。在该文件夹恢复正常之前，Pomarel 将不记录日志。</translation>
+    </message>
+    <message>
+        <source>Pomarel cannot start: the private folder %1 cannot be used: %2.</source>
+        <translation>Pomarel 无法启动：无法使用私有文件夹 %1：%2。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>SupportQWidget</name>
     <message>
         <source>If you have any questions for this software, Please contact to us!</source>
@@ -633,6 +656,96 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>E-mail: %1</source>
         <translation>电子邮箱：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ToolKitManagerWidget</name>
+    <message>
+        <source>Video Cutter</source>
+        <translation>视频剪切</translation>
+    </message>
+    <message>
+        <source>Cut a video from the input video.</source>
+        <translation>从视频中剪切出一段。</translation>
+    </message>
+    <message>
+        <source>Video Joiner</source>
+        <translation>视频合并</translation>
+    </message>
+    <message>
+        <source>Connect multiple videos into one video.</source>
+        <translation>把多个视频合并成一个。</translation>
+    </message>
+    <message>
+        <source>Video Spliter</source>
+        <translation>视频分割</translation>
+    </message>
+    <message>
+        <source>Divide the video into multiple segments.</source>
+        <translation>把视频分割成多段。</translation>
+    </message>
+    <message>
+        <source>Video Rotater</source>
+        <translation>视频旋转</translation>
+    </message>
+    <message>
+        <source>Rotate the angle of the video.</source>
+        <translation>旋转视频画面的角度。</translation>
+    </message>
+    <message>
+        <source>Format Converter</source>
+        <translation>格式转换</translation>
+    </message>
+    <message>
+        <source>Converting the format of video files.</source>
+        <translation>转换视频文件的格式。</translation>
+    </message>
+    <message>
+        <source>Video Add Audio</source>
+        <translation>添加音频</translation>
+    </message>
+    <message>
+        <source>Add audio to the video files.</source>
+        <translation>为视频文件添加音频。</translation>
+    </message>
+    <message>
+        <source>Video Downloader</source>
+        <translation>视频下载</translation>
+    </message>
+    <message>
+        <source>Download videos from multiple online video sites.</source>
+        <translation>从多个在线视频网站下载视频。</translation>
+    </message>
+    <message>
+        <source>Add Subtitle</source>
+        <translation>添加字幕</translation>
+    </message>
+    <message>
+        <source>Add subtitle to the video files.</source>
+        <translation>为视频文件添加字幕。</translation>
+    </message>
+    <message>
+        <source>Video Wallpaper</source>
+        <translation>动态壁纸</translation>
+    </message>
+    <message>
+        <source>Set a video as your desktop background.</source>
+        <translation>把视频设为桌面背景。</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+</context>
+<context>
+    <name>ToolPageWidget</name>
+    <message>
+        <source>ffmpeg could not be started.</source>
+        <translation>无法启动 ffmpeg。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files failed.</source>
+        <translation>%2 个文件中有 %1 个处理失败。</translation>
     </message>
 </context>
 <context>
@@ -1019,8 +1132,504 @@ It can change the download cache directory or empty the download cache directory
 <context>
     <name>UpdateWidget</name>
     <message>
-        <source>Check for Updates</source>
-        <translation>检查更新</translation>
+        <source>Remind me Later</source>
+        <translation>稍后提醒</translation>
+    </message>
+    <message>
+        <source>Update Now</source>
+        <translation>立即更新</translation>
+    </message>
+    <message>
+        <source>A new version is available for </source>
+        <translation>发现新版本 </translation>
+    </message>
+    <message>
+        <source>Could not check for a new version. Please check the network connection and try again later.</source>
+        <translation>无法检查新版本，请检查网络连接后稍后再试。</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>当前已是最新版本</translation>
+    </message>
+    <message>
+        <source>Check new version...</source>
+        <translation>正在检查新版本…</translation>
+    </message>
+</context>
+<context>
+    <name>VideoAddAudioWidget</name>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>Adding audio completed.</source>
+        <translation>音频添加完成。</translation>
+    </message>
+    <message>
+        <source>Adding audio failed.</source>
+        <translation>音频添加失败。</translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation>第一步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the video file that need to add audio.</source>
+        <translation>点击下方的“+”按钮，选择需要添加音频的视频文件。</translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation>第二步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the audio file.</source>
+        <translation>点击下方的“+”按钮，选择音频文件。</translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation>第三步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation>点击下方的“开始”按钮开始添加音频。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+</context>
+<context>
+    <name>VideoAddSubtitleWidget</name>
+    <message>
+        <source>Converting...</source>
+        <translation>正在转换…</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>The subtitle file could not be read.</source>
+        <translation>无法读取字幕文件。</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>Convert completed.</source>
+        <translation>转换完成。</translation>
+    </message>
+    <message>
+        <source>Convert failed.</source>
+        <translation>转换失败。</translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation>第一步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the video file .</source>
+        <translation>点击下方的“+”按钮，选择视频文件。</translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation>第二步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the subtitle file.</source>
+        <translation>点击下方的“+”按钮，选择字幕文件。</translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation>第三步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation>点击下方的“开始”按钮开始添加字幕。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+</context>
+<context>
+    <name>VideoConverterWidget</name>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>转换中</translation>
+    </message>
+    <message>
+        <source>Converted</source>
+        <translation>已转换</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Converting...</source>
+        <translation>正在转换…</translation>
+    </message>
+    <message>
+        <source>Conversion completed.</source>
+        <translation>转换完成。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Select files to the conversion</source>
+        <translation>选择要转换的文件</translation>
+    </message>
+    <message>
+        <source>Codec:</source>
+        <translation>编码：</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Keep original codec</source>
+        <translation>保留原编码</translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation>第一步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be converted.</source>
+        <translation>点击下方的“+”按钮，选择需要转换的文件。</translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation>第二步：</translation>
+    </message>
+    <message>
+        <source>Select the target format that need to be converted.</source>
+        <translation>选择要转换成的目标格式。</translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation>第三步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation>点击下方的“开始”按钮开始转换。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+</context>
+<context>
+    <name>VideoCutterWidget</name>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>Read file failed, Please try again.</source>
+        <translation>读取文件失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Cut completed.</source>
+        <translation>剪切完成。</translation>
+    </message>
+    <message>
+        <source>Cut failed.</source>
+        <translation>剪切失败。</translation>
+    </message>
+    <message>
+        <source>The current video duration is: </source>
+        <translation>当前视频时长为 </translation>
+    </message>
+    <message>
+        <source>The  &quot;Start time&quot;  value ranges from 0 to </source>
+        <translation>“开始时间”的取值范围为 0 到 </translation>
+    </message>
+    <message>
+        <source> seconds</source>
+        <translation> 秒</translation>
+    </message>
+    <message>
+        <source>and the  &quot;Cut duration&quot;  value ranges from 2 to </source>
+        <translation>“剪切时长”的取值范围为 2 到 </translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation>第一步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be cut.</source>
+        <translation>点击下方的“+”按钮，选择需要剪切的文件。</translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation>第二步：</translation>
+    </message>
+    <message>
+        <source>Enter start time and duration seconds.</source>
+        <translation>输入开始时间和剪切时长（秒）。</translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation>第三步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation>点击下方的“开始”按钮开始剪切。</translation>
+    </message>
+    <message>
+        <source>Start time:</source>
+        <translation>开始时间：</translation>
+    </message>
+    <message>
+        <source>Cut duration:</source>
+        <translation>剪切时长：</translation>
+    </message>
+</context>
+<context>
+    <name>VideoJionerWidget</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Select files to the conversion</source>
+        <translation>选择要合并的文件</translation>
+    </message>
+    <message>
+        <source>Converting...</source>
+        <translation>正在转换…</translation>
+    </message>
+    <message>
+        <source>Conversion completed.</source>
+        <translation>转换完成。</translation>
+    </message>
+    <message>
+        <source>Conversion failed.</source>
+        <translation>转换失败。</translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation>第一步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be jion.</source>
+        <translation>点击下方的“+”按钮，选择需要合并的文件。</translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation>第二步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation>点击下方的“开始”按钮开始合并。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+</context>
+<context>
+    <name>VideoRotateWidget</name>
+    <message>
+        <source>Select files to the conversion</source>
+        <translation>选择要旋转的文件</translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation>第一步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be rotate.</source>
+        <translation>点击下方的“+”按钮，选择需要旋转的文件。</translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation>第二步：</translation>
+    </message>
+    <message>
+        <source>Select the angle of rotation.</source>
+        <translation>选择旋转角度。</translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation>第三步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation>点击下方的“开始”按钮开始旋转。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSpliterWidget</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>Read file failed, Please try again.</source>
+        <translation>读取文件失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Divide the video into segments, Please enter a number greater than 0.</source>
+        <translation>按段数分割视频，请输入大于 0 的数字。</translation>
+    </message>
+    <message>
+        <source> The current video duration is: </source>
+        <translation> 当前视频时长为 </translation>
+    </message>
+    <message>
+        <source> , The each segment video will be divided into :</source>
+        <translation> ，每段视频时长为：</translation>
+    </message>
+    <message>
+        <source>Segmentation by length of time, Enter seconds of a segments. </source>
+        <translation>按时长分割视频，请输入每段的秒数。 </translation>
+    </message>
+    <message>
+        <source>The current video duration is: </source>
+        <translation>当前视频时长为 </translation>
+    </message>
+    <message>
+        <source> , It will split to </source>
+        <translation> ，将分割为 </translation>
+    </message>
+    <message>
+        <source> files.</source>
+        <translation> 个文件。</translation>
+    </message>
+    <message>
+        <source>Splite completed.</source>
+        <translation>分割完成。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 segments failed.</source>
+        <translation>%2 个分段中有 %1 个分割失败。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Step1:</source>
+        <translation>第一步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;+&quot; button below to select the file that need to be splite.</source>
+        <translation>点击下方的“+”按钮，选择需要分割的文件。</translation>
+    </message>
+    <message>
+        <source>Step2:</source>
+        <translation>第二步：</translation>
+    </message>
+    <message>
+        <source>Enter the number of segments separated.</source>
+        <translation>输入要分割的段数。</translation>
+    </message>
+    <message>
+        <source>Step3:</source>
+        <translation>第三步：</translation>
+    </message>
+    <message>
+        <source>Click the &quot;Start&quot; button below to start the conversion.</source>
+        <translation>点击下方的“开始”按钮开始分割。</translation>
+    </message>
+    <message>
+        <source>Split Count:</source>
+        <translation>分割段数：</translation>
+    </message>
+    <message>
+        <source>Split Duration:</source>
+        <translation>每段时长：</translation>
+    </message>
+</context>
+<context>
+    <name>WallpaperVideoWidget</name>
+    <message>
+        <source>Using</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>Enabled Video Wallpaper.</source>
+        <translation>开启动态壁纸</translation>
+    </message>
+    <message>
+        <source>Play the original audio.</source>
+        <translation>播放视频原声</translation>
+    </message>
+    <message>
+        <source>Show Style:</source>
+        <translation>显示方式：</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>铺满</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>videos that you are interested in.</source>
+        <translation>你喜欢的视频。</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>A video named &quot;%1&quot; is already in the wallpaper folder; it was kept as it is.</source>
+        <translation>壁纸文件夹中已有名为“%1”的视频，已保留原有文件。</translation>
+    </message>
+    <message>
+        <source>The video could not be copied into the wallpaper folder.</source>
+        <translation>无法将视频复制到壁纸文件夹。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 </TS>
