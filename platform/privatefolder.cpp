@@ -34,23 +34,23 @@ bool isUsableRuntimeDir(const QString &path)
 QString privateFolderProblem(const QString &path)
 {
     if (path.isEmpty())
-        return problemText("no folder is known for it");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "no folder is known for it"));
     const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
     if (!createFolder(native))
-        return problemText("it cannot be created");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "it cannot be created"));
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0)
-        return problemText("it cannot be read");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "it cannot be read"));
     if (S_ISLNK(info.st_mode))
-        return problemText("it is a symbolic link");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "it is a symbolic link"));
     if (!S_ISDIR(info.st_mode))
-        return problemText("it is not a folder");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "it is not a folder"));
     if (info.st_uid != ::geteuid())
-        return problemText("it belongs to another user");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "it belongs to another user"));
     if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return problemText("its permissions cannot be restricted to you");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "its permissions cannot be restricted to you"));
     if (::access(native.constData(), R_OK | W_OK | X_OK) != 0)
-        return problemText("it is not writable");
+        return problemText(QT_TRANSLATE_NOOP("PrivateFolder", "it is not writable"));
     return QString();
 }
 

@@ -378,6 +378,13 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>DrovitzObj</name>
+    <message>
+        <source>The proxy in Settings (%1) is not a valid address with a port. Correct the proxy setting or turn it off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FinishedItemWidget</name>
     <message>
         <source>Duration:</source>
@@ -537,6 +544,41 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Select Download Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrivateFolder</name>
+    <message>
+        <source>no folder is known for it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its permissions cannot be restricted to you</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not writable</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

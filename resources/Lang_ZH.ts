@@ -378,6 +378,13 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>DrovitzObj</name>
+    <message>
+        <source>The proxy in Settings (%1) is not a valid address with a port. Correct the proxy setting or turn it off.</source>
+        <translation>设置中的代理（%1）不是带端口的有效地址。请更正代理设置或将其关闭。</translation>
+    </message>
+</context>
+<context>
     <name>FinishedItemWidget</name>
     <message>
         <source>Duration:</source>
@@ -538,6 +545,41 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Select Download Directory</source>
         <translation>选择下载目录</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateFolder</name>
+    <message>
+        <source>no folder is known for it</source>
+        <translation>找不到它的文件夹位置</translation>
+    </message>
+    <message>
+        <source>it cannot be created</source>
+        <translation>无法创建该文件夹</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>无法读取该文件夹</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>它是一个符号链接</translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation>它不是文件夹</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>它属于其他用户</translation>
+    </message>
+    <message>
+        <source>its permissions cannot be restricted to you</source>
+        <translation>无法将其权限限制为仅您可用</translation>
+    </message>
+    <message>
+        <source>it is not writable</source>
+        <translation>它不可写入</translation>
     </message>
 </context>
 <context>
