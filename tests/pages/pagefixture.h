@@ -37,6 +37,10 @@ public:
     };
     // The downloader processes below this program, from /proc.
     static ToolCount runningTools();
+    // The same processes told apart by the state of the item whose link they
+    // work on: a download also runs the tool without downloading (for its
+    // subtitles), which is no analysis.
+    static ToolCount runningToolsOf(const QList<DLItemData *> &items);
 
     LocalHttpServer server;
     MediaSite site;

@@ -104,7 +104,7 @@ void TestDLListWidget::neverMoreThanTheCountAtOnce()
     bool waitedBehindTwo = false;
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, this, [&] {
-        const PageFixture::ToolCount now = PageFixture::runningTools();
+        const PageFixture::ToolCount now = PageFixture::runningToolsOf(items());
         most.analyses = qMax(most.analyses, now.analyses);
         most.downloads = qMax(most.downloads, now.downloads);
         int downloading = 0, waiting = 0;
