@@ -41,9 +41,20 @@ void LoadingWidget::setLoadingGeometry(int x, int y, int w, int h)
                                  .arg(skin->getColor(QStringLiteral("linecolor")),
                                       skin->getColor(QStringLiteral("rightbgcolor"))));
     movie->setScaledSize(animationLabel->size());
-    movie->start();
     textLabel->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:%2;}")
                                  .arg(int(12 * s))
                                  .arg(skin->getColor(QStringLiteral("txtcolor_main2"))));
     textLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+void LoadingWidget::showEvent(QShowEvent *event)
+{
+    movie->start();
+    QWidget::showEvent(event);
+}
+
+void LoadingWidget::hideEvent(QHideEvent *event)
+{
+    movie->stop();
+    QWidget::hideEvent(event);
 }

@@ -16,6 +16,12 @@ public:
 
     void setLoadingGeometry(int x, int y, int w, int h);
 
+protected:
+    // The animation runs only while the overlay shows: a hidden one costs no CPU.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+public:
     QWidget *panel;
     QWidget *panelFill;
     QLabel *textLabel;

@@ -102,6 +102,9 @@ int main(int argc, char *argv[])
     const int rows = argc > 2 ? QString(argv[2]).toInt() : (mode == "idle" ? 30 : 10000);
     TestSandbox::createDocuments();
     setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("bench"));
+    // The first-load update checks stay on this machine.
+    setSettingValue("UpdateHost", "http://127.0.0.1:9");
+    setSettingValue("ToolHost", "http://127.0.0.1:9");
     fillHistory(mode == "idle" ? rows * 2 : rows);
     const long rssBefore = peakRssKiB();
 

@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QMovie>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -304,12 +305,15 @@ void TestMainWindow::overlaySwallowsClicksMeantForWhatItCovers()
 {
     TuBeLeftWidget *left = m_window->leftWidget;
     m_window->showLoading(true, QStringLiteral("Working"));
+    QCOMPARE(m_window->loadingWidget->movie->state(), QMovie::Running);
     clickAt(left->toolkitButton);
     QVERIFY(m_window->dlManagerWidget->isVisible());
     QVERIFY(!m_window->toolKitWidget->isVisible());
 
     m_window->showLoading(false, QString());
     QVERIFY(m_window->loadingWidget->isHidden());
+    // A hidden overlay's animation costs nothing.
+    QCOMPARE(m_window->loadingWidget->movie->state(), QMovie::NotRunning);
     clickAt(left->toolkitButton);
     QVERIFY(m_window->toolKitWidget->isVisible());
 }
