@@ -1,7 +1,7 @@
 #include "pages/checkqurlitem.h"
 
 #include "pages/rowlook.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QLabel>

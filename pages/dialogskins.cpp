@@ -1,7 +1,7 @@
 #include "pages/dialogskins.h"
 
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 

@@ -5,7 +5,7 @@
 #include "pages/rowlook.h"
 #include "platform/filemanager.h"
 #include "services/formatting.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 
 #include <QAction>

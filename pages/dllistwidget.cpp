@@ -5,7 +5,7 @@
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/tubemainwidget.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"

@@ -8,7 +8,7 @@
 #include "services/folders.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/tubemainwidget.h"
 #include "widgets/mylabel.h"
 #include "widgets/mymessagedialog.h"

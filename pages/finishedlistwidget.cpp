@@ -4,7 +4,7 @@
 #include "pages/finisheditemwidget.h"
 #include "pages/rowlook.h"
 #include "services/formatting.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"
 

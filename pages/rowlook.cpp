@@ -2,7 +2,7 @@
 
 #include "download/downloadoptions.h"
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/pixmapbackground.h"
 

@@ -4,7 +4,7 @@
 #include "pages/hdquality.h"
 #include "pages/schannelitem.h"
 #include "services/folders.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 

@@ -6,7 +6,7 @@
 #include "pages/squalityitem.h"
 #include "services/formatting.h"
 #include "services/languagenames.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/nofocusframedelegate.h"

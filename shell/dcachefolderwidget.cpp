@@ -7,7 +7,7 @@
 #include "services/formatting.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/settingstyles.h"
 #include "shell/tubemainwidget.h"
 #include "widgets/mymessagedialog.h"

@@ -1,7 +1,7 @@
 #include "shell/loadingwidget.h"
 
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 
 #include <QLabel>
 #include <QMovie>

@@ -1,7 +1,7 @@
 #include "shell/settingstyles.h"
 
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/nofocusframedelegate.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "shell/settingwidget.h"
 
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/autodownloadwidget.h"
 #include "shell/buttonskins.h"
 #include "shell/connectwidget.h"

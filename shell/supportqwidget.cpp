@@ -2,7 +2,7 @@
 
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/settingstyles.h"
 #include "widgets/pixmapbackground.h"
 

@@ -2,7 +2,7 @@
 
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/buttonskins.h"
 #include "shell/programversion.h"
 #include "shell/tubemainwidget.h"

@@ -5,7 +5,7 @@
 #include "services/processvalues.h"
 #include "services/proxyaddress.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "services/systeminfo.h"
 #include "shell/autoupdateydl.h"
 #include "shell/loadingwidget.h"

@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/programversion.h"
 #include "shell/tubemainwidget.h"
 #include "shell/webaddress.h"

@@ -1,6 +1,6 @@
 #include "toolkit/toolkitmanagerwidget.h"
 
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "toolkit/toolhost.h"
 #include "toolkit/toolpagelook.h"
 #include "toolkit/videoaddaudiowidget.h"

@@ -1,7 +1,7 @@
 #include "toolkit/videospliterwidget.h"
 
 #include "services/formatting.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"

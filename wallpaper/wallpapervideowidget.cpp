@@ -4,7 +4,7 @@
 #include "services/folders.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/buttonlooks.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mytempbutton2.h"

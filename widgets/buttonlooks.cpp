@@ -1,6 +1,6 @@
 #include "widgets/buttonlooks.h"
 
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 

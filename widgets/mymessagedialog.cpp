@@ -1,7 +1,7 @@
 #include "widgets/mymessagedialog.h"
 
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/pixmapbackground.h"

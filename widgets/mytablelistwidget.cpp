@@ -1,7 +1,7 @@
 #include "widgets/mytablelistwidget.h"
 
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mytableitemwidget.h"
 
 #include <QScrollBar>

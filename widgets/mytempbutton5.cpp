@@ -1,6 +1,6 @@
 #include "widgets/mytempbutton5.h"
 
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/pixmapbackground.h"
 
 MyTempButton5::MyTempButton5(QWidget *parent)

@@ -5,7 +5,7 @@
 #include "pages/finishedlistwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "tests/download/historyinspector.h"
 #include "tests/platform/fakefilemanager.h"
 #include "tests/platform/privatebus.h"

@@ -3,7 +3,7 @@
 #include "pages/dlitemwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "resources/pomarelresources.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "widgets/mytablelistwidget.h"

@@ -3,7 +3,7 @@
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/loadingwidget.h"
 #include "shell/settingwidget.h"
 #include "shell/tubeleftwidget.h"

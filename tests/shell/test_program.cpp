@@ -1,5 +1,5 @@
 #include "services/logfile.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "services/settingsstore.h"
 #include "shell/startup.h"
 #include "tests/support/poll.h"

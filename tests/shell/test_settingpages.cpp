@@ -5,7 +5,7 @@
 #include "services/folders.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/autodownloadwidget.h"
 #include "shell/connectwidget.h"
 #include "shell/dcachefolderwidget.h"

@@ -1,7 +1,7 @@
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/startup.h"
 #include "shell/loadingwidget.h"
 #include "shell/settingwidget.h"

@@ -1,6 +1,6 @@
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "shell/tubeleftwidget.h"
 #include "shell/tubemainwidget.h"
 #include "shell/updatewidget.h"

@@ -1,6 +1,6 @@
 #include "kitgallery.h"
 
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mylabel.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytableitemwidget.h"

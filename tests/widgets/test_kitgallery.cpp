@@ -1,7 +1,7 @@
 #include "kitgallery.h"
 
 #include "resources/pomarelresources.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"

@@ -1,6 +1,6 @@
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"

@@ -1,5 +1,5 @@
 #include "services/processvalues.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mytableitemwidget.h"
 #include "widgets/mytablelistwidget.h"
 

@@ -1,5 +1,5 @@
 #include "services/settingsstore.h"
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/mylabel.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/mytempbutton5.h"

@@ -1,4 +1,4 @@
-#include "services/skincolormanager.h"
+#include "widgets/skincolormanager.h"
 
 #include "services/settingsstore.h"
 
