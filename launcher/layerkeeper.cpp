@@ -3,7 +3,7 @@
 #include "launcher/displaykey.h"
 
 #include "launcher/layerstack.h"
-#include "launcher/processrecord.h"
+#include "platform/processrecord.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
 #include "launcher/wallpaperplayer.h"
 
 #include "launcher/displaykey.h"
-#include "launcher/processrecord.h"
 #include "launcher/wallpapersettings.h"
+#include "platform/processgroup.h"
+#include "platform/processrecord.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -37,9 +37,9 @@ bool waitUntilGone(qint64 pid, int timeoutMs)
 // The player leads its own session, so its group holds it and whatever it started.
 bool endGroup(qint64 pid)
 {
-    const pid_t target = ::getpgid(static_cast<pid_t>(pid)) == pid ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid);
     for (int signal : {SIGTERM, SIGKILL}) {
-        if (::kill(target, signal) != 0 && errno == ESRCH)
+        // Only a pid checked to be our player's (start time, command line) comes here.
+        if (!signalProcessGroup(pid, signal, true))
             return true;
         if (waitUntilGone(pid, 3000))
             return true;

@@ -1,6 +1,7 @@
 #include "platform/toolprocess.h"
 
-#include <cerrno>
+#include "platform/processgroup.h"
+
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -57,12 +58,8 @@ qint64 ToolProcess::processGroupId() const
 
 void ToolProcess::signalGroup(int signalNumber) const
 {
-    if (m_groupId <= 1)
-        return;
-    // Right after fork the child may not have made its group yet.
-    if (::kill(-static_cast<pid_t>(m_groupId), signalNumber) != 0 && errno == ESRCH
-        && processId() == m_groupId)
-        ::kill(static_cast<pid_t>(m_groupId), signalNumber);
+    // The leader is ours for as long as this process still runs it.
+    signalProcessGroup(m_groupId, signalNumber, processId() == m_groupId);
 }
 
 bool ToolProcess::terminateLeaderGroup()

@@ -1,4 +1,4 @@
-#include "launcher/processrecord.h"
+#include "platform/processrecord.h"
 #include "launcher/wallpaperplayer.h"
 #include "tests/launcher/desktopinspector.h"
 #include "tests/launcher/xvfbserver.h"

@@ -1,4 +1,4 @@
-#include "launcher/processrecord.h"
+#include "platform/processrecord.h"
 
 #include "platform/privatefolder.h"
 

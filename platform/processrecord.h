@@ -4,9 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// A process that halvery started, remembered in a file of the per-user private
-// runtime folder across runs. The process's start time is kept beside its pid so that a
-// pid reused by an unrelated process is never taken for ours.
+// A process that we started, remembered in a file of the per-user private
+// runtime folder across runs (halvery's player and layer keeper). The process's
+// start time is kept beside its pid so that a pid reused by an unrelated
+// process is never taken for ours.
 class ProcessRecord
 {
 public:

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The tools and players we start each lead a process group of their own, so
+// that a signal to the group also reaches every helper they started.
+//
+// Sends signalNumber to the group that leader leads. When there is no such
+// group (right after fork, before the child has made it) and leaderIsOurs, the
+// leader alone gets the signal; leaderIsOurs must be false once the leader may
+// have ended, as its pid could then belong to anyone. False when neither the
+// group nor the leader was there to receive it.
+bool signalProcessGroup(qint64 leader, int signalNumber, bool leaderIsOurs);
