@@ -10,7 +10,7 @@ packages=(
   yt-dlp ffmpeg aria2 mpv
   xvfb xauth x11-utils xdotool imagemagick dbus
   fonts-lato fonts-liberation2 fonts-wqy-microhei
-  python3 sqlite3 procps
+  python3 sqlite3 procps binutils
 )
 
 missing=()
