@@ -70,6 +70,8 @@ public:
     // Integer part of a JSON number, saturated instead of overflowing.
     static int toInt(double value);
     static qint64 toInt64(double value);
+    // Sum of two sizes, saturated instead of overflowing.
+    static qint64 addSizes(qint64 a, qint64 b);
 
 private:
     static int widthForHeight(int height);
