@@ -385,6 +385,19 @@ void DLJsonData::adjustNeighbourSizes()
 
 void DLJsonData::parseInfoJson(const QString &path)
 {
+    parseInfoBytes(path, readInfoFile(path));
+}
+
+QByteArray DLJsonData::readInfoFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QByteArray();
+    return file.readAll();
+}
+
+void DLJsonData::parseInfoBytes(const QString &path, QByteArray bytes)
+{
     m_title.clear();
     m_playlistTitle.clear();
     m_duration = 0;
@@ -395,10 +408,6 @@ void DLJsonData::parseInfoJson(const QString &path)
     m_fileId = QFileInfo(path).completeBaseName().replace(',', '_').replace('%', '_').remove(".info");
     m_playlistIndex = -1;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QByteArray bytes = file.readAll();
     bytes.truncate(qstrnlen(bytes.constData(), bytes.size()));
     cJSON *root = cJSON_Parse(bytes.constData());
     if (!root)
