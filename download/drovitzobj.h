@@ -228,6 +228,7 @@ private:
     void addProxyArgument(QStringList &args, const QString &option, const QString &value, const QString &proxy);
     void addExternalDownloader(QStringList &args, const QString &proxy);
     void addSubtitleArguments(QStringList &args);
+    QStringList lookupArguments(bool alwaysSystemProxy, const QStringList &options);
     void prepareItemFolder();
     void removeJsonFiles();
     void startYougetDownload(DLJsonData *djson);
