@@ -13,7 +13,7 @@
 #include "shell/windowscale.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "toolkit/toolkitmanagerwidget.h"
 #include "wallpaper/wallpapermanagerwidget.h"
 #include "widgets/mylabel.h"
@@ -42,6 +42,11 @@ public slots:
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+
+public:
+    // The window's sizes are checked at 96 DPI, where the offscreen screen
+    // reports 100; a second run checks 120 DPI (CMakeLists.txt).
+    static void initMain() { setFontDpiUnlessSet(96); }
 
 private slots:
     void initTestCase();

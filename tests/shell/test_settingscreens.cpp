@@ -7,8 +7,8 @@
 #include "shell/settingwidget.h"
 #include "shell/tubemainwidget.h"
 #include "shell/tubetopwidget.h"
-#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "resources/pomarelresources.h"
 #include "services/skincolormanager.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
 
 // The whole kit in one window, on the offscreen platform and on a real X
 // server: clicks, a modal loop, and a screenshot for people to look at.
@@ -120,5 +120,5 @@ void TestKitGallery::screenshot()
     qInfo("screenshot: %s", qPrintable(path));
 }
 
-QTEST_MAIN(TestKitGallery)
+POMAREL_TEST_MAIN(TestKitGallery)
 #include "test_kitgallery.moc"

@@ -1,4 +1,5 @@
 #include "services/skincolormanager.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mylabel.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/mytempbutton5.h"
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
-#include <QtTest>
 
 namespace {
 
@@ -210,5 +210,5 @@ void TestTextButtons::delegateDropsTheFocusFrame()
     }
 }
 
-QTEST_MAIN(TestTextButtons)
+POMAREL_TEST_MAIN(TestTextButtons)
 #include "test_textbuttons.moc"
