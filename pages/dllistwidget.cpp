@@ -4,9 +4,9 @@
 #include "pages/dlitemwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/pagehost.h"
 #include "services/processvalues.h"
 #include "services/skincolormanager.h"
-#include "shell/tubemainwidget.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"
 
@@ -338,8 +338,7 @@ void DLListWidget::DLItemDownloadFinished_slots(DLItemData *itemdata)
     m_page->updateStatusInfo();
     if (tableList->dataList.isEmpty()) {
         showEmptyIfDone();
-        if (TuBeMainWidget *main = getMainWidget())
-            main->shutdownComputer();
+        PageHost::instance().allDownloadsFinished();
     }
 }
 

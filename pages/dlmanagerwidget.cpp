@@ -3,13 +3,13 @@
 #include "download/downloadoptions.h"
 #include "pages/dllistwidget.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/pagehost.h"
 #include "pages/pageitemhost.h"
 #include "platform/filemanager.h"
 #include "services/folders.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "services/skincolormanager.h"
-#include "shell/tubemainwidget.h"
 #include "widgets/mylabel.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
@@ -295,8 +295,7 @@ void DLManagerWidget::speedComboBox_currentIndexChanged_slots()
 
 void DLManagerWidget::settingButton_slots()
 {
-    if (TuBeMainWidget *main = getMainWidget())
-        main->showSettingWidget(0);
+    PageHost::instance().showSettings();
 }
 
 void DLManagerWidget::outputOpenButton_slots()
@@ -312,12 +311,11 @@ void DLManagerWidget::outputOpenButton_slots()
 QString DLManagerWidget::statusText() const
 {
     QString power;
-    if (const TuBeMainWidget *main = getMainWidget()) {
-        if (main->finishAction == 1)
-            power = tr("Restart the PC after all items are completed.") + "    ";
-        else if (main->finishAction == 2)
-            power = tr("Turn off the PC after all items are completed.") + "    ";
-    }
+    const int finishAction = PageHost::instance().finishAction();
+    if (finishAction == 1)
+        power = tr("Restart the PC after all items are completed.") + "    ";
+    else if (finishAction == 2)
+        power = tr("Turn off the PC after all items are completed.") + "    ";
     const QString speed = dlListWidget->totalSpeedText();
     const QString speedPart = speed == QLatin1String("--") ? QStringLiteral(" ")
                                                            : " " + tr("Total Speed: ") + speed + " ";
@@ -415,7 +413,7 @@ bool DLManagerWidget::confirmExit()
         MyMessageDialog dialog;
         dialog.setMessage(tr("There are some tasks running, do you want to exit application?"));
         dialog.setButtonTexts(tr("No"), tr("Yes"));
-        moveToMainCenter(&dialog);
+        PageHost::instance().centerDialog(&dialog);
         dialog.exec();
         if (!dialog.okClicked)
             return false;
@@ -440,8 +438,7 @@ void DLManagerWidget::startLoadingDatabase()
 {
     restoreAsked = false;
     dlListWidget->loading = true;
-    if (TuBeMainWidget *main = getMainWidget())
-        main->showLoading(true, QString());
+    PageHost::instance().showLoading(true, QString());
     managerThread->start(QThread::InheritPriority);
 }
 
@@ -454,7 +451,7 @@ void DLManagerWidget::managerThread_CheckwillLoad()
     dialog.setMessage(QString::number(managerThread->count())
                       + tr(" video(s) were failed to download last time. Restore download(s)?"));
     dialog.setButtonTexts(tr("No"), tr("Yes"));
-    moveToMainCenter(&dialog);
+    PageHost::instance().centerDialog(&dialog);
     dialog.exec();
     managerThread->answerRestore(dialog.okClicked);
 }
@@ -466,7 +463,7 @@ void DLManagerWidget::managerThread_HistoryUnreadable(const QString &asidePath)
                          "started.")
                           .arg(asidePath));
     dialog.setOkButtonOnly(tr("OK"));
-    moveToMainCenter(&dialog);
+    PageHost::instance().centerDialog(&dialog);
     dialog.exec();
 }
 
@@ -487,9 +484,8 @@ void DLManagerWidget::managerThread_UpdateItem()
     // The count shows in steps of a hundredth, so a long history is not slowed by its own overlay.
     const int step = std::max(1, total / 100);
     if (total > 0 && (delivered % step == 0 || delivered >= total)) {
-        if (TuBeMainWidget *main = getMainWidget())
-            main->showLoading(true, tr("Loading...") + QString::number(std::min(delivered, total)) + " / "
-                                        + QString::number(total));
+        PageHost::instance().showLoading(true, tr("Loading...") + QString::number(std::min(delivered, total))
+                                                   + " / " + QString::number(total));
     }
 }
 
@@ -499,6 +495,5 @@ void DLManagerWidget::managerThread_Finished()
     dlListWidget->startQueuedAnalysesIfLoaded();
     dlListWidget->startQueuedDownloadsIfLoaded();
     updateStatusInfo();
-    if (TuBeMainWidget *main = getMainWidget())
-        main->showLoading(false, QString());
+    PageHost::instance().showLoading(false, QString());
 }

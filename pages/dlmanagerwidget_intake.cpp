@@ -4,8 +4,8 @@
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishediteminfo.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/pagehost.h"
 #include "services/settingsstore.h"
-#include "shell/tubemainwidget.h"
 #include "widgets/mymessagedialog.h"
 
 #include <QClipboard>
@@ -80,12 +80,6 @@ QStringList linksOfPaste(const QString &text)
     return links;
 }
 
-void showLoading(bool show, const QString &text)
-{
-    if (TuBeMainWidget *main = getMainWidget())
-        main->showLoading(show, text);
-}
-
 } // namespace
 
 void DLManagerWidget::showMessage(const QString &text, const QString &buttonText)
@@ -93,7 +87,7 @@ void DLManagerWidget::showMessage(const QString &text, const QString &buttonText
     MyMessageDialog dialog;
     dialog.setMessage(text);
     dialog.setOkButtonOnly(buttonText);
-    moveToMainCenter(&dialog);
+    PageHost::instance().centerDialog(&dialog);
     dialog.exec();
 }
 
@@ -113,7 +107,7 @@ void DLManagerWidget::pasteURLButton_slots()
     pasteQueue = linksOfPaste(text);
     pasteIndex = 0;
     pasteTimer->start(pasteIntervalMs);
-    showLoading(true, QString());
+    PageHost::instance().showLoading(true, QString());
 }
 
 void DLManagerWidget::pastetimer_slots()
@@ -126,14 +120,14 @@ void DLManagerWidget::pastetimer_slots()
         pasteLock.unlock();
         pasteIndex = 0;
         pasteQueue.clear();
-        showLoading(false, QString());
+        PageHost::instance().showLoading(false, QString());
         dlListWidget->startQueuedAnalysesIfLoaded();
         return;
     }
     const QString entry = pasteQueue.at(pasteIndex).trimmed();
     const bool flag = pasteIndex < flaggedHead || pasteIndex == pasteQueue.size() - 1;
     ++pasteIndex;
-    showLoading(true, tr("Loading...") + QString::number(pasteIndex) + " / " + QString::number(pasteQueue.size()));
+    PageHost::instance().showLoading(true, tr("Loading...") + QString::number(pasteIndex) + " / " + QString::number(pasteQueue.size()));
     addURL(entry, flag);
     pasteLock.unlock();
 }
@@ -191,7 +185,7 @@ QString DLManagerWidget::normalizeYoutubeUrl(const QString &url)
 bool DLManagerWidget::askListQuestion()
 {
     CheckQURLItem dialog(nullptr);
-    moveToMainCenter(&dialog);
+    PageHost::instance().centerDialog(&dialog);
     dialog.initUI();
     dialog.exec();
     return dialog.choice != 0;

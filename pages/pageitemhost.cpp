@@ -2,9 +2,16 @@
 
 #include "download/dliteminfo.h"
 #include "pages/dlmanagerwidget.h"
+#include "pages/pagehost.h"
 #include "pages/selectchannel2widget.h"
 #include "pages/selectqualitywidget.h"
-#include "shell/tubemainwidget.h"
+
+namespace {
+void centerDialog(QWidget *dialog)
+{
+    PageHost::instance().centerDialog(dialog);
+}
+}
 
 PageItemHost::PageItemHost(DLManagerWidget *page)
     : m_page(page)
@@ -15,13 +22,13 @@ DLItemHost::QualityChoice PageItemHost::chooseQuality(const QString &title, DLJs
                                                       const QStringList &subtitleLangs,
                                                       const QStringList &autoCaptionLangs)
 {
-    return SelectQualityWidget::choose(title, record, subtitleLangs, autoCaptionLangs, moveToMainCenter);
+    return SelectQualityWidget::choose(title, record, subtitleLangs, autoCaptionLangs, centerDialog);
 }
 
 DLItemHost::EntryChoice PageItemHost::chooseEntries(const QString &listTitle, const QStringList &titles,
                                                     const QStringList &urls)
 {
-    return SelectChannel2Widget::choose(listTitle, titles, urls, moveToMainCenter);
+    return SelectChannel2Widget::choose(listTitle, titles, urls, centerDialog);
 }
 
 bool PageItemHost::readdItem(const DLItemInfo &record, bool isLast)
@@ -32,6 +39,5 @@ bool PageItemHost::readdItem(const DLItemInfo &record, bool isLast)
 
 void PageItemHost::showLoading(bool show, const QString &text)
 {
-    if (TuBeMainWidget *main = getMainWidget())
-        main->showLoading(show, text);
+    PageHost::instance().showLoading(show, text);
 }

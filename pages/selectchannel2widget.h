@@ -24,9 +24,9 @@ public:
     explicit SelectChannel2Widget(QWidget *parent = nullptr);
 
     // The whole question for a download item's host: fills a dialog, places
-    // it with place (the page passes moveToMainCenter; null leaves it where Qt
-    // puts it), runs it and hands back the answer. The subtitle language is
-    // not asked here: the core takes the automatic-download one.
+    // it with place (the page centres it on the main window; null leaves it
+    // where Qt puts it), runs it and hands back the answer. The subtitle
+    // language is not asked here: the core takes the automatic-download one.
     static DLItemHost::EntryChoice choose(const QString &listTitle, const QStringList &titles,
                                           const QStringList &urls, void (*place)(QWidget *) = nullptr);
 

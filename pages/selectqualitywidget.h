@@ -25,8 +25,8 @@ public:
     explicit SelectQualityWidget(QWidget *parent = nullptr);
 
     // The whole question for a download item's host: fills a dialog, places
-    // it with place (the page passes moveToMainCenter; null leaves it where Qt
-    // puts it), runs it and hands back the answer.
+    // it with place (the page centres it on the main window; null leaves it
+    // where Qt puts it), runs it and hands back the answer.
     static DLItemHost::QualityChoice choose(const QString &title, DLJsonData *record,
                                             const QStringList &subtitleLangs, const QStringList &autoCaptionLangs,
                                             void (*place)(QWidget *) = nullptr);

@@ -3,12 +3,7 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void initImages()
-{
-    Q_INIT_RESOURCE(pomarel_images);
-}
-
 void initPomarelResources()
 {
-    initImages();
+    Q_INIT_RESOURCE(pomarel_images);
 }

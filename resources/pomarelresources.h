@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the resource trees compiled into the static pomarel_resources
-// library (":/images/" and the others). Call once before the first use.
+// Registers the pictures (":/images/") compiled into the static
+// pomarel_resources library. Call once before the first use.
 void initPomarelResources();

@@ -9,7 +9,7 @@
 #include "services/systeminfo.h"
 #include "shell/autoupdateydl.h"
 #include "shell/loadingwidget.h"
-#include "shell/mainwindowtoolhost.h"
+#include "shell/mainwindowhost.h"
 #include "shell/settingwidget.h"
 #include "shell/startupsplash.h"
 #include "shell/tubeleftwidget.h"
@@ -75,7 +75,7 @@ TuBeMainWidget::TuBeMainWidget()
     : QWidget(nullptr)
 {
     s_mainWidget = this;
-    MainWindowToolHost::installForMainWindow();
+    MainWindowHost::installForMainWindow();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint);
     initWindowSize();

@@ -14,8 +14,8 @@ class WallpaperManagerWidget;
 
 // The frameless main window: owns every page, shows one of the download,
 // toolkit and wallpaper pages at a time, overlays the settings panel and
-// the loading overlay, and offers its services to the pages through
-// getMainWidget().
+// the loading overlay, and offers its services to the download and tool
+// pages through MainWindowHost and to its own panels through getMainWidget().
 class TuBeMainWidget : public QWidget
 {
     Q_OBJECT

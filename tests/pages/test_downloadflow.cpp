@@ -6,12 +6,16 @@
 #include "pages/finishedlistwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
+#include "shell/settingwidget.h"
 #include "shell/tubemainwidget.h"
 #include "tests/download/historyinspector.h"
 #include "tests/pages/pagefixture.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testsandbox.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
+#include "widgets/mylabel.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
@@ -22,7 +26,8 @@
 
 // The whole program window on a real X server: a link from the clipboard
 // becomes a file and a Downloaded entry, and a missing file is downloaded
-// again from that entry after a restart.
+// again from that entry after a restart; what the page asks of its host (the
+// settings panel, the finish action) reaches the window.
 class TestDownloadFlow : public QObject
 {
     Q_OBJECT
@@ -40,6 +45,8 @@ private slots:
     void cleanup() { m_window.reset(); }
 
     void pasteDownloadRestartAndDownloadAgain();
+    void settingsButtonOpensTheWindowsSettings();
+    void lastDownloadRunsTheFinishActionTheStatusAnnounces();
     void screenshotOfRowsInSeveralStates();
 
 private:
@@ -119,6 +126,35 @@ void TestDownloadFlow::pasteDownloadRestartAndDownloadAgain()
     HistoryInspector history;
     QCOMPARE(history.value("select count(*) from dldata where url=? and isfinished='1'", {m_link}).toInt(), 1);
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 1);
+}
+
+void TestDownloadFlow::settingsButtonOpensTheWindowsSettings()
+{
+    DLManagerWidget *page = startWindow();
+    QVERIFY(page);
+    QVERIFY(m_window->settingWidget->isHidden());
+    click(page->settingButton);
+    QVERIFY(m_window->settingWidget->isVisible());
+}
+
+void TestDownloadFlow::lastDownloadRunsTheFinishActionTheStatusAnnounces()
+{
+    const QString folder = TestSandbox::makeFolder(QStringLiteral("power"));
+    const QString record = folder + QStringLiteral("/record.txt");
+    const QString script = folder + QStringLiteral("/power.sh");
+    QVERIFY(TestFiles::writeScript(script, QByteArray("echo \"$1\" > '") + record.toUtf8() + "'\n"));
+    setSettingValue(QStringLiteral("PowerOffCommand"), script + QStringLiteral(" poweroff"));
+    setSettingValue("AutoDL_Enabled", "TRUE");
+    DLManagerWidget *page = startWindow();
+    QVERIFY(page);
+    m_window->finishAction = 2;
+
+    QVERIFY(page->addURL(m_link, true));
+    QVERIFY2(page->statusInfoLabel->text().contains("Turn off the PC after all items are completed."),
+             qPrintable(page->statusInfoLabel->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(page->finishedListWidget->finishedCount, 1, PageFixture::toolTimeoutMs);
+    QVERIFY(TestFiles::waitForFile(record, 10000, 9));
+    QCOMPARE(TestFiles::read(record).trimmed(), QByteArray("poweroff"));
 }
 
 // Not a check: a picture of the page with rows in several states.

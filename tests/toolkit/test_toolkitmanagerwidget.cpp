@@ -1,5 +1,7 @@
 // The toolkit page in the real main window: the tile grid, opening a tool
 // and going back, closing while a job runs, and a missing ffmpeg.
+#include "pages/dllistwidget.h"
+#include "pages/dlmanagerwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
 #include "shell/loadingwidget.h"
@@ -57,6 +59,9 @@ void TestToolKitManagerWidget::init()
     m_window->show();
     m_window->showPage(1);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // The window's first history load shows and hides the busy overlay too;
+    // let it end before a test reads the overlay.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->dlManagerWidget->dlListWidget->loading, 30000);
 }
 
 void TestToolKitManagerWidget::cleanup()
