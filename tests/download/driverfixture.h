@@ -43,6 +43,6 @@ public:
     // Returns once every timer that the driver and its tool process had set
     // when called has fallen due and run: timers of one thread run in the
     // order they fall due, on a loaded machine too, which a fixed qWait does
-    // not promise. A test shows so that a dropped step really was dropped.
+    // not promise. So a test shows that a step it expects dropped never came.
     static void waitPastScheduledSteps();
 };

@@ -290,8 +290,8 @@ void TestDrovitzObjRuns::killStopsAria2cWithTheDownloader()
     QVERIFY(driver->killProcess());
     QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
     QVERIFY(ProcessInspector::processGroupMembers(group).isEmpty());
-    // The kill is not a finish: not when the downloader's end comes in, nor later.
-    QTRY_COMPARE_WITH_TIMEOUT(driver->downLoadThread->state(), QProcess::NotRunning, 30000);
+    // The kill is not a finish: not when the downloader ended (the kill waited
+    // for that), nor from a step still to come.
     DriverFixture::waitPastScheduledSteps();
     QCOMPARE(finished.count(), 0);
 }
