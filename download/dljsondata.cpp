@@ -283,7 +283,7 @@ void DLJsonData::fillMissingFileSizes()
             size = videoSizeByHeight(format->height);
         if (size <= 0)
             size = nearestHeightSize(format->height);
-        format->filesize = size + largestAudio;
+        format->filesize = addSizes(size, largestAudio);
     }
 }
 
@@ -379,11 +379,24 @@ void DLJsonData::adjustNeighbourSizes()
         DLFormatItem *format = m_formats[i];
         const qint64 below = m_formats[i + 1]->filesize;
         if (below >= format->filesize)
-            format->filesize = below + wrap32(qint64(format->pixels()) * 4);
+            format->filesize = addSizes(below, wrap32(qint64(format->pixels()) * 4));
     }
 }
 
 void DLJsonData::parseInfoJson(const QString &path)
+{
+    parseInfoBytes(path, readInfoFile(path));
+}
+
+QByteArray DLJsonData::readInfoFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QByteArray();
+    return file.readAll();
+}
+
+void DLJsonData::parseInfoBytes(const QString &path, QByteArray bytes)
 {
     m_title.clear();
     m_playlistTitle.clear();
@@ -395,10 +408,6 @@ void DLJsonData::parseInfoJson(const QString &path)
     m_fileId = QFileInfo(path).completeBaseName().replace(',', '_').replace('%', '_').remove(".info");
     m_playlistIndex = -1;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QByteArray bytes = file.readAll();
     bytes.truncate(qstrnlen(bytes.constData(), bytes.size()));
     cJSON *root = cJSON_Parse(bytes.constData());
     if (!root)
@@ -495,4 +504,12 @@ qint64 DLJsonData::toInt64(double value)
     if (!(value < limit))
         return qint64(limit);
     return static_cast<qint64>(value);
+}
+
+qint64 DLJsonData::addSizes(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }

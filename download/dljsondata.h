@@ -51,6 +51,10 @@ public:
     DLFormatItem *parseFormat(const cJSON *item);
     void parseFormats(const cJSON *formats);
     void parseInfoJson(const QString &path);
+    // The info JSON as read from `path`, which names the record's file id.
+    void parseInfoBytes(const QString &path, QByteArray bytes);
+    // An info file's content; empty when it cannot be read.
+    static QByteArray readInfoFile(const QString &path);
 
     // The five steps below, in order; run after every builder.
     void normalizeFormats();
@@ -70,6 +74,8 @@ public:
     // Integer part of a JSON number, saturated instead of overflowing.
     static int toInt(double value);
     static qint64 toInt64(double value);
+    // Sum of two sizes, saturated instead of overflowing.
+    static qint64 addSizes(qint64 a, qint64 b);
 
 private:
     static int widthForHeight(int height);

@@ -11,6 +11,8 @@ class QTimer;
 class ToolProcess;
 class DLJsonData;
 class DLFormatItem;
+struct PlaylistReading;
+struct ProgressReading;
 
 // Drives the outside tools (youtube-dl, you-get, and ffmpeg for merges) for one
 // download item: one downloader run at a time, each with a run type 1 to 6.
@@ -111,7 +113,8 @@ public:
     void moveSubtitleFiles();
 
     // ===== parsing =====
-    // Called by the driver; the parser side owns these and may add more here.
+    // Called by the driver; each hands the text to its parser (progresslineparser.h,
+    // playlistparser.h, ...) and copies the result into the fields.
     void loadInfoJson(const QString &folder);
     bool infoFolderHoldsList() const;
     void parseYougetStreams(const QString &text);
@@ -171,9 +174,11 @@ public slots:
 
 private:
     // ===== parsing (private) =====
-    void parseBiliListing(const QString &text, int kindIndex);
-    void updateDownloadProgress(DLJsonData *djson, double percent);
-    void countDownloadPart(const QString &text);
+    static bool isSizeWanted(const DLJsonData *djson);
+    ProgressReading progressReading(const DLJsonData *djson) const;
+    void applyProgressReading(DLJsonData *djson, const ProgressReading &reading);
+    PlaylistReading playlistReading() const;
+    void applyPlaylistReading(const PlaylistReading &list);
     void releaseInfoRecords();
 
     // ===== ffmpeg jobs (private) =====
@@ -223,6 +228,7 @@ private:
     void addProxyArgument(QStringList &args, const QString &option, const QString &value, const QString &proxy);
     void addExternalDownloader(QStringList &args, const QString &proxy);
     void addSubtitleArguments(QStringList &args);
+    QStringList lookupArguments(bool alwaysSystemProxy, const QStringList &options);
     void prepareItemFolder();
     void removeJsonFiles();
     void startYougetDownload(DLJsonData *djson);

@@ -255,8 +255,8 @@ void DrovitzObj::downloadJson()
         downLoadThread_Finished(0);
         return;
     }
-    QStringList args;
     if (isUseYouget()) {
+        QStringList args;
         addYougetArguments(args);
         args << "--json" << "--" << m_url;
         startDownloader(yougetPath(), args, 120);
@@ -264,10 +264,17 @@ void DrovitzObj::downloadJson()
     }
     if (isBilibiliUrl(m_url))
         removeJsonFiles();
-    addCommonArguments(args, true);
-    args << "--ignore-errors" << "--skip-download" << "--write-info-json"
-         << "-o" << m_itemFolder + "/%(id)s" << "--" << m_url;
-    startDownloader(getYoutubedlPath(), args, 120);
+    const QString idTemplate = m_itemFolder + "/%(id)s";
+    startDownloader(getYoutubedlPath(), lookupArguments(true, {"--write-info-json", "-o", idTemplate}), 120);
+}
+
+// A run that only looks the item up and writes what the options ask for.
+QStringList DrovitzObj::lookupArguments(bool alwaysSystemProxy, const QStringList &options)
+{
+    QStringList args;
+    addCommonArguments(args, alwaysSystemProxy);
+    args << "--ignore-errors" << "--skip-download" << options << "--" << m_url;
+    return args;
 }
 
 void DrovitzObj::removeJsonFiles()
@@ -289,14 +296,10 @@ void DrovitzObj::downloadThumb()
         downLoadThread_Finished(0);
         return;
     }
-    QStringList args;
-    if (!isUseYouget()) {
-        addCommonArguments(args, false);
-        // The tool adds the image's own extension; the finish makes thumb.jpg of it.
-        args << "--ignore-errors" << "--skip-download" << "--write-thumbnail"
-             << "-o" << m_itemFolder + "/thumb.%(ext)s" << "--" << m_url;
-        startDownloader(getYoutubedlPath(), args, 120);
-    }
+    // The tool adds the image's own extension; the finish makes thumb.jpg of it.
+    if (!isUseYouget())
+        startDownloader(getYoutubedlPath(),
+                        lookupArguments(false, {"--write-thumbnail", "-o", m_itemFolder + "/thumb.%(ext)s"}), 120);
 }
 
 void DrovitzObj::downloadSubtitlesList()
@@ -316,12 +319,8 @@ void DrovitzObj::downloadSubtitlesList()
         downLoadThread_Finished(0);
         return;
     }
-    QStringList args;
-    if (!isUseYouget()) {
-        addCommonArguments(args, false);
-        args << "--ignore-errors" << "--skip-download" << "--list-subs" << "--" << m_url;
-        startDownloader(getYoutubedlPath(), args, 120);
-    }
+    if (!isUseYouget())
+        startDownloader(getYoutubedlPath(), lookupArguments(false, {"--list-subs"}), 120);
 }
 
 void DrovitzObj::downloadChannelList()

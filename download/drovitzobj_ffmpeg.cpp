@@ -81,10 +81,14 @@ void DrovitzObj::concatParts(DLJsonData *djson)
         const QString segmentName = PartFileNames::segmentName(index, partExtension(index, djson));
         const QString segment = m_itemFolder + "/" + segmentName;
         QFile::remove(segment);
-        QFile::copy(part, segment);
         m_ffmpegInputs << part;
         m_joinSegments << segment;
         segmentNames << segmentName;
+        if (!QFile::copy(part, segment)) {
+            qWarning("concatParts: cannot copy %s to %s", qUtf8Printable(part), qUtf8Printable(segment));
+            endFfmpegJob(false);
+            return;
+        }
     }
 
     if (!ConcatListFile::write(concatListPath(), segmentNames)) {

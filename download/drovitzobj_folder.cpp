@@ -250,7 +250,9 @@ void DrovitzObj::ensureThumbJpg()
         return;
     const QString source = images.first().absoluteFilePath();
     if (images.first().suffix().compare("jpeg", Qt::CaseInsensitive) == 0) {
-        QFile::rename(source, jpgPath);
+        // The item then shows no thumbnail; the image stays for the next run.
+        if (!moveWithoutReplacing(source, jpgPath))
+            qWarning("cannot rename the thumbnail %s to %s", qUtf8Printable(source), qUtf8Printable(jpgPath));
         return;
     }
     FfmpegFileJob::run({"-i", source, "-frames:v", "1", jpgPath}, jpgPath, thumbJpgWaitMs, this);

@@ -9,7 +9,9 @@ CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TY
 cmake --build "$build" -j2
 
 fuzzer=$build/parser_fuzzer
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# A stack kept for every allocation made the target several times slower
+# and its memory grow; the crash reports lose only the allocation stacks.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:malloc_context_size=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 regressions=$root/tests/data/fuzz

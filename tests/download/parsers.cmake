@@ -6,6 +6,12 @@ foreach(test test_dljsondata test_downloadparse test_listparse)
   target_compile_definitions(${test} PRIVATE PARSER_DATA_DIR="${parser_data}")
 endforeach()
 
+# Replays the saved fuzz inputs through the parsers in the g++ build.
+pomarel_add_test(test_fuzzreplay
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fuzzreplay.cpp ${PROJECT_SOURCE_DIR}/fuzz/parserinput.cpp
+                 LIBS pomarel_download TIMEOUT 120)
+target_compile_definitions(test_fuzzreplay PRIVATE FUZZ_DATA_DIR="${parser_data}/fuzz")
+
 # Captures the real yt-dlp fixtures of tests/data/ytdlp (scripts/make-parser-fixtures.sh).
 add_executable(capture_parser_fixtures ${CMAKE_CURRENT_LIST_DIR}/capture_parser_fixtures.cpp)
 target_link_libraries(capture_parser_fixtures PRIVATE pomarel_testsupport)

@@ -7,6 +7,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -51,6 +52,7 @@ private slots:
     void normalisesTheList();
     void sizesFallStrictlyDownTheList();
     void estimatesMissingSizesFromVideoOnlyEntries();
+    void absurdSizesSaturate();
     void readsClassicInfoJson();
     void infoJsonWithoutFormatsGetsOneEntry();
     void readsRealYtDlpInfoJson_data();
@@ -176,6 +178,21 @@ void Test_dljsondata::estimatesMissingSizesFromVideoOnlyEntries()
     QCOMPARE(sizes.value("muxed720"), qint64(50000 + 1000)); // same width and height
     QCOMPARE(sizes.value("muxed480"), qint64(9000 + 1000));  // nearest height: 360
     QCOMPARE(ids(*record), (QStringList{"v720", "muxed720", "muxed480", "v360", "audio"}));
+}
+
+// Sizes of 1e30 are read as the largest size; adding the audio to them must
+// not wrap to a negative size.
+void Test_dljsondata::absurdSizesSaturate()
+{
+    auto record = recordFromFormats(R"([
+        {"format_id":"audio","ext":"m4a","acodec":"mp4a","vcodec":"none","filesize":1e30},
+        {"format_id":"v","ext":"mp4","acodec":"none","vcodec":"avc1","width":640,"height":360,"filesize":1e30},
+        {"format_id":"muxed","ext":"webm","acodec":"opus","vcodec":"vp9","width":640,"height":360}])");
+    for (const DLFormatItem *format : record->m_formats)
+        QVERIFY2(format->filesize > 0, qPrintable(format->format_id));
+    QCOMPARE(DLJsonData::addSizes(std::numeric_limits<qint64>::max(), 1), std::numeric_limits<qint64>::max());
+    QCOMPARE(DLJsonData::addSizes(std::numeric_limits<qint64>::min(), -1), std::numeric_limits<qint64>::min());
+    QCOMPARE(DLJsonData::addSizes(5, -7), qint64(-2));
 }
 
 void Test_dljsondata::readsClassicInfoJson()

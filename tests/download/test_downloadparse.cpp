@@ -1,6 +1,7 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/drovitzobj.h"
+#include "download/infofolderparser.h"
 #include "platform/toolprocess.h"
 #include "tests/download/parserfixtures.h"
 #include "tests/support/testmain.h"
@@ -65,6 +66,7 @@ private slots:
     void sumsPartsEvenWhenALaterPartHasNoEntries();
     void followsRedirectRecordsOnlyToWebLinks_data();
     void followsRedirectRecordsOnlyToWebLinks();
+    void multiPartFolderStopsAtARedirectRecord();
     void readsYougetStreams();
     void yougetQualityTexts_data();
     void yougetQualityTexts();
@@ -534,6 +536,21 @@ void Test_downloadparse::followsRedirectRecordsOnlyToWebLinks()
     driver.loadInfoJson(folder.path());
     QCOMPARE(driver.m_url, followed ? target : QString("https://example.com/embed/1"));
     QCOMPARE(driver.m_infoJson == nullptr, followed);
+}
+
+void Test_downloadparse::multiPartFolderStopsAtARedirectRecord()
+{
+    const QString target = "https://www.bilibili.com/video/BV2yy";
+    const QList<InfoFile> files = {
+        {"/f/p1.info.json", infoJson(R"([{"format_id":"1","filesize":1000}])")},
+        {"/f/p2.info.json", infoJson(R"([{"format_id":"x","ext":"youtube","url":")" + target.toUtf8() + R"("}])")},
+        {"/f/p3.info.json", infoJson(R"([{"format_id":"3","filesize":7}])")},
+    };
+    const InfoFolderReading reading = InfoFolderParser::read(files, "https://www.bilibili.com/video/BV1xx");
+    QCOMPARE(reading.redirectUrl, target);
+    QCOMPARE(int(reading.records.size()), 1);
+    QCOMPARE(reading.records.front()->m_fileId, QString("p1"));
+    QCOMPARE(reading.records.front()->m_formats.first()->filesize, qint64(1000));
 }
 
 void Test_downloadparse::readsYougetStreams()

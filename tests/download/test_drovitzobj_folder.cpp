@@ -47,6 +47,7 @@ private slots:
     void srtCopyOfASlowOrFailingConversion_data();
     void srtCopyOfASlowOrFailingConversion();
     void savedVttFile();
+    void jpegThumbnailIsRenamedWithoutReplacing();
 
 private:
     void writeConfig(const QHash<QString, QString> &values);
@@ -429,6 +430,27 @@ void TestDrovitzObjFolder::savedVttFile()
     QVERIFY(m_driver->hasSavedVttFile(record));
     record->m_selected = nullptr;
     QVERIFY(!m_driver->hasSavedVttFile(record));
+}
+
+void TestDrovitzObjFolder::jpegThumbnailIsRenamedWithoutReplacing()
+{
+    const QString folder = m_driver->m_itemFolder;
+    m_driver->m_runType = 2;
+    QVERIFY(TestFiles::write(folder + "/thumb.jpeg", "image"));
+    m_driver->downLoadThread_Finished_Type2();
+    QCOMPARE(TestFiles::read(folder + "/thumb.jpg"), QByteArray("image"));
+    QVERIFY(!QFile::exists(folder + "/thumb.jpeg"));
+
+    // A link left at the name: the rename fails, says so, and writes nothing
+    // through the link; the image stays.
+    QVERIFY(QFile::remove(folder + "/thumb.jpg"));
+    const QString linkTarget = TestSandbox::makeFolder("thumblink") + "/elsewhere.jpg";
+    QVERIFY(QFile::link(linkTarget, folder + "/thumb.jpg"));
+    QVERIFY(TestFiles::write(folder + "/thumb.jpeg", "image"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot rename the thumbnail .*thumb\\.jpeg"));
+    m_driver->downLoadThread_Finished_Type2();
+    QCOMPARE(TestFiles::read(folder + "/thumb.jpeg"), QByteArray("image"));
+    QVERIFY(!QFile::exists(linkTarget));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjFolder)

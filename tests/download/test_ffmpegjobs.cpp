@@ -117,6 +117,7 @@ private slots:
     void stoppedJobDoesNotEndTheNextOne();
 
     void joinThreeParts();
+    void missingPartFailsTheJoin();
     void failedJoinKeepsParts_data();
     void failedJoinKeepsParts();
 
@@ -455,6 +456,28 @@ void TestFfmpegJobs::failedJoinKeepsParts()
     QVERIFY(QFile::exists(broken));
     QVERIFY(!QFile::exists(job.record->m_outputPath));
     QVERIFY(!QFile::exists(job.saveFolder + "/Clip_part1.mp4"));
+    const QStringList leftInItemFolder =
+        QDir(job.driver.m_itemFolder).entryList({"segment_*", "*.txt"}, QDir::Files);
+    QVERIFY2(leftInItemFolder.isEmpty(), qPrintable(leftInItemFolder.join(", ")));
+    QCOMPARE(job.completedValue(), QString("NULL"));
+}
+
+void TestFfmpegJobs::missingPartFailsTheJoin()
+{
+    JobFixture job("joinmissing");
+    job.driver.m_partRecords = {job.record, new DLJsonData};
+    const QString first = PartFileNames::partPath(job.record->m_workPath, 1);
+    QVERIFY(makeClip(first, true));
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("concatParts: cannot copy .*"));
+    job.driver.concatParts(job.record);
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QVERIFY(QFile::exists(first));
+    QVERIFY(!QFile::exists(job.record->m_outputPath));
     const QStringList leftInItemFolder =
         QDir(job.driver.m_itemFolder).entryList({"segment_*", "*.txt"}, QDir::Files);
     QVERIFY2(leftInItemFolder.isEmpty(), qPrintable(leftInItemFolder.join(", ")));

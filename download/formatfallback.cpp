@@ -1,4 +1,4 @@
-#include "download/drovitzobj.h"
+#include "download/formatfallback.h"
 
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
@@ -56,8 +56,9 @@ DLFormatItem *kthByDistanceBelow(const DLJsonData *djson, const DLFormatItem *fa
 
 } // namespace
 
-// Each further failure of the same record moves one alternative on.
-QString DrovitzObj::chooseFallbackFormat(DLJsonData *djson, const QString &failedId)
+namespace FormatFallback {
+
+QString choose(DLJsonData *djson, const QString &failedId)
 {
     if (!djson || djson->m_formats.isEmpty())
         return QString();
@@ -74,3 +75,5 @@ QString DrovitzObj::chooseFallbackFormat(DLJsonData *djson, const QString &faile
     djson->m_selected = chosen;
     return chosen->format_id;
 }
+
+} // namespace FormatFallback

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the error lines of an info run change of the item.
+struct ErrorLineReading
+{
+    // The item's link, without the list parts when the list does not exist.
+    QString url;
+    // The site asked for the age check: later runs go through it.
+    bool ageGated = false;
+};
+
+// Reads the error and notice lines youtube-dl prints while analysing a link.
+namespace ErrorLineParser {
+
+ErrorLineReading readInfoRunOutput(const QString &text, const QString &url);
+
+} // namespace ErrorLineParser
