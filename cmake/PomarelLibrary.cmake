@@ -12,15 +12,25 @@ function(pomarel_add_library name)
 endfunction()
 
 # One QtTest executable per class or behaviour group.
-#   pomarel_add_test(test_name SOURCES a.cpp LIBS pomarel_services [XVFB] [LABELS l])
+#   pomarel_add_test(test_name SOURCES a.cpp LIBS pomarel_services [GUI | WIDGETS] [XVFB] [TIMEOUT s] [LABELS l])
+# Every test gets the core part of tests/support; GUI adds its GUI part
+# (POMAREL_TEST_GUI_MAIN, X screenshots), WIDGETS its widget part
+# (POMAREL_TEST_MAIN, the dialog answerer) as well.
 # XVFB tests run against the shared Xvfb fixture (DISPLAY is set for them);
 # the others run on the offscreen platform.
 function(pomarel_add_test name)
-  cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS;XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   # The sandbox guard comes first so that it runs before the test's own statics.
   add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/support/guard/sandboxguard.cpp ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pomarel_testsupport Qt5::Test)
+  if(ARG_WIDGETS)
+    set(support pomarel_widgettestsupport)
+  elseif(ARG_GUI)
+    set(support pomarel_guitestsupport)
+  else()
+    set(support pomarel_testsupport)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${support} Qt5::Test)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -2,15 +2,18 @@
 
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
+#include "platform/toolprocess.h"
 #include "services/processvalues.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testsandbox.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace {
 DLFormatItem *makeFormat(const QString &id, const QString &ext, int kind, int width, int height)
@@ -104,4 +107,16 @@ QString DriverFixture::closedPortUrl(const QString &path)
     const quint16 port = probe.serverPort();
     probe.close();
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
+void DriverFixture::waitPastScheduledSteps()
+{
+    // The driver waits at most 1.5 s before its next step (its retry delay);
+    // a watchdog's SIGTERM is followed by SIGKILL after the tool's grace, a
+    // coarse timer that may fall due up to 5 % late.
+    constexpr int longestStepDelayMs = 1500;
+    const int longest = qMax(longestStepDelayMs, ToolProcess::defaultGraceMs);
+    QEventLoop loop;
+    QTimer::singleShot(longest + longest / 10, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }

@@ -39,4 +39,10 @@ public:
 
     // An http address on 127.0.0.1 where nothing listens.
     static QString closedPortUrl(const QString &path);
+
+    // Returns once every timer that the driver and its tool process had set
+    // when called has fallen due and run: timers of one thread run in the
+    // order they fall due, on a loaded machine too, which a fixed qWait does
+    // not promise. So a test shows that a step it expects dropped never came.
+    static void waitPastScheduledSteps();
 };

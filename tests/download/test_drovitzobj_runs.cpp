@@ -127,8 +127,10 @@ void TestDrovitzObjRuns::analysisChainEndsOnce()
     QSignalSpy finished(driver, &DrovitzObj::getInfoFinished);
     driver->getInfo(m_site.pageUrl(), false);
     QVERIFY(finished.wait(120000));
-    // Nothing of the chain is left to report a second time.
-    QTest::qWait(2000);
+    // Nothing of the chain is left to report a second time: no run goes on,
+    // and no step of it is still to come.
+    DriverFixture::waitPastScheduledSteps();
+    QCOMPARE(driver->downLoadThread->state(), QProcess::NotRunning);
     QCOMPARE(finished.count(), 1);
 
     QVERIFY(driver->m_stepOk);
@@ -288,8 +290,9 @@ void TestDrovitzObjRuns::killStopsAria2cWithTheDownloader()
     QVERIFY(driver->killProcess());
     QVERIFY(ProcessInspector::waitForGroupGone(group, 10000));
     QVERIFY(ProcessInspector::processGroupMembers(group).isEmpty());
-    // The kill is not a finish.
-    QTest::qWait(1500);
+    // The kill is not a finish: not when the downloader ended (the kill waited
+    // for that), nor from a step still to come.
+    DriverFixture::waitPastScheduledSteps();
     QCOMPARE(finished.count(), 0);
 }
 

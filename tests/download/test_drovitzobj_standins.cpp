@@ -172,25 +172,29 @@ void TestDrovitzObjStandIns::killedRunReadsNoClosedPipe()
     WarningRecorder recorder;
     driver->startDownload(record);
     QTRY_VERIFY_WITH_TIMEOUT(record->m_progress > 0, 30000);
+    // Each killed run is over once its tool has ended and the end came in.
+    auto toolEnded = [driver] { return driver->downLoadThread->state() == QProcess::NotRunning; };
     driver->killProcess();
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(toolEnded(), 30000);
     // Started again, then killed while still starting.
     driver->startDownload(record);
     driver->killProcess();
-    QTest::qWait(500);
-    // A tool that ignores SIGTERM.
+    QTRY_VERIFY_WITH_TIMEOUT(toolEnded(), 30000);
+    // A tool that ignores SIGTERM, killed once its trap is set (it reports after that).
     DriverFixture::installStandIn("#!/bin/sh\ntrap '' TERM\nwhile true; do echo '[download]   6.0% of 10.00MiB at  1.00MiB/s ETA 00:10'; "
                                   "echo 'WARNING: slow' >&2; sleep 0.05; done\n");
+    const double progressBefore = record->m_progress;
     driver->startDownload(record);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(record->m_progress > progressBefore, 30000);
     driver->killProcess();
+    QTRY_VERIFY_WITH_TIMEOUT(toolEnded(), 30000);
     // Killed by the owner from inside the finish of a run.
     DriverFixture::installStandIn("#!/bin/sh\necho '[download] 100% of 10.00KiB'\n");
     QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
     connect(driver, &DrovitzObj::downloadFinished, driver, [driver] { driver->killProcess(); });
     driver->startDownload(record);
     QVERIFY(finished.wait(30000));
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(toolEnded(), 30000);
     QCOMPARE(recorder.warnings(), QStringList());
 }
 
@@ -207,7 +211,8 @@ void TestDrovitzObjStandIns::stepsBeforeAKillAreDropped()
     driver->getInfo(url, false);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runs), 30000);
-    QTest::qWait(2000);
+    // A step that was not dropped starts a second run, or warns that one runs.
+    DriverFixture::waitPastScheduledSteps();
     QCOMPARE(TestFiles::read(runs), QByteArray("run\n"));
     QCOMPARE(recorder.warnings(), QStringList());
     driver->killProcess();
@@ -232,7 +237,8 @@ void TestDrovitzObjStandIns::runStartedAfterTheWatchdogKeepsGoing()
     driver->downloadSubtitlesList_slots();
 
     QTRY_VERIFY_WITH_TIMEOUT(record->m_progress > 0, 60000);
-    QTest::qWait(1500);
+    // Past the last watchdog's SIGKILL and any step left of the analysis.
+    DriverFixture::waitPastScheduledSteps();
     QCOMPARE(TestFiles::read(downloads), QByteArray("run\n"));
     QCOMPARE(driver->downLoadThread->state(), QProcess::Running);
     QCOMPARE(recorder.warnings(), QStringList());

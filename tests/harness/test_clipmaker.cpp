@@ -106,7 +106,7 @@ void TestClipMaker::keyframeEverySecond()
 void TestClipMaker::solidColour()
 {
     ClipMaker::Options options;
-    options.colour = QColor(200, 30, 30);
+    options.colour = QStringLiteral("#c81e1e"); // 200, 30, 30
     options.withAudio = false;
     const QString path = m_folder + "/red.mkv";
     QVERIFY(ClipMaker::make(path, options));

@@ -1,5 +1,5 @@
 #include "tests/support/dialoganswerer.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 
 #include <QDialog>
 #include <QInputDialog>

@@ -10,6 +10,7 @@ class TestProcessInspector : public QObject
     Q_OBJECT
 private slots:
     void groupAndChildren();
+    void scriptIsFoundByItsPath();
     void waitForFileSeesLateWrite();
     void missingProcess();
 };
@@ -35,6 +36,22 @@ void TestProcessInspector::groupAndChildren()
     QVERIFY(ProcessInspector::waitForGroupGone(leader, 10000));
     QVERIFY(!ProcessInspector::isAlive(leader));
     QTRY_COMPARE_WITH_TIMEOUT(shell.state(), QProcess::NotRunning, 10000);
+}
+
+void TestProcessInspector::scriptIsFoundByItsPath()
+{
+    const QString script = TestSandbox::makeFolder("script") + "/wait.sh";
+    // Waits on its standard input, with no child to outlive it.
+    QVERIFY(TestFiles::writeScript(script, "read line\n"));
+    QProcess process;
+    process.start(script, {"now"});
+    QVERIFY(process.waitForStarted(10000));
+    QCOMPARE(ProcessInspector::processesRunning(script), QList<qint64>{process.processId()});
+    QVERIFY(ProcessInspector::processesRunning(script + ".other").isEmpty());
+
+    process.kill();
+    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(ProcessInspector::processesRunning(script).isEmpty());
 }
 
 void TestProcessInspector::waitForFileSeesLateWrite()

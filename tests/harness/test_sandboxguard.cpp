@@ -1,14 +1,15 @@
+#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
 #include <QSettings>
-#include <QtTest>
 
 namespace {
 // Read before anything of the harness is called on purpose.
 const QByteArray homeAtStart = qgetenv("HOME");
 }
 
-// A test program with Qt's own main macro is sandboxed all the same.
+// What a test program reads before main, where its sandboxed main has not run
+// yet, is sandboxed all the same: the guard runs before the test's own statics.
 class TestSandboxGuard : public QObject
 {
     Q_OBJECT
@@ -23,5 +24,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSandboxGuard)
+POMAREL_TEST_GUILESS_MAIN(TestSandboxGuard)
 #include "test_sandboxguard.moc"

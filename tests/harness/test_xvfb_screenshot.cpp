@@ -1,5 +1,5 @@
+#include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
-#include "tests/support/testmain.h"
 
 #include <QWidget>
 

@@ -109,7 +109,7 @@ void TestHalvery::initTestCase()
     QVERIFY2(ClipMaker::make(patternClip, pattern, &error), qPrintable(error));
     ClipMaker::Options red;
     red.size = QSize(320, 180);
-    red.colour = Qt::red;
+    red.colour = QStringLiteral("red");
     redClip = folder + QStringLiteral("/red.mp4");
     QVERIFY2(ClipMaker::make(redClip, red, &error), qPrintable(error));
 }

@@ -6,5 +6,5 @@ set(dialog_item_fixture ${PROJECT_SOURCE_DIR}/tests/download/itemfixture.cpp
 pomarel_add_test(test_qualitylabel SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qualitylabel.cpp LIBS pomarel_pages)
 foreach(dialog_test test_selectqualitywidget test_selectchannel2widget)
   pomarel_add_test(${dialog_test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${dialog_test}.cpp ${dialog_item_fixture}
-                   LIBS pomarel_pages Qt5::Sql TIMEOUT 300)
+                   LIBS pomarel_pages Qt5::Sql WIDGETS TIMEOUT 300)
 endforeach()

@@ -1,6 +1,6 @@
 #include "pages/checkqurlitem.h"
 #include "resources/pomarelresources.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QLabel>

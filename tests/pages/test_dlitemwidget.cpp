@@ -4,7 +4,7 @@
 #include "pages/dlitemwidget.h"
 #include "resources/pomarelresources.h"
 #include "tests/platform/openedurls.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
 

@@ -10,7 +10,7 @@
 #include "tests/pages/pagefixture.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/poll.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 

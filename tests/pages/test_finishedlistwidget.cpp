@@ -10,7 +10,7 @@
 #include "tests/platform/fakefilemanager.h"
 #include "tests/platform/privatebus.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
 

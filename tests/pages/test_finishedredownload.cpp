@@ -5,7 +5,7 @@
 #include "resources/pomarelresources.h"
 #include "tests/download/historyinspector.h"
 #include "tests/pages/pagefixture.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
 

@@ -7,7 +7,7 @@
 #include "tests/download/historyinspector.h"
 #include "tests/pages/pagefixture.h"
 #include "tests/support/dialoganswerer.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mylabel.h"
 #include "widgets/mytempbutton2.h"
 

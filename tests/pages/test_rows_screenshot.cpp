@@ -5,7 +5,7 @@
 #include "resources/pomarelresources.h"
 #include "widgets/skincolormanager.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mytablelistwidget.h"
 
 #include <QLinearGradient>

@@ -15,8 +15,8 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
+#include "tests/support/widgettestmain.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -14,7 +14,7 @@
 #include "tests/pages/dialoghost.h"
 #include "tests/pages/dialogshot.h"
 #include "tests/support/dialoganswerer.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "fakefilemanager.h"
 #include "openedurls.h"
 #include "privatebus.h"
-#include "tests/support/testmain.h"
+#include "tests/support/guitestmain.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -99,5 +99,5 @@ private slots:
     }
 };
 
-POMAREL_TEST_MAIN(TestDesktopBus)
+POMAREL_TEST_GUI_MAIN(TestDesktopBus)
 #include "test_desktopbus.moc"

@@ -1,7 +1,7 @@
 #include "platform/filemanager.h"
 #include "platform/keepawake.h"
 #include "openedurls.h"
-#include "tests/support/testmain.h"
+#include "tests/support/guitestmain.h"
 
 namespace {
 QStringList capturedMessages;
@@ -46,5 +46,5 @@ private slots:
     }
 };
 
-POMAREL_TEST_MAIN(TestNoDesktopBus)
+POMAREL_TEST_GUI_MAIN(TestNoDesktopBus)
 #include "test_nodesktopbus.moc"

@@ -6,8 +6,8 @@
 #include "shell/tubemainwidget.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QDir>

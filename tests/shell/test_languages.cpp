@@ -10,8 +10,8 @@
 #include "shell/uilanguage.h"
 #include "shell/webaddress.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 

@@ -12,8 +12,9 @@
 #include "shell/webaddress.h"
 #include "shell/windowscale.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/processinspector.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "toolkit/toolkitmanagerwidget.h"
 #include "wallpaper/wallpapermanagerwidget.h"
 #include "widgets/mylabel.h"
@@ -42,6 +43,11 @@ public slots:
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+
+public:
+    // The window's sizes are checked at 96 DPI, where the offscreen screen
+    // reports 100; a second run checks 120 DPI (CMakeLists.txt).
+    static void initMain() { setFontDpiUnlessSet(96); }
 
 private slots:
     void initTestCase();
@@ -563,8 +569,10 @@ void TestMainWindow::finishActionRunsThePowerCommand()
     m_window->finishAction = action;
     m_window->shutdownComputer();
 
+    // A command starts detached, and the start returns once it runs: when no
+    // process runs the script, all it was to write is written.
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessInspector::processesRunning(script).isEmpty(), 10000);
     if (recorded.isEmpty()) {
-        QTest::qWait(300);
         QVERIFY(!QFile::exists(record));
     } else {
         QVERIFY(TestFiles::waitForFile(record, 10000, recorded.size() + 1));

@@ -4,7 +4,7 @@
 #include "shell/startup.h"
 #include "tests/support/poll.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 
 #include <QProcess>

@@ -13,8 +13,8 @@
 #include "tests/support/mediasite.h"
 #include "tests/support/processinspector.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
+#include "tests/support/widgettestmain.h"
 
 #include <QCheckBox>
 #include <QClipboard>

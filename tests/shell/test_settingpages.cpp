@@ -15,8 +15,8 @@
 #include "shell/tubemainwidget.h"
 #include "shell/webaddress.h"
 #include "tests/support/dialoganswerer.h"
-#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 
@@ -34,6 +34,10 @@
 class TestSettingPages : public QObject
 {
     Q_OBJECT
+
+public:
+    // The pages' sizes are checked at 96 DPI, where the offscreen screen reports 100.
+    static void initMain() { setFontDpiUnlessSet(96); }
 
 private slots:
     void initTestCase();

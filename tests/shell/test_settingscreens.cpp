@@ -1,3 +1,5 @@
+#include "pages/dllistwidget.h"
+#include "pages/dlmanagerwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
@@ -7,8 +9,8 @@
 #include "shell/settingwidget.h"
 #include "shell/tubemainwidget.h"
 #include "shell/tubetopwidget.h"
-#include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 
 #include <QDir>
@@ -49,9 +51,10 @@ void TestSettingScreens::initTestCase()
     m_window->move(0, 0);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    // The history load one second after start shows the busy overlay a moment.
-    QTest::qWait(1500);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->loadingWidget->isVisible(), 30000);
+    // The history load one second after start shows the busy overlay a moment:
+    // the pictures are taken once it has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->dlManagerWidget->dlListWidget->loading, 30000);
+    QVERIFY(!m_window->loadingWidget->isVisible());
 }
 
 void TestSettingScreens::pagesInBothLanguages_data()

@@ -2,7 +2,7 @@
 #include "shell/startup.h"
 #include "shell/startupsplash.h"
 #include "shell/windowscale.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 
 #include <QFontDatabase>
 #include <QSplashScreen>

@@ -7,7 +7,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/localhttpserver.h"
 #include "tests/support/testclock.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QDesktopServices>

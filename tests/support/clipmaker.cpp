@@ -16,8 +16,8 @@ QString videoSource(const ClipMaker::Options &options)
     const QString size = QStringLiteral("%1x%2").arg(options.size.width()).arg(options.size.height());
     const QString common = QStringLiteral("size=%1:rate=%2:duration=%3")
                                .arg(size).arg(options.frameRate).arg(number(options.durationSeconds));
-    if (options.colour.isValid())
-        return QStringLiteral("color=c=%1:%2").arg(options.colour.name(), common);
+    if (!options.colour.isEmpty())
+        return QStringLiteral("color=c=%1:%2").arg(options.colour, common);
     return QStringLiteral("testsrc=%1").arg(common);
 }
 

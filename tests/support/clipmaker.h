@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QSize>
 #include <QString>
 
@@ -19,7 +18,7 @@ public:
         double durationSeconds = 2.0;
         QSize size = QSize(320, 240);
         int frameRate = 25;
-        QColor colour;              // invalid: testsrc pattern
+        QString colour;             // an ffmpeg colour ("red", "#c81e1e"); empty: testsrc pattern
         bool withAudio = true;
         bool audioOnly = false;
         int audioFrequency = 440;

@@ -112,6 +112,16 @@ QStringList ProcessInspector::commandLine(qint64 pid)
     return text.isEmpty() ? QStringList() : arguments;
 }
 
+QList<qint64> ProcessInspector::processesRunning(const QString &path)
+{
+    QList<qint64> found;
+    for (const StatLine &line : allProcesses()) {
+        if (running(line) && commandLine(line.pid).contains(path))
+            found.append(line.pid);
+    }
+    return found;
+}
+
 bool ProcessInspector::waitForGroupGone(qint64 processGroupId, int timeoutMs)
 {
     return Poll::until(timeoutMs, [&] { return processGroupMembers(processGroupId).isEmpty(); });

@@ -15,6 +15,9 @@ public:
     // False for a missing process and for a zombie.
     static bool isAlive(qint64 pid);
     static QStringList commandLine(qint64 pid);
+    // Live processes with path among their arguments (a script is an
+    // argument of its interpreter).
+    static QList<qint64> processesRunning(const QString &path);
     // Polls until no member of the group is alive.
     static bool waitForGroupGone(qint64 processGroupId, int timeoutMs);
 };

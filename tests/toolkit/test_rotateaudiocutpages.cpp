@@ -4,7 +4,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/toolkit/toolclips.h"
 #include "toolkit/videoaddaudiowidget.h"

@@ -9,7 +9,7 @@
 #include "tests/support/clipmaker.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/processinspector.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "toolkit/toolkitmanagerwidget.h"
 #include "toolkit/videoconverterwidget.h"

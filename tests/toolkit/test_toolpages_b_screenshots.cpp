@@ -6,7 +6,7 @@
 #include "tests/support/clipmaker.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "toolkit/toolkitmanagerwidget.h"
@@ -24,6 +24,10 @@
 class TestToolPagesScreenshots : public QObject
 {
     Q_OBJECT
+
+public:
+    // Screenshots at 96 DPI on any X server.
+    static void initMain() { setFontDpiUnlessSet(96); }
 
 private slots:
     void initTestCase();

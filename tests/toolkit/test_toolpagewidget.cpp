@@ -3,7 +3,7 @@
 // and the list keys.
 #include "download/ffmpegoutputreader.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
 #include "toolkit/toolpagewidget.h"
 #include "widgets/mytempbutton2.h"

@@ -8,7 +8,7 @@
 #include "tests/support/mediaprobe.h"
 #include "tests/support/processinspector.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "toolkit/videoconverterwidget.h"

@@ -1,7 +1,7 @@
 #include "resources/pomarelresources.h"
 #include "tests/launcher/xvfbserver.h"
 #include "tests/support/processinspector.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/wallpaper/wallpaperfixture.h"
 #include "wallpaper/wallpapermanagerwidget.h"
 #include "wallpaper/wallpapervideowidget.h"

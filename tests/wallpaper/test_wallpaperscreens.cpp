@@ -4,7 +4,7 @@
 #include "shell/tubeleftwidget.h"
 #include "shell/tubemainwidget.h"
 #include "shell/updatewidget.h"
-#include "tests/support/testmain.h"
+#include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 #include "tests/wallpaper/wallpaperfixture.h"
 #include "wallpaper/wallpapermanagerwidget.h"

@@ -1,10 +1,10 @@
 #include "imagetable.h"
 #include "resources/pomarelresources.h"
+#include "tests/support/guitestmain.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QMovie>
-#include <QtTest>
 #include <map>
 
 namespace {
@@ -107,5 +107,5 @@ void TestImages::messageDialogSpriteCells()
     QCOMPARE(qAlpha(sprite.pixel(55 + 13, 4)), 0);
 }
 
-QTEST_MAIN(TestImages)
+POMAREL_TEST_GUI_MAIN(TestImages)
 #include "test_images.moc"

@@ -1,6 +1,7 @@
 #include "kitgallery.h"
 
 #include "resources/pomarelresources.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
 
 // The whole kit in one window, on the offscreen platform and on a real X
 // server: clicks, a modal loop, and a screenshot for people to look at.
@@ -120,5 +120,5 @@ void TestKitGallery::screenshot()
     qInfo("screenshot: %s", qPrintable(path));
 }
 
-QTEST_MAIN(TestKitGallery)
+POMAREL_TEST_MAIN(TestKitGallery)
 #include "test_kitgallery.moc"

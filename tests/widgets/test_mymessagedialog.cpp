@@ -1,5 +1,6 @@
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
 #include <functional>
 
 namespace {
@@ -206,5 +206,5 @@ void TestMyMessageDialog::skinnedLook()
     QCOMPARE(dialog.OKButton->styleSheet(), skin->getLabelBorderStyleSheet(0, 0, 13, 700, 3, true, true, true, true));
 }
 
-QTEST_MAIN(TestMyMessageDialog)
+POMAREL_TEST_MAIN(TestMyMessageDialog)
 #include "test_mymessagedialog.moc"

@@ -1,11 +1,11 @@
 #include "services/processvalues.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/mylabel.h"
 #include "widgets/mypushbutton.h"
 
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
 
 namespace {
 
@@ -383,5 +383,5 @@ void TestMyPushButton::enabledStyleSheetsGoToChildren()
     QVERIFY(!button.buttonEnabled);
 }
 
-QTEST_MAIN(TestMyPushButton)
+POMAREL_TEST_MAIN(TestMyPushButton)
 #include "test_mypushbutton.moc"

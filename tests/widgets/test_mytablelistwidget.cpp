@@ -1,4 +1,5 @@
 #include "services/processvalues.h"
+#include "tests/support/widgettestmain.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mytableitemwidget.h"
 #include "widgets/mytablelistwidget.h"
@@ -7,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
-#include <QtTest>
 #include <memory>
 #include <vector>
 
@@ -378,5 +378,5 @@ void TestMyTableListWidget::reLoadSkinStylesBarAndContent()
              QColor(SkinColorManager::getInstance()->getColor("rightbgcolor")));
 }
 
-QTEST_MAIN(TestMyTableListWidget)
+POMAREL_TEST_MAIN(TestMyTableListWidget)
 #include "test_mytablelistwidget.moc"

@@ -1,9 +1,9 @@
 #include "services/settingsstore.h"
+#include "tests/support/testmain.h"
 #include "widgets/skincolormanager.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
 
 class TestSkinColorManager : public QObject
 {
@@ -209,5 +209,5 @@ void TestSkinColorManager::loadSettingsReadsStoredKeys()
     QVERIFY(settings.fileName().startsWith(configHome.path()));
 }
 
-QTEST_GUILESS_MAIN(TestSkinColorManager)
+POMAREL_TEST_GUILESS_MAIN(TestSkinColorManager)
 #include "test_skincolormanager.moc"

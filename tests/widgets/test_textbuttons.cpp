@@ -1,3 +1,4 @@
+#include "tests/support/widgettestmain.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mylabel.h"
 #include "widgets/mytempbutton2.h"
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
-#include <QtTest>
 
 namespace {
 
@@ -210,5 +210,5 @@ void TestTextButtons::delegateDropsTheFocusFrame()
     }
 }
 
-QTEST_MAIN(TestTextButtons)
+POMAREL_TEST_MAIN(TestTextButtons)
 #include "test_textbuttons.moc"
