@@ -48,17 +48,6 @@ void setRadioSprite(MyPushButton *button, int column)
     button->setButtonType(3);
 }
 
-void setCloseSprite(MyPushButton *button)
-{
-    button->sharedPixmap = QPixmap(QStringLiteral(":/images/minclose.png"));
-    button->useSharedPixmap = true;
-    button->setNormalRect(55, 0, 26, 26);
-    button->setHoverRect(55, 28, 26, 26);
-    button->setPressedRect(55, 0, 26, 26);
-    button->setDisabledRect(55, 0, 26, 26);
-    button->setButtonType(3);
-}
-
 QString subtitleBoxStyle(const QString &textColor, int fontSize, const QString &family)
 {
     const QString font = family.isEmpty() ? QString::number(fontSize) + "px"

@@ -22,9 +22,6 @@ void hideScrollBars(QScrollArea *area);
 // The radio mark of a quality row; column 23 draws it empty, column 4 chosen.
 void setRadioSprite(MyPushButton *button, int column);
 
-// The close cross at the top right of a dialog.
-void setCloseSprite(MyPushButton *button);
-
 // The "Download Subtitles" box of both dialogs, with the tick images.
 QString subtitleBoxStyle(const QString &textColor, int fontSize, const QString &family);
 

@@ -4,6 +4,7 @@
 #include "pages/hdquality.h"
 #include "pages/schannelitem.h"
 #include "services/folders.h"
+#include "widgets/buttonlooks.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -326,7 +327,7 @@ void SelectChannel2Widget::layoutChildren()
 
 void SelectChannel2Widget::applySkin()
 {
-    setCloseSprite(closeButton);
+    applyDialogCloseLook(closeButton);
     setTickImages(listSeletallButton, true);
     for (QWidget *widget : {static_cast<QWidget *>(this), qualityPopup, static_cast<QWidget *>(listScrollArea),
                             static_cast<QWidget *>(qualityScrollArea), listContent, qualityContent})

@@ -6,6 +6,7 @@
 #include "pages/squalityitem.h"
 #include "services/formatting.h"
 #include "services/languagenames.h"
+#include "widgets/buttonlooks.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -152,7 +153,7 @@ void SelectQualityWidget::layoutChildren()
 
 void SelectQualityWidget::applySkin()
 {
-    setCloseSprite(closeButton);
+    applyDialogCloseLook(closeButton);
 }
 
 void SelectQualityWidget::applyTexts()

@@ -6,6 +6,10 @@
 class ToolFileFilters
 {
 public:
-    // Videos and sound files, as the split and join pages offer them.
+    // Videos and sound files, as the rotate, cut, split and join pages offer them.
     static QString videoAndAudio();
+    // The videos the convert page takes.
+    static QString videos();
+    // The videos a sound track or subtitle is added to.
+    static QString videosToMerge();
 };

@@ -162,6 +162,16 @@ void ToolPageWidget::hideOverlay()
     ToolHost::instance().showLoading(false, QString());
 }
 
+bool ToolPageWidget::probeFoundDuration(const QString &failureText)
+{
+    hideOverlay();
+    if (videoDuration > 0)
+        return true;
+    startButton->setButtonEnabled(false);
+    showToolMessage(failureText + startFailureNote());
+    return false;
+}
+
 QString ToolPageWidget::pageText(const char *sourceText) const
 {
     return QCoreApplication::translate(metaObject()->className(), sourceText);
@@ -278,6 +288,17 @@ QString ToolPageWidget::chooseFile(const QString &title, const QString &filter, 
     if (!path.isEmpty())
         setSettingValue(key, folderOf(path));
     return path;
+}
+
+bool ToolPageWidget::chooseFileInto(QString &path, QLabel *label, const QString &title, const QString &filter,
+                                    const QString &key)
+{
+    const QString chosen = chooseFile(title, filter, key);
+    if (chosen.isEmpty())
+        return false;
+    path = chosen;
+    label->setText(chosen);
+    return true;
 }
 
 void ToolPageWidget::appendFileRows(const QStringList &paths)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class MyTempButton2;
+class QLabel;
 class QTreeWidget;
 
 // The frame every tool page stands on: one ffmpeg job at a time, its output
@@ -85,6 +86,9 @@ protected:
     void showToolMessage(const QString &text);
     void showOverlay(const QString &text);
     void hideOverlay();
+    // From a probe's finished slot: hides the overlay; when ffmpeg printed no
+    // duration, disables the start button, says failureText and returns false.
+    bool probeFoundDuration(const QString &failureText);
     // sourceText translated in the page's own context.
     QString pageText(const char *sourceText) const;
 
@@ -113,6 +117,10 @@ protected:
     // under key and remembers the folder of the first; empty when cancelled.
     QStringList chooseFiles(const QString &title, const QString &filter, const QString &key);
     QString chooseFile(const QString &title, const QString &filter, const QString &key);
+    // Asks for one file; a chosen one goes to path and is shown on label.
+    // False when cancelled, leaving both as they were.
+    bool chooseFileInto(QString &path, QLabel *label, const QString &title, const QString &filter,
+                        const QString &key);
     // Appends a row per existing path, then sets the start button by the
     // row count.
     void appendFileRows(const QStringList &paths);

@@ -1,5 +1,6 @@
 #include "toolkit/videoaddaudiowidget.h"
 
+#include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mytempbutton2.h"
 
@@ -36,24 +37,15 @@ void VideoAddAudioWidget::enableStartWhenBothChosen()
 
 void VideoAddAudioWidget::addfileButton_slots()
 {
-    const QString path = chooseFile(tr("Open File"), QStringLiteral("Media (*.mp4 *.mpeg *.mpg *.asf *.avi *.mkv *.mov)"),
-                                    QStringLiteral("addVideoPath"));
-    if (path.isEmpty())
-        return;
-    videoFilePath = path;
-    videoPathLabel->setText(path);
-    enableStartWhenBothChosen();
+    if (chooseFileInto(videoFilePath, videoPathLabel, tr("Open File"), ToolFileFilters::videosToMerge(), QStringLiteral("addVideoPath")))
+        enableStartWhenBothChosen();
 }
 
 void VideoAddAudioWidget::addaudioButton_slots()
 {
-    const QString path =
-        chooseFile(tr("Open File"), QStringLiteral("Media (*.mp3 *.aac *.m4a)"), QStringLiteral("addVideoPath"));
-    if (path.isEmpty())
-        return;
-    audioFilePath = path;
-    audioPathLabel->setText(path);
-    enableStartWhenBothChosen();
+    if (chooseFileInto(audioFilePath, audioPathLabel, tr("Open File"), QStringLiteral("Media (*.mp3 *.aac *.m4a)"),
+                       QStringLiteral("addVideoPath")))
+        enableStartWhenBothChosen();
 }
 
 void VideoAddAudioWidget::startButton_slots()

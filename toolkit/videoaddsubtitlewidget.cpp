@@ -1,5 +1,6 @@
 #include "toolkit/videoaddsubtitlewidget.h"
 
+#include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "toolkit/toolworkfolder.h"
 #include "widgets/mytempbutton2.h"
@@ -43,24 +44,15 @@ QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QSt
 
 void VideoAddSubtitleWidget::addfileButton_slots()
 {
-    const QString path = chooseFile(tr("Open File"), QStringLiteral("Media (*.mp4 *.mpeg *.mpg *.asf *.avi *.mkv *.mov)"),
-                                    QStringLiteral("addVideoPath"));
-    if (path.isEmpty())
-        return;
-    videoFilePath = path;
-    videoPathLabel->setText(path);
-    enableStartIfBothChosen();
+    if (chooseFileInto(videoFilePath, videoPathLabel, tr("Open File"), ToolFileFilters::videosToMerge(), QStringLiteral("addVideoPath")))
+        enableStartIfBothChosen();
 }
 
 void VideoAddSubtitleWidget::addaudioButton_slots()
 {
-    const QString path = chooseFile(tr("Open File"), QStringLiteral("subtitle (*.srt)"),
-                                    QStringLiteral("addSubtitlePath"));
-    if (path.isEmpty())
-        return;
-    subtitleFilePath = path;
-    subtitlePathLabel->setText(path);
-    enableStartIfBothChosen();
+    if (chooseFileInto(subtitleFilePath, subtitlePathLabel, tr("Open File"), QStringLiteral("subtitle (*.srt)"),
+                       QStringLiteral("addSubtitlePath")))
+        enableStartIfBothChosen();
 }
 
 void VideoAddSubtitleWidget::enableStartIfBothChosen()

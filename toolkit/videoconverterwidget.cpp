@@ -1,5 +1,6 @@
 #include "toolkit/videoconverterwidget.h"
 
+#include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -13,10 +14,6 @@ namespace {
 const char *const kExtensions[] = {"mp4", "mkv", "mov", "avi"};
 const char *const kFormatNames[] = {"MP4", "MKV", "MOV", "AVI"};
 const int kKeepCodecIndex = 1;
-
-const char *const kVideoFilter =
-    "Media (*.mp4 *.mpeg *.mpg *.asf *.avi *.DV *.flv *.M2TS *.M4V *.mkv *.MOD *.mov *.MTS *.RA *.3g2 *.3gp "
-    "*.rm *.rmvb *.td *.TOD *.trp *.ts *.vob *.wmv *asf *.webm)";
 
 // What the frame shows in this page's context, listed for the translations.
 const char *const kFrameTextsForTranslation[] = {
@@ -98,7 +95,7 @@ void VideoConverterWidget::aviButton_slots()
 void VideoConverterWidget::addfileButton_slots()
 {
     const QStringList paths =
-        chooseFiles(tr("Select files to the conversion"), QLatin1String(kVideoFilter), QStringLiteral("addVideoPath"));
+        chooseFiles(tr("Select files to the conversion"), ToolFileFilters::videos(), QStringLiteral("addVideoPath"));
     if (!paths.isEmpty())
         appendFileRows(paths);
 }

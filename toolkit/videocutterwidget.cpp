@@ -1,6 +1,7 @@
 #include "toolkit/videocutterwidget.h"
 
 #include "services/formatting.h"
+#include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mytempbutton2.h"
 
@@ -59,12 +60,7 @@ QStringList VideoCutterWidget::cutArguments(const QString &videoPath, qint64 sta
 
 void VideoCutterWidget::addfileButton_slots()
 {
-    const QString path = chooseFile(
-        tr("Open File"),
-        "Media (*.mp4 *.mpeg *.mpg *.asf *.avi *.DV *.flv *.M2TS *.M4V *.mkv *.MOD *.mov *.MTS *.RA *.3g2 *.3gp "
-        "*.rm *.rmvb *.td *.TOD *.trp *.ts *.vob *.wmv *asf *.aac *.ac3 *.aiff *.amr *.ape *.flac *.iff *.m4a "
-        "*.mka *.mp2 *.mp3 *.ogg *.ra *.wav *.wma *.aac *.ac3 *.amr)",
-        QStringLiteral("addVideoPath"));
+    const QString path = chooseFile(tr("Open File"), ToolFileFilters::videoAndAudio(), QStringLiteral("addVideoPath"));
     if (path.isEmpty())
         return;
     resetPage();
@@ -114,14 +110,11 @@ void VideoCutterWidget::ffmpegProcess_Finished(int)
 
 void VideoCutterWidget::finishProbe()
 {
-    hideOverlay();
     totalSeconds = 0;
     // ffmpeg ends with an error here, as no output is named: only the
     // duration it printed counts.
-    if (videoDuration <= 0) {
+    if (!probeFoundDuration(tr("Read file failed, Please try again."))) {
         videoFilePath.clear();
-        startButton->setButtonEnabled(false);
-        showToolMessage(tr("Read file failed, Please try again.") + startFailureNote());
         updateDurationHint();
         return;
     }

@@ -1,5 +1,6 @@
 #include "toolkit/videorotatewidget.h"
 
+#include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -96,12 +97,8 @@ void VideoRotateWidget::R270Button_slots()
 
 void VideoRotateWidget::addfileButton_slots()
 {
-    const QStringList paths = chooseFiles(
-        tr("Select files to the conversion"),
-        "Media (*.mp4 *.mpeg *.mpg *.asf *.avi *.DV *.flv *.M2TS *.M4V *.mkv *.MOD *.mov *.MTS *.RA *.3g2 *.3gp "
-        "*.rm *.rmvb *.td *.TOD *.trp *.ts *.vob *.wmv *asf *.aac *.ac3 *.aiff *.amr *.ape *.flac *.iff *.m4a "
-        "*.mka *.mp2 *.mp3 *.ogg *.ra *.wav *.wma *.aac *.ac3 *.amr)",
-        QStringLiteral("addVideoPath"));
+    const QStringList paths = chooseFiles(tr("Select files to the conversion"), ToolFileFilters::videoAndAudio(),
+                                          QStringLiteral("addVideoPath"));
     if (!paths.isEmpty())
         appendFileRows(paths);
 }

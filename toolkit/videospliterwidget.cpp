@@ -78,12 +78,9 @@ void VideoSpliterWidget::ffmpegProcess_Finished(int)
 
 void VideoSpliterWidget::finishProbe()
 {
-    hideOverlay();
     totalSeconds = 0;
-    if (videoDuration <= 0) {
+    if (!probeFoundDuration(tr("Read file failed, Please try again."))) {
         videoFilePath.clear();
-        startButton->setButtonEnabled(false);
-        showToolMessage(tr("Read file failed, Please try again.") + startFailureNote());
         updateSegmentPlan();
         return;
     }

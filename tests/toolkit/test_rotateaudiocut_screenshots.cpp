@@ -53,7 +53,7 @@ void TestRotateAudioCutScreenshots::initTestCase()
     m_folder = TestSandbox::makeFolder("Videos");
     ClipMaker::Options tune;
     tune.audioOnly = true;
-    for (const QString &name : {"Holiday in Lisbon.mp4", "Phone clip sideways.mov", "Skate park.mkv"})
+    for (const char *name : {"Holiday in Lisbon.mp4", "Phone clip sideways.mov", "Skate park.mkv"})
         QVERIFY(ClipMaker::make(m_folder + '/' + name));
     ClipMaker::Options longer;
     longer.durationSeconds = 12;
