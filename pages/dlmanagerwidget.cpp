@@ -13,6 +13,7 @@
 #include "widgets/mylabel.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
+#include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/nofocusframedelegate.h"
 
@@ -438,6 +439,8 @@ void DLManagerWidget::startLoadingDatabase()
 {
     restoreAsked = false;
     dlListWidget->loading = true;
+    dlListWidget->tableList->holdLayout();
+    finishedListWidget->tableList->holdLayout();
     PageHost::instance().showLoading(true, QString());
     managerThread->start(QThread::InheritPriority);
 }
@@ -492,6 +495,8 @@ void DLManagerWidget::managerThread_UpdateItem()
 void DLManagerWidget::managerThread_Finished()
 {
     dlListWidget->loading = false;
+    dlListWidget->tableList->releaseLayout();
+    finishedListWidget->tableList->releaseLayout();
     dlListWidget->startQueuedAnalysesIfLoaded();
     dlListWidget->startQueuedDownloadsIfLoaded();
     updateStatusInfo();

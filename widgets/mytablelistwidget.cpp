@@ -57,6 +57,18 @@ void MyTableListWidget::appendData(void *data)
     lock.lockForWrite();
     dataList.append(data);
     lock.unlock();
+    if (!m_layoutHeld)
+        layoutItems();
+}
+
+void MyTableListWidget::holdLayout()
+{
+    m_layoutHeld = true;
+}
+
+void MyTableListWidget::releaseLayout()
+{
+    m_layoutHeld = false;
     layoutItems();
 }
 
@@ -130,10 +142,16 @@ void MyTableListWidget::updateScrollBar(int contentHeight, int viewportHeight, i
 
 void MyTableListWidget::bindRow(MyTableItemWidget *row, int index)
 {
+    assignRow(row, index);
+    emit loadDataSingal(row);
+}
+
+// Binds without loading the row's look; the caller emits loadDataSingal.
+void MyTableListWidget::assignRow(MyTableItemWidget *row, int index)
+{
     row->dataIndex = index;
     row->dataPtr = dataList.at(index);
     row->show();
-    emit loadDataSingal(row);
 }
 
 void MyTableListWidget::unbindRow(MyTableItemWidget *row)
@@ -199,7 +217,7 @@ bool MyTableListWidget::recycleFirstRowToEnd(int position)
     itemWidgets.removeFirst();
     itemWidgets.append(first);
     first->move(first->x(), first->y() + poolSize * rowHeight);
-    bindRow(first, qMin(poolSize + first->dataIndex, count - 1));
+    assignRow(first, qMin(poolSize + first->dataIndex, count - 1));
     return true;
 }
 
@@ -214,7 +232,7 @@ bool MyTableListWidget::recycleLastRowToFront(int position, int delta)
     itemWidgets.removeLast();
     itemWidgets.prepend(last);
     last->move(last->x(), first->y() - rowHeight);
-    bindRow(last, qMax(first->dataIndex - 1, 0));
+    assignRow(last, qMax(first->dataIndex - 1, 0));
     return true;
 }
 
@@ -236,14 +254,19 @@ void MyTableListWidget::scrollContent(int delta)
     const int position = -newY;
     updateScrollBar(total, viewportHeight, position);
 
-    // A jump of n rows recycles n rows in one call.
+    // A jump of n rows recycles n rows in one call. The pool turns in order, so
+    // only the last pool-size rows moved show their final items: only they load.
     const int steps = qAbs(delta) / rowHeight;
+    QList<MyTableItemWidget *> recycled;
     for (int move = 0; move <= steps; ++move) {
         const bool moved = delta < 0 ? recycleFirstRowToEnd(position)
                                      : recycleLastRowToFront(position, delta);
         if (!moved)
             break;
+        recycled.append(delta < 0 ? itemWidgets.last() : itemWidgets.first());
     }
+    for (int k = qMax(0, recycled.size() - itemWidgets.size()); k < recycled.size(); ++k)
+        emit loadDataSingal(recycled.at(k));
     lock.unlock();
 }
 

@@ -26,6 +26,10 @@ public:
     void resizeList();
     void reLoadSkin();
     void scrollContent(int delta);
+    // Appends made while the layout is held are laid out together when it is
+    // released: a long run of them (the start-up load) repaints the list once.
+    void holdLayout();
+    void releaseLayout();
 
     QList<MyTableItemWidget *> itemWidgets;
     QWidget *viewport;
@@ -51,7 +55,10 @@ private:
     void placeViewportAndScrollBar();
     void updateScrollBar(int contentHeight, int viewportHeight, int position);
     void bindRow(MyTableItemWidget *row, int index);
+    void assignRow(MyTableItemWidget *row, int index);
     void unbindRow(MyTableItemWidget *row);
     bool recycleFirstRowToEnd(int position);
     bool recycleLastRowToFront(int position, int delta);
+
+    bool m_layoutHeld = false;
 };

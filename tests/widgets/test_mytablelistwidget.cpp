@@ -113,6 +113,8 @@ private slots:
     void scrollBarThresholds();
     void scrollingStopsAtBothEnds();
     void scrollBarJumpRecyclesManyRows();
+    void jumpLoadsEachRowOnceWithItsFinalItem();
+    void heldLayoutBindsOnRelease();
     void removeFirstRowRestoresPosition();
     void removeWithHiddenBarStaysAtTop();
     void removeMiddleRowKeepsRowsAbove();
@@ -289,6 +291,44 @@ void TestMyTableListWidget::scrollBarJumpRecyclesManyRows()
     QCOMPARE(f.contentY(), -90);
     f.verifyInvariants();
     QCOMPARE(f.row(0)->dataIndex, 0);
+}
+
+// A jump over thousands of rows loads each pooled row once, for the item it
+// ends on, in the order the rows were recycled.
+void TestMyTableListWidget::jumpLoadsEachRowOnceWithItsFinalItem()
+{
+    ListFixture f(5000);
+    f.bound.clear();
+    f.list->scrollContent(-kRowHeight * 5000);
+    f.verifyInvariants();
+    QList<int> finalIndexes;
+    for (MyTableItemWidget *row : f.list->itemWidgets)
+        finalIndexes << row->dataIndex;
+    QCOMPARE(f.bound, finalIndexes);
+    QCOMPARE(finalIndexes.last(), 4999);
+
+    f.bound.clear();
+    f.list->scrollContent(kRowHeight * 5000);
+    f.verifyInvariants();
+    QCOMPARE(f.row(0)->dataIndex, 0);
+    QCOMPARE(f.bound.size(), kPoolSize);
+    QCOMPARE(f.bound.first(), kPoolSize - 1);
+    QCOMPARE(f.bound.last(), 0);
+}
+
+void TestMyTableListWidget::heldLayoutBindsOnRelease()
+{
+    ListFixture f(0);
+    int items[3] = {};
+    f.list->holdLayout();
+    for (int &item : items)
+        f.list->appendData(&item);
+    QVERIFY(f.bound.isEmpty());
+    QCOMPARE(f.list->contentWidget->height(), 450);
+
+    f.list->releaseLayout();
+    QCOMPARE(f.bound, QList<int>({0, 1, 2}));
+    f.verifyInvariants();
 }
 
 void TestMyTableListWidget::removeFirstRowRestoresPosition()
