@@ -789,6 +789,10 @@ It can change the download cache directory or empty the download cache directory
         <source>%1 of %2 files failed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TuBeLeftWidget</name>
@@ -1252,10 +1256,6 @@ It can change the download cache directory or empty the download cache directory
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1328,10 +1328,6 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Conversion completed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1457,10 +1453,6 @@ It can change the download cache directory or empty the download cache directory
 <context>
     <name>VideoJionerWidget</name>
     <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Select files to the conversion</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1534,10 +1526,6 @@ It can change the download cache directory or empty the download cache directory
 </context>
 <context>
     <name>VideoSpliterWidget</name>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Open File</source>
         <translation type="unfinished"></translation>

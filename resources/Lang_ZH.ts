@@ -789,6 +789,10 @@ It can change the download cache directory or empty the download cache directory
         <source>%1 of %2 files failed.</source>
         <translation>%2 个文件中有 %1 个处理失败。</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 <context>
     <name>TuBeLeftWidget</name>
@@ -1252,10 +1256,6 @@ It can change the download cache directory or empty the download cache directory
         <translation>正在转换…</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>
@@ -1329,10 +1329,6 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Conversion completed.</source>
         <translation>转换完成。</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
     </message>
     <message>
         <source>Select files to the conversion</source>
@@ -1457,10 +1453,6 @@ It can change the download cache directory or empty the download cache directory
 <context>
     <name>VideoJionerWidget</name>
     <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
         <source>Select files to the conversion</source>
         <translation>选择要合并的文件</translation>
     </message>
@@ -1534,10 +1526,6 @@ It can change the download cache directory or empty the download cache directory
 </context>
 <context>
     <name>VideoSpliterWidget</name>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
     <message>
         <source>Open File</source>
         <translation>打开文件</translation>

@@ -147,7 +147,7 @@ void ToolPageWidget::showToolMessage(const QString &text)
 {
     MyMessageDialog dialog;
     dialog.setMessage(text);
-    dialog.setOkButtonOnly(pageText("OK"));
+    dialog.setOkButtonOnly(tr("OK"));
     ToolHost::instance().centerDialog(&dialog);
     dialog.exec();
 }

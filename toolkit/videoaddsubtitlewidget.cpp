@@ -12,7 +12,6 @@ namespace {
 // What the frame shows in this page's context, listed for the translations.
 const char *const kFrameTextsForTranslation[] = {
     QT_TRANSLATE_NOOP("VideoAddSubtitleWidget", "Converting..."),
-    QT_TRANSLATE_NOOP("VideoAddSubtitleWidget", "OK"),
 };
 }
 

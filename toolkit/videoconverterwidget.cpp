@@ -23,7 +23,6 @@ const char *const kFrameTextsForTranslation[] = {
     QT_TRANSLATE_NOOP("VideoConverterWidget", "Failed"),
     QT_TRANSLATE_NOOP("VideoConverterWidget", "Converting..."),
     QT_TRANSLATE_NOOP("VideoConverterWidget", "Conversion completed."),
-    QT_TRANSLATE_NOOP("VideoConverterWidget", "OK"),
 };
 }
 

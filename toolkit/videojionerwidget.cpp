@@ -10,13 +10,6 @@
 #include <QTreeWidget>
 #include <QtDebug>
 
-namespace {
-// What the frame shows in this page's context, listed for the translations.
-const char *const kFrameTextsForTranslation[] = {
-    QT_TRANSLATE_NOOP("VideoJionerWidget", "OK"),
-};
-}
-
 VideoJionerWidget::VideoJionerWidget(QWidget *parent)
     : ToolPageWidget(parent)
 {

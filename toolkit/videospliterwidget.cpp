@@ -12,13 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-// What the frame shows in this page's context, listed for the translations.
-const char *const kFrameTextsForTranslation[] = {
-    QT_TRANSLATE_NOOP("VideoSpliterWidget", "OK"),
-};
-}
-
 VideoSpliterWidget::VideoSpliterWidget(QWidget *parent)
     : ToolPageWidget(parent)
 {
