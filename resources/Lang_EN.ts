@@ -793,6 +793,30 @@ It can change the download cache directory or empty the download cache directory
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Converting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TuBeLeftWidget</name>
@@ -1252,10 +1276,6 @@ It can change the download cache directory or empty the download cache directory
 <context>
     <name>VideoAddSubtitleWidget</name>
     <message>
-        <source>Converting...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1306,30 +1326,6 @@ It can change the download cache directory or empty the download cache directory
 </context>
 <context>
     <name>VideoConverterWidget</name>
-    <message>
-        <source>Ready</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Converting</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Converted</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Failed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Converting...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Conversion completed.</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Select files to the conversion</source>
         <translation type="unfinished"></translation>

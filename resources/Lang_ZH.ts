@@ -793,6 +793,30 @@ It can change the download cache directory or empty the download cache directory
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>Converting...</source>
+        <translation>正在转换…</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>转换中</translation>
+    </message>
+    <message>
+        <source>Converted</source>
+        <translation>已转换</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Conversion completed.</source>
+        <translation>转换完成。</translation>
+    </message>
 </context>
 <context>
     <name>TuBeLeftWidget</name>
@@ -1252,10 +1276,6 @@ It can change the download cache directory or empty the download cache directory
 <context>
     <name>VideoAddSubtitleWidget</name>
     <message>
-        <source>Converting...</source>
-        <translation>正在转换…</translation>
-    </message>
-    <message>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>
@@ -1306,30 +1326,6 @@ It can change the download cache directory or empty the download cache directory
 </context>
 <context>
     <name>VideoConverterWidget</name>
-    <message>
-        <source>Ready</source>
-        <translation>就绪</translation>
-    </message>
-    <message>
-        <source>Converting</source>
-        <translation>转换中</translation>
-    </message>
-    <message>
-        <source>Converted</source>
-        <translation>已转换</translation>
-    </message>
-    <message>
-        <source>Failed</source>
-        <translation>失败</translation>
-    </message>
-    <message>
-        <source>Converting...</source>
-        <translation>正在转换…</translation>
-    </message>
-    <message>
-        <source>Conversion completed.</source>
-        <translation>转换完成。</translation>
-    </message>
     <message>
         <source>Select files to the conversion</source>
         <translation>选择要转换的文件</translation>

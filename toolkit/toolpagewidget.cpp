@@ -8,7 +8,6 @@
 #include "widgets/mymessagedialog.h"
 #include "widgets/mytempbutton2.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -172,10 +171,6 @@ bool ToolPageWidget::probeFoundDuration(const QString &failureText)
     return false;
 }
 
-QString ToolPageWidget::pageText(const char *sourceText) const
-{
-    return QCoreApplication::translate(metaObject()->className(), sourceText);
-}
 
 void ToolPageWidget::ffmpegProcess_StandardOutput_slots()
 {
@@ -215,7 +210,7 @@ void ToolPageWidget::showProgress(const QString &chunk)
     if (isStopped || times.isEmpty() || videoDuration <= 0)
         return;
     const QString figure = FfmpegOutputReader::percentFigure(times.last(), videoDuration);
-    showOverlay(pageText("Converting...") + figure + QLatin1Char('%'));
+    showOverlay(tr("Converting...") + figure + QLatin1Char('%'));
 }
 
 void ToolPageWidget::runBatchStep()
@@ -226,7 +221,7 @@ void ToolPageWidget::runBatchStep()
     const int count = fileListTreeWidget->topLevelItemCount();
     if (currentRow == -1) {
         for (int row = 0; row < count; ++row)
-            fileListTreeWidget->topLevelItem(row)->setText(1, pageText("Ready"));
+            fileListTreeWidget->topLevelItem(row)->setText(1, tr("Ready"));
         currentRow = 0;
         m_batchFailures = 0;
         m_batchStartFailed = false;
@@ -244,8 +239,8 @@ void ToolPageWidget::runBatchStep()
         return;
     }
     QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow);
-    row->setText(1, pageText("Converting"));
-    startFFmpegJob(prepareRowJob(row->text(2)), pageText("Converting..."));
+    row->setText(1, tr("Converting"));
+    startFFmpegJob(prepareRowJob(row->text(2)), tr("Converting..."));
 }
 
 QStringList ToolPageWidget::prepareRowJob(const QString &)
@@ -262,7 +257,7 @@ void ToolPageWidget::finishBatchRow(qint64 threshold, SmallOutput smallOutput)
         ++m_batchFailures;
     m_batchStartFailed = m_batchStartFailed || m_startFailed;
     if (QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow))
-        row->setText(1, succeeded ? pageText("Converted") : pageText("Failed"));
+        row->setText(1, succeeded ? tr("Converted") : tr("Failed"));
     ++currentRow;
     runBatchStep();
 }
@@ -270,7 +265,7 @@ void ToolPageWidget::finishBatchRow(qint64 threshold, SmallOutput smallOutput)
 QString ToolPageWidget::batchEndMessage(int failedRows, int rowCount) const
 {
     if (failedRows == 0)
-        return pageText("Conversion completed.");
+        return tr("Conversion completed.");
     return tr("%1 of %2 files failed.").arg(failedRows).arg(rowCount);
 }
 

@@ -16,9 +16,7 @@ class QTreeWidget;
 //
 // A page creates its own widgets (setting startButton and, on list pages,
 // fileListTreeWidget), builds its argument lists and decides what a finished
-// job means. Texts the frame shows for a page ("Ready", "Converting",
-// "Converted", "Failed", "Converting...", "Conversion completed.", "OK") are
-// translated in the page's own context.
+// job means.
 class ToolPageWidget : public QWidget
 {
     Q_OBJECT
@@ -89,8 +87,6 @@ protected:
     // From a probe's finished slot: hides the overlay; when ffmpeg printed no
     // duration, disables the start button, says failureText and returns false.
     bool probeFoundDuration(const QString &failureText);
-    // sourceText translated in the page's own context.
-    QString pageText(const char *sourceText) const;
 
     // Pieces of the output parser for pages that read the output their way.
     // readJobOutput: the chunk that arrived, logged. readDuration: while the

@@ -8,13 +8,6 @@
 #include <QLabel>
 #include <QtDebug>
 
-namespace {
-// What the frame shows in this page's context, listed for the translations.
-const char *const kFrameTextsForTranslation[] = {
-    QT_TRANSLATE_NOOP("VideoAddSubtitleWidget", "Converting..."),
-};
-}
-
 VideoAddSubtitleWidget::VideoAddSubtitleWidget(QWidget *parent)
     : ToolPageWidget(parent)
 {

@@ -14,16 +14,6 @@ namespace {
 const char *const kExtensions[] = {"mp4", "mkv", "mov", "avi"};
 const char *const kFormatNames[] = {"MP4", "MKV", "MOV", "AVI"};
 const int kKeepCodecIndex = 1;
-
-// What the frame shows in this page's context, listed for the translations.
-const char *const kFrameTextsForTranslation[] = {
-    QT_TRANSLATE_NOOP("VideoConverterWidget", "Ready"),
-    QT_TRANSLATE_NOOP("VideoConverterWidget", "Converting"),
-    QT_TRANSLATE_NOOP("VideoConverterWidget", "Converted"),
-    QT_TRANSLATE_NOOP("VideoConverterWidget", "Failed"),
-    QT_TRANSLATE_NOOP("VideoConverterWidget", "Converting..."),
-    QT_TRANSLATE_NOOP("VideoConverterWidget", "Conversion completed."),
-};
 }
 
 VideoConverterWidget::VideoConverterWidget(QWidget *parent)

@@ -9,9 +9,14 @@
 #include "shell/tubetopwidget.h"
 #include "shell/uilanguage.h"
 #include "shell/webaddress.h"
+#include "tests/support/clipmaker.h"
+#include "tests/support/dialoganswerer.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testsandbox.h"
 #include "tests/support/widgettestmain.h"
+#include "tests/toolkit/toolpagedriver.h"
+#include "toolkit/toolkitmanagerwidget.h"
+#include "toolkit/videorotatewidget.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 
@@ -19,6 +24,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QSettings>
+#include <QTreeWidget>
 #include <memory>
 
 // The language list, the start language, and switching the whole interface
@@ -41,6 +47,7 @@ private slots:
 
     void submenuListsTheShippedLanguages();
     void chineseRetextsEveryVisiblePage();
+    void toolPagesShowTheFrameTextsInChinese();
     void submenuSwitchesBackToEnglish();
     void settingsPageSwitchesTheLanguage();
     void codeWithoutTranslationFallsBackToEnglish();
@@ -189,6 +196,28 @@ void TestLanguages::chineseRetextsEveryVisiblePage()
     // The Chinese face of the font folder.
     QVERIFY2(QApplication::font().family().contains(QLatin1String("WenQuanYi")),
              qPrintable(QApplication::font().family()));
+}
+
+// Row states, progress and end messages come from the frame every tool page
+// stands on; a page without texts of its own must show them translated too.
+void TestLanguages::toolPagesShowTheFrameTextsInChinese()
+{
+    makeWindow();
+    languageAction(QString::fromUtf8("简体中文"))->trigger();
+    const QString folder = TestSandbox::makeFolder("rotate");
+    QVERIFY(ClipMaker::make(folder + "/clip.mp4"));
+    VideoRotateWidget *rotate = m_window->toolKitWidget->rotateWidget;
+    DialogAnswerer answerer;
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder, {"clip.mp4"});
+    rotate->addfileButton_slots();
+
+    answerer.clickButton(QString::fromUtf8("确定"));
+    rotate->R090Button_slots();
+    rotate->startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 2, 60000);
+    // The message and its button.
+    QCOMPARE(answerer.texts().last(), QString::fromUtf8("转换完成。\n确定"));
+    QCOMPARE(rotate->fileListTreeWidget->topLevelItem(0)->text(1), QString::fromUtf8("已转换"));
 }
 
 void TestLanguages::submenuSwitchesBackToEnglish()
