@@ -42,7 +42,7 @@ QStringList ids(const DLJsonData &record)
 
 } // namespace
 
-class Test_dljsondata : public QObject
+class TestDLJsonData : public QObject
 {
     Q_OBJECT
 private slots:
@@ -67,7 +67,7 @@ private slots:
     void selectsByResolutionText();
 };
 
-void Test_dljsondata::readsOneFormat_data()
+void TestDLJsonData::readsOneFormat_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("kept");
@@ -101,7 +101,7 @@ void Test_dljsondata::readsOneFormat_data()
                                            << true << INT_MAX << INT_MAX << 1 << QString();
 }
 
-void Test_dljsondata::readsOneFormat()
+void TestDLJsonData::readsOneFormat()
 {
     QFETCH(QByteArray, json);
     QFETCH(bool, kept);
@@ -117,7 +117,7 @@ void Test_dljsondata::readsOneFormat()
     QCOMPARE(format->abr > 0, true);
 }
 
-void Test_dljsondata::normalisesTheList_data()
+void TestDLJsonData::normalisesTheList_data()
 {
     QTest::addColumn<QByteArray>("formats");
     QTest::addColumn<QStringList>("expected");
@@ -148,14 +148,14 @@ void Test_dljsondata::normalisesTheList_data()
     QTest::newRow("elements of wrong type") << QByteArray(R"([1, "x", null, [2]])") << QStringList{":0x0", ":0x0", ":0x0", ":0x0"};
 }
 
-void Test_dljsondata::normalisesTheList()
+void TestDLJsonData::normalisesTheList()
 {
     QFETCH(QByteArray, formats);
     auto record = recordFromFormats(formats);
     QTEST(describe(*record), "expected");
 }
 
-void Test_dljsondata::sizesFallStrictlyDownTheList()
+void TestDLJsonData::sizesFallStrictlyDownTheList()
 {
     auto record = recordFromFormats(R"([{"format_id":"big","ext":"mp4","width":640,"height":360,"filesize":100},
                                         {"format_id":"small","ext":"mp4","width":320,"height":240,"filesize":300}])");
@@ -164,7 +164,7 @@ void Test_dljsondata::sizesFallStrictlyDownTheList()
     QCOMPARE(record->m_formats[0]->filesize, qint64(300 + 640 * 360 * 4));
 }
 
-void Test_dljsondata::estimatesMissingSizesFromVideoOnlyEntries()
+void TestDLJsonData::estimatesMissingSizesFromVideoOnlyEntries()
 {
     auto record = recordFromFormats(R"([
         {"format_id":"audio","ext":"m4a","acodec":"mp4a","vcodec":"none","filesize":1000},
@@ -182,7 +182,7 @@ void Test_dljsondata::estimatesMissingSizesFromVideoOnlyEntries()
 
 // Sizes of 1e30 are read as the largest size; adding the audio to them must
 // not wrap to a negative size.
-void Test_dljsondata::absurdSizesSaturate()
+void TestDLJsonData::absurdSizesSaturate()
 {
     auto record = recordFromFormats(R"([
         {"format_id":"audio","ext":"m4a","acodec":"mp4a","vcodec":"none","filesize":1e30},
@@ -195,7 +195,7 @@ void Test_dljsondata::absurdSizesSaturate()
     QCOMPARE(DLJsonData::addSizes(5, -7), qint64(-2));
 }
 
-void Test_dljsondata::readsClassicInfoJson()
+void TestDLJsonData::readsClassicInfoJson()
 {
     DLJsonData record;
     record.m_formatTry = 4;
@@ -220,7 +220,7 @@ void Test_dljsondata::readsClassicInfoJson()
         QVERIFY(record.m_formats[i]->filesize > record.m_formats[i + 1]->filesize);
 }
 
-void Test_dljsondata::infoJsonWithoutFormatsGetsOneEntry()
+void TestDLJsonData::infoJsonWithoutFormatsGetsOneEntry()
 {
     DLJsonData record;
     record.parseInfoJson(parserFixturePath("classic/noformats.info.json"));
@@ -234,7 +234,7 @@ void Test_dljsondata::infoJsonWithoutFormatsGetsOneEntry()
     QCOMPARE(record.m_formats.first()->format_id, QString("22"));
 }
 
-void Test_dljsondata::readsRealYtDlpInfoJson_data()
+void TestDLJsonData::readsRealYtDlpInfoJson_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
@@ -250,7 +250,7 @@ void Test_dljsondata::readsRealYtDlpInfoJson_data()
                                    << QList<int>{DL_FormatVideoOnly, DL_FormatAudioOnly};
 }
 
-void Test_dljsondata::readsRealYtDlpInfoJson()
+void TestDLJsonData::readsRealYtDlpInfoJson()
 {
     QFETCH(QString, file);
     QFETCH(QList<int>, kinds);
@@ -267,7 +267,7 @@ void Test_dljsondata::readsRealYtDlpInfoJson()
     QCOMPARE(actualKinds, kinds);
 }
 
-void Test_dljsondata::brokenInfoJsonLeavesAnEmptyRecord_data()
+void TestDLJsonData::brokenInfoJsonLeavesAnEmptyRecord_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("truncated") << QByteArray(R"({"title": "Cut", "formats": [{"format_id": "1", "hei)");
@@ -276,7 +276,7 @@ void Test_dljsondata::brokenInfoJsonLeavesAnEmptyRecord_data()
     QTest::newRow("zero byte cuts the text") << QByteArray("{\"title\": \"A\"\0, \"x\": 1}", 24);
 }
 
-void Test_dljsondata::brokenInfoJsonLeavesAnEmptyRecord()
+void TestDLJsonData::brokenInfoJsonLeavesAnEmptyRecord()
 {
     QFETCH(QByteArray, content);
     QTemporaryDir folder;
@@ -294,7 +294,7 @@ void Test_dljsondata::brokenInfoJsonLeavesAnEmptyRecord()
     QVERIFY(record.m_formats.isEmpty());
 }
 
-void Test_dljsondata::selectsAudioCandidatesByGroup_data()
+void TestDLJsonData::selectsAudioCandidatesByGroup_data()
 {
     QTest::addColumn<QByteArray>("formats");
     QTest::addColumn<QStringList>("sequence"); // false, then true, true...
@@ -314,7 +314,7 @@ void Test_dljsondata::selectsAudioCandidatesByGroup_data()
         << QStringList{""};
 }
 
-void Test_dljsondata::selectsAudioCandidatesByGroup()
+void TestDLJsonData::selectsAudioCandidatesByGroup()
 {
     QFETCH(QByteArray, formats);
     QFETCH(QStringList, sequence);
@@ -325,7 +325,7 @@ void Test_dljsondata::selectsAudioCandidatesByGroup()
     }
 }
 
-void Test_dljsondata::selectsByIdFallingBackToDefault_data()
+void TestDLJsonData::selectsByIdFallingBackToDefault_data()
 {
     QTest::addColumn<QString>("defaultId");
     QTest::addColumn<QString>("asked");
@@ -337,7 +337,7 @@ void Test_dljsondata::selectsByIdFallingBackToDefault_data()
     QTest::newRow("neither known: the first") << "yy" << "zz" << "a" << "yy";
 }
 
-void Test_dljsondata::selectsByIdFallingBackToDefault()
+void TestDLJsonData::selectsByIdFallingBackToDefault()
 {
     QFETCH(QString, asked);
     auto record = recordFromFormats(R"([{"format_id":"a","width":1920,"height":1080},
@@ -357,7 +357,7 @@ void Test_dljsondata::selectsByIdFallingBackToDefault()
     QCOMPARE(empty.selectedFormatFileSize(), qint64(0));
 }
 
-void Test_dljsondata::selectsByResolutionText_data()
+void TestDLJsonData::selectsByResolutionText_data()
 {
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QString>("selected");
@@ -369,7 +369,7 @@ void Test_dljsondata::selectsByResolutionText_data()
     QTest::newRow("garbage: best audio") << "axbxc" << "a160";
 }
 
-void Test_dljsondata::selectsByResolutionText()
+void TestDLJsonData::selectsByResolutionText()
 {
     auto record = recordFromFormats(R"([
         {"format_id":"v1080","ext":"mp4","acodec":"none","vcodec":"avc1","width":1920,"height":1080,"fps":30},
@@ -383,5 +383,5 @@ void Test_dljsondata::selectsByResolutionText()
     QTEST(record->m_selected->format_id, "selected");
 }
 
-POMAREL_TEST_GUILESS_MAIN(Test_dljsondata)
+POMAREL_TEST_GUILESS_MAIN(TestDLJsonData)
 #include "test_dljsondata.moc"

@@ -38,7 +38,7 @@ QByteArray infoJson(const QByteArray &formats)
 
 } // namespace
 
-class Test_downloadparse : public QObject
+class TestDownloadParse : public QObject
 {
     Q_OBJECT
 private slots:
@@ -72,7 +72,7 @@ private slots:
     void yougetQualityTexts();
 };
 
-void Test_downloadparse::storesProgressInItsBand_data()
+void TestDownloadParse::storesProgressInItsBand_data()
 {
     QTest::addColumn<int>("runType");
     QTest::addColumn<int>("partIndex");
@@ -101,7 +101,7 @@ void Test_downloadparse::storesProgressInItsBand_data()
     QTest::newRow("absurd percent stays in the band") << 3 << -1 << 1 << 0.0 << line.arg("1e308") << 8999.99976 << true;
 }
 
-void Test_downloadparse::storesProgressInItsBand()
+void TestDownloadParse::storesProgressInItsBand()
 {
     QFETCH(int, runType);
     QFETCH(double, stored);
@@ -120,7 +120,7 @@ void Test_downloadparse::storesProgressInItsBand()
     QTEST(driver.m_completeSeen, "complete");
 }
 
-void Test_downloadparse::readsSizeSpeedAndRemainingTime_data()
+void TestDownloadParse::readsSizeSpeedAndRemainingTime_data()
 {
     QTest::addColumn<int>("runType");
     QTest::addColumn<qint64>("summedSize");
@@ -151,7 +151,7 @@ void Test_downloadparse::readsSizeSpeedAndRemainingTime_data()
                                                       << qint64(5) << "old" << "old";
 }
 
-void Test_downloadparse::readsSizeSpeedAndRemainingTime()
+void TestDownloadParse::readsSizeSpeedAndRemainingTime()
 {
     QFETCH(int, runType);
     QFETCH(qint64, summedSize);
@@ -175,7 +175,7 @@ void Test_downloadparse::readsSizeSpeedAndRemainingTime()
     QCOMPARE(running.record.m_speedText, QString("kept"));
 }
 
-void Test_downloadparse::readsCapturedYtDlpDownloads_data()
+void TestDownloadParse::readsCapturedYtDlpDownloads_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<double>("progress");
@@ -187,7 +187,7 @@ void Test_downloadparse::readsCapturedYtDlpDownloads_data()
     QTest::newRow("dash fragments") << "download-dash.stdout.txt" << 8999.99976 << "5.29MB/s" << qint64(61.78 * 1024);
 }
 
-void Test_downloadparse::readsCapturedYtDlpDownloads()
+void TestDownloadParse::readsCapturedYtDlpDownloads()
 {
     QFETCH(QString, file);
     QFETCH(double, progress);
@@ -205,7 +205,7 @@ void Test_downloadparse::readsCapturedYtDlpDownloads()
 }
 
 // yt-dlp fetches every part in one run; the chunks arrive part by part.
-void Test_downloadparse::readsCapturedMultiPartDownload()
+void TestDownloadParse::readsCapturedMultiPartDownload()
 {
     const QString output = readParserFixture("ytdlp/download-feed.stdout.txt");
     const QString marker = QStringLiteral("[download] Downloading item");
@@ -229,7 +229,7 @@ void Test_downloadparse::readsCapturedMultiPartDownload()
     QVERIFY(driver.m_completeSeen);
 }
 
-void Test_downloadparse::appliesErrorRulesInOrder_data()
+void TestDownloadParse::appliesErrorRulesInOrder_data()
 {
     QTest::addColumn<QString>("chunk");
     QTest::addColumn<bool>("unavailable");
@@ -246,7 +246,7 @@ void Test_downloadparse::appliesErrorRulesInOrder_data()
     QTest::newRow("stalled server, captured") << readParserFixture("ytdlp/download-stall.stderr.txt") << false << false;
 }
 
-void Test_downloadparse::appliesErrorRulesInOrder()
+void TestDownloadParse::appliesErrorRulesInOrder()
 {
     QFETCH(QString, chunk);
     QFETCH(bool, killed);
@@ -271,7 +271,7 @@ void Test_downloadparse::appliesErrorRulesInOrder()
     }
 }
 
-void Test_downloadparse::countsParts_data()
+void TestDownloadParse::countsParts_data()
 {
     QTest::addColumn<int>("partIndexBefore");
     QTest::addColumn<QString>("chunk");
@@ -285,7 +285,7 @@ void Test_downloadparse::countsParts_data()
     QTest::newRow("no of") << 0 << "[download] Downloading video 2/4" << 0 << 1;
 }
 
-void Test_downloadparse::countsParts()
+void TestDownloadParse::countsParts()
 {
     DrovitzObj driver;
     driver.m_runType = 3;
@@ -298,7 +298,7 @@ void Test_downloadparse::countsParts()
     QTEST(driver.m_partCount, "partCount");
 }
 
-void Test_downloadparse::readsAria2Lines_data()
+void TestDownloadParse::readsAria2Lines_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<double>("progress");
@@ -312,7 +312,7 @@ void Test_downloadparse::readsAria2Lines_data()
     QTest::newRow("unreadable percent") << "[#2089b0 400KiB/33MiB(x%) CN:1]" << 0.0 << "" << false;
 }
 
-void Test_downloadparse::readsAria2Lines()
+void TestDownloadParse::readsAria2Lines()
 {
     QFETCH(QString, line);
     QFETCH(double, progress);
@@ -325,7 +325,7 @@ void Test_downloadparse::readsAria2Lines()
     QTEST(driver.m_completeSeen, "complete");
 }
 
-void Test_downloadparse::infoRunErrors_data()
+void TestDownloadParse::infoRunErrors_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("chunk");
@@ -344,7 +344,7 @@ void Test_downloadparse::infoRunErrors_data()
     QTest::newRow("others set nothing") << "u" << "ERROR: HTTP Error 402: Payment Required" << "u" << false;
 }
 
-void Test_downloadparse::infoRunErrors()
+void TestDownloadParse::infoRunErrors()
 {
     DrovitzObj driver;
     QFETCH(QString, url);
@@ -356,7 +356,7 @@ void Test_downloadparse::infoRunErrors()
 }
 
 // The slot keeps the two channels apart: only standard output is collected.
-void Test_downloadparse::routesToolOutputByRunType()
+void TestDownloadParse::routesToolOutputByRunType()
 {
     DrovitzObj driver;
     QObject::disconnect(driver.downLoadThread, SIGNAL(finished(int)), &driver, nullptr);
@@ -408,7 +408,7 @@ void Test_downloadparse::routesToolOutputByRunType()
     QVERIFY(tool->bytesAvailable() > 0);
 }
 
-void Test_downloadparse::readsYougetProgress()
+void TestDownloadParse::readsYougetProgress()
 {
     DrovitzObj driver;
     driver.m_runType = 3;
@@ -429,7 +429,7 @@ void Test_downloadparse::readsYougetProgress()
     QVERIFY(qAbs(running.record.m_progress - 1000.0) < kTolerance);
 }
 
-void Test_downloadparse::convertsSizeTexts_data()
+void TestDownloadParse::convertsSizeTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("bytes");
@@ -442,13 +442,13 @@ void Test_downloadparse::convertsSizeTexts_data()
     QTest::newRow("overflow saturates") << "1e300GB" << qint64(9.2e18);
 }
 
-void Test_downloadparse::convertsSizeTexts()
+void TestDownloadParse::convertsSizeTexts()
 {
     QFETCH(QString, text);
     QTEST(DrovitzObj::sizeStringToBytes(text), "bytes");
 }
 
-void Test_downloadparse::choosesFallbackFormatsInTurn()
+void TestDownloadParse::choosesFallbackFormatsInTurn()
 {
     DrovitzObj driver;
     DLJsonData record;
@@ -472,7 +472,7 @@ void Test_downloadparse::choosesFallbackFormatsInTurn()
     QCOMPARE(driver.chooseFallbackFormat(nullptr, "b"), QString());
 }
 
-void Test_downloadparse::loadsItemFolder()
+void TestDownloadParse::loadsItemFolder()
 {
     QTemporaryDir folder;
     DrovitzObj driver;
@@ -494,7 +494,7 @@ void Test_downloadparse::loadsItemFolder()
     QCOMPARE(driver.m_partIndex, -1);
 }
 
-void Test_downloadparse::sumsPartsEvenWhenALaterPartHasNoEntries()
+void TestDownloadParse::sumsPartsEvenWhenALaterPartHasNoEntries()
 {
     QTemporaryDir folder;
     QVERIFY(writeFile(folder.filePath("p1.info.json"), infoJson(R"([{"format_id":"1","filesize":1000}])")));
@@ -516,7 +516,7 @@ void Test_downloadparse::sumsPartsEvenWhenALaterPartHasNoEntries()
     QCOMPARE(driver.m_partRecords.size(), 3);
 }
 
-void Test_downloadparse::followsRedirectRecordsOnlyToWebLinks_data()
+void TestDownloadParse::followsRedirectRecordsOnlyToWebLinks_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("followed");
@@ -524,7 +524,7 @@ void Test_downloadparse::followsRedirectRecordsOnlyToWebLinks_data()
     QTest::newRow("local file") << "file:///etc/passwd" << false;
 }
 
-void Test_downloadparse::followsRedirectRecordsOnlyToWebLinks()
+void TestDownloadParse::followsRedirectRecordsOnlyToWebLinks()
 {
     QFETCH(QString, target);
     QFETCH(bool, followed);
@@ -538,7 +538,7 @@ void Test_downloadparse::followsRedirectRecordsOnlyToWebLinks()
     QCOMPARE(driver.m_infoJson == nullptr, followed);
 }
 
-void Test_downloadparse::multiPartFolderStopsAtARedirectRecord()
+void TestDownloadParse::multiPartFolderStopsAtARedirectRecord()
 {
     const QString target = "https://www.bilibili.com/video/BV2yy";
     const QList<InfoFile> files = {
@@ -553,7 +553,7 @@ void Test_downloadparse::multiPartFolderStopsAtARedirectRecord()
     QCOMPARE(reading.records.front()->m_formats.first()->filesize, qint64(1000));
 }
 
-void Test_downloadparse::readsYougetStreams()
+void TestDownloadParse::readsYougetStreams()
 {
     DrovitzObj driver;
     driver.m_url = "https://www.youtube.com/watch?v=abc";
@@ -577,7 +577,7 @@ void Test_downloadparse::readsYougetStreams()
     QCOMPARE(driver.m_infoJson, before);
 }
 
-void Test_downloadparse::yougetQualityTexts_data()
+void TestDownloadParse::yougetQualityTexts_data()
 {
     QTest::addColumn<QString>("quality");
     QTest::addColumn<int>("width");
@@ -590,7 +590,7 @@ void Test_downloadparse::yougetQualityTexts_data()
     QTest::newRow("empty") << "" << 0 << 0;
 }
 
-void Test_downloadparse::yougetQualityTexts()
+void TestDownloadParse::yougetQualityTexts()
 {
     QFETCH(QString, quality);
     DrovitzObj driver;
@@ -601,5 +601,5 @@ void Test_downloadparse::yougetQualityTexts()
     QTEST(driver.m_infoJson->m_formats.first()->height, "height");
 }
 
-POMAREL_TEST_GUILESS_MAIN(Test_downloadparse)
+POMAREL_TEST_GUILESS_MAIN(TestDownloadParse)
 #include "test_downloadparse.moc"

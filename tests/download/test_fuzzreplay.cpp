@@ -7,7 +7,7 @@
 // Replays the saved fuzz inputs through the parsers in the ordinary build, so
 // they are checked without clang too (the sanitizers then live in the fuzz
 // build only; here a replay must end without a crash or a hang).
-class Test_fuzzreplay : public QObject
+class TestFuzzReplay : public QObject
 {
     Q_OBJECT
 private slots:
@@ -15,7 +15,7 @@ private slots:
     void replaysSavedInputs();
 };
 
-void Test_fuzzreplay::replaysSavedInputs_data()
+void TestFuzzReplay::replaysSavedInputs_data()
 {
     QTest::addColumn<QString>("path");
     QDirIterator inputs(FUZZ_DATA_DIR, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -25,7 +25,7 @@ void Test_fuzzreplay::replaysSavedInputs_data()
     }
 }
 
-void Test_fuzzreplay::replaysSavedInputs()
+void TestFuzzReplay::replaysSavedInputs()
 {
     QFETCH(QString, path);
     QFile file(path);
@@ -34,5 +34,5 @@ void Test_fuzzreplay::replaysSavedInputs()
     ParserInput::feed(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
 }
 
-POMAREL_TEST_GUILESS_MAIN(Test_fuzzreplay)
+POMAREL_TEST_GUILESS_MAIN(TestFuzzReplay)
 #include "test_fuzzreplay.moc"

@@ -2,7 +2,7 @@
 #include "tests/download/parserfixtures.h"
 #include "tests/support/testmain.h"
 
-class Test_listparse : public QObject
+class TestListParse : public QObject
 {
     Q_OBJECT
 private slots:
@@ -21,7 +21,7 @@ private slots:
     void yougetChannelKeepsOnlyWebLinks();
 };
 
-void Test_listparse::readsSubtitleListings_data()
+void TestListParse::readsSubtitleListings_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("subtitles");
@@ -47,7 +47,7 @@ void Test_listparse::readsSubtitleListings_data()
     QTest::newRow("empty") << "" << QStringList{} << QStringList{} << false << false;
 }
 
-void Test_listparse::readsSubtitleListings()
+void TestListParse::readsSubtitleListings()
 {
     QFETCH(QString, text);
     DrovitzObj driver;
@@ -58,7 +58,7 @@ void Test_listparse::readsSubtitleListings()
     QTEST(driver.m_noSubtitles, "none");
 }
 
-void Test_listparse::keepsTheSectionAcrossCalls()
+void TestListParse::keepsTheSectionAcrossCalls()
 {
     DrovitzObj driver;
     driver.parseSubtitlesList("[info] Available automatic captions for x:\n");
@@ -67,7 +67,7 @@ void Test_listparse::keepsTheSectionAcrossCalls()
     QVERIFY(driver.m_subtitleLangs.isEmpty());
 }
 
-void Test_listparse::readsBilibiliListings_data()
+void TestListParse::readsBilibiliListings_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
@@ -90,7 +90,7 @@ void Test_listparse::readsBilibiliListings_data()
                                                    << false;
 }
 
-void Test_listparse::readsBilibiliListings()
+void TestListParse::readsBilibiliListings()
 {
     QFETCH(QString, file);
     DrovitzObj driver;
@@ -103,7 +103,7 @@ void Test_listparse::readsBilibiliListings()
     QTEST(driver.m_entriesWithoutTitle, "withoutTitle");
 }
 
-void Test_listparse::bilibiliListingsOnlyAppend()
+void TestListParse::bilibiliListingsOnlyAppend()
 {
     DrovitzObj driver;
     driver.m_url = "https://www.bilibili.com/video/BV1xx";
@@ -132,7 +132,7 @@ void Test_listparse::bilibiliListingsOnlyAppend()
     QVERIFY(untitled.m_entriesWithoutTitle);
 }
 
-void Test_listparse::readsFlatPlaylists_data()
+void TestListParse::readsFlatPlaylists_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
@@ -151,7 +151,7 @@ void Test_listparse::readsFlatPlaylists_data()
                                        << false;
 }
 
-void Test_listparse::readsFlatPlaylists()
+void TestListParse::readsFlatPlaylists()
 {
     QFETCH(QString, file);
     DrovitzObj driver;
@@ -164,7 +164,7 @@ void Test_listparse::readsFlatPlaylists()
     QTEST(driver.m_entriesWithoutTitle, "withoutTitle");
 }
 
-void Test_listparse::flatPlaylistGarbageChangesNothing_data()
+void TestListParse::flatPlaylistGarbageChangesNothing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("short") << "  {}   ";
@@ -172,7 +172,7 @@ void Test_listparse::flatPlaylistGarbageChangesNothing_data()
     QTest::newRow("truncated") << R"({"title": "Cut", "entries": [{"url": "a", "tit)";
 }
 
-void Test_listparse::flatPlaylistGarbageChangesNothing()
+void TestListParse::flatPlaylistGarbageChangesNothing()
 {
     QFETCH(QString, text);
     DrovitzObj driver;
@@ -188,7 +188,7 @@ void Test_listparse::flatPlaylistGarbageChangesNothing()
     QVERIFY(driver.m_entryUrls.isEmpty());
 }
 
-void Test_listparse::readsYougetChannelOutput()
+void TestListParse::readsYougetChannelOutput()
 {
     DrovitzObj driver;
     driver.m_url = "https://www.bilibili.com/video/av170001?p=3";
@@ -200,7 +200,7 @@ void Test_listparse::readsYougetChannelOutput()
     QCOMPARE(driver.m_listTitle, QString("Part One"));
 }
 
-void Test_listparse::yougetChannelGarbageEmptiesTheList()
+void TestListParse::yougetChannelGarbageEmptiesTheList()
 {
     DrovitzObj driver;
     driver.m_listTitle = "old";
@@ -212,7 +212,7 @@ void Test_listparse::yougetChannelGarbageEmptiesTheList()
     QVERIFY(driver.m_entryUrls.isEmpty());
 }
 
-void Test_listparse::yougetChannelKeepsOnlyWebLinks()
+void TestListParse::yougetChannelKeepsOnlyWebLinks()
 {
     DrovitzObj driver;
     driver.m_url = "https://www.bilibili.com/video/BV1xx";
@@ -223,5 +223,5 @@ void Test_listparse::yougetChannelKeepsOnlyWebLinks()
     QCOMPARE(driver.m_listTitle, QString("Web"));
 }
 
-POMAREL_TEST_GUILESS_MAIN(Test_listparse)
+POMAREL_TEST_GUILESS_MAIN(TestListParse)
 #include "test_listparse.moc"

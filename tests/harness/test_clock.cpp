@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-class TestClock_ : public QObject
+class TestTestClock : public QObject
 {
     Q_OBJECT
 private slots:
@@ -18,7 +18,7 @@ private slots:
     void destructionRestoresSystemClock();
 };
 
-void TestClock_::systemClockWhenNoneInstalled()
+void TestTestClock::systemClockWhenNoneInstalled()
 {
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime now = Clock::now();
@@ -26,7 +26,7 @@ void TestClock_::systemClockWhenNoneInstalled()
     QCOMPARE(Clock::scaledInterval(600000), 600000);
 }
 
-void TestClock_::fixedTimeAndAdvance()
+void TestTestClock::fixedTimeAndAdvance()
 {
     const QDateTime start(QDate(2026, 3, 1), QTime(12, 0));
     TestClock clock(start);
@@ -37,7 +37,7 @@ void TestClock_::fixedTimeAndAdvance()
     QCOMPARE(Clock::today(), QDate(2026, 2, 19));
 }
 
-void TestClock_::dayBoundaries_data()
+void TestTestClock::dayBoundaries_data()
 {
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<int>("days");
@@ -48,7 +48,7 @@ void TestClock_::dayBoundaries_data()
     QTest::newRow("back a week") << QDateTime(QDate(2026, 3, 3), QTime(0, 0)) << -7 << QDate(2026, 2, 24);
 }
 
-void TestClock_::dayBoundaries()
+void TestTestClock::dayBoundaries()
 {
     QFETCH(QDateTime, start);
     QFETCH(int, days);
@@ -58,7 +58,7 @@ void TestClock_::dayBoundaries()
     QCOMPARE(Clock::today(), expected);
 }
 
-void TestClock_::scaledInterval_data()
+void TestTestClock::scaledInterval_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("interval");
@@ -70,7 +70,7 @@ void TestClock_::scaledInterval_data()
     QTest::newRow("no overflow") << 1000.0 << 600000000 << std::numeric_limits<int>::max();
 }
 
-void TestClock_::scaledInterval()
+void TestTestClock::scaledInterval()
 {
     QFETCH(double, scale);
     QFETCH(int, interval);
@@ -80,7 +80,7 @@ void TestClock_::scaledInterval()
     QCOMPARE(Clock::scaledInterval(interval), expected);
 }
 
-void TestClock_::tenMinuteWatchdogFiresQuickly()
+void TestTestClock::tenMinuteWatchdogFiresQuickly()
 {
     TestClock clock;
     clock.setIntervalScale(0.00001);
@@ -93,7 +93,7 @@ void TestClock_::tenMinuteWatchdogFiresQuickly()
     QVERIFY(watchdog.interval() <= 10);
 }
 
-void TestClock_::destructionRestoresSystemClock()
+void TestTestClock::destructionRestoresSystemClock()
 {
     {
         TestClock clock(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
@@ -104,5 +104,5 @@ void TestClock_::destructionRestoresSystemClock()
     QCOMPARE(Clock::scaledInterval(1000), 1000);
 }
 
-POMAREL_TEST_GUILESS_MAIN(TestClock_)
+POMAREL_TEST_GUILESS_MAIN(TestTestClock)
 #include "test_clock.moc"

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-class TestSandbox_ : public QObject
+class TestTestSandbox : public QObject
 {
     Q_OBJECT
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void proxyVariablesAreCleared();
 };
 
-void TestSandbox_::foldersAreUnderTheSandbox_data()
+void TestTestSandbox::foldersAreUnderTheSandbox_data()
 {
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QString>("expected");
@@ -28,7 +28,7 @@ void TestSandbox_::foldersAreUnderTheSandbox_data()
     QTest::newRow("runtime") << QByteArray("XDG_RUNTIME_DIR") << TestSandbox::runtimeDir();
 }
 
-void TestSandbox_::foldersAreUnderTheSandbox()
+void TestTestSandbox::foldersAreUnderTheSandbox()
 {
     QFETCH(QByteArray, variable);
     QFETCH(QString, expected);
@@ -39,7 +39,7 @@ void TestSandbox_::foldersAreUnderTheSandbox()
     QVERIFY(QFileInfo(value).isWritable());
 }
 
-void TestSandbox_::runtimeFolderIsPrivate()
+void TestTestSandbox::runtimeFolderIsPrivate()
 {
     const QFile::Permissions permissions = QFileInfo(TestSandbox::runtimeDir()).permissions();
     QVERIFY(permissions & QFile::ExeOwner);
@@ -47,7 +47,7 @@ void TestSandbox_::runtimeFolderIsPrivate()
     QVERIFY(!(permissions & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)));
 }
 
-void TestSandbox_::standardPathsAndSettingsStayInside()
+void TestTestSandbox::standardPathsAndSettingsStayInside()
 {
     QCOMPARE(QDir::homePath(), TestSandbox::home());
     QVERIFY(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).startsWith(TestSandbox::cacheHome()));
@@ -61,7 +61,7 @@ void TestSandbox_::standardPathsAndSettingsStayInside()
     QVERIFY(QFileInfo::exists(settings.fileName()));
 }
 
-void TestSandbox_::documentsFolderOnRequest()
+void TestTestSandbox::documentsFolderOnRequest()
 {
     const QString documents = TestSandbox::createDocuments();
     QCOMPARE(documents, TestSandbox::home() + "/Documents");
@@ -69,11 +69,11 @@ void TestSandbox_::documentsFolderOnRequest()
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
 }
 
-void TestSandbox_::proxyVariablesAreCleared()
+void TestTestSandbox::proxyVariablesAreCleared()
 {
     for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "auto_proxy", "HTTP_PROXY"})
         QVERIFY2(!qEnvironmentVariableIsSet(name), name);
 }
 
-POMAREL_TEST_GUILESS_MAIN(TestSandbox_)
+POMAREL_TEST_GUILESS_MAIN(TestTestSandbox)
 #include "test_sandbox.moc"
