@@ -1,6 +1,7 @@
 #include "shell/updatewidget.h"
 
 #include "platform/clock.h"
+#include "services/formatting.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "widgets/skincolormanager.h"
@@ -180,11 +181,7 @@ QString UpdateWidget::answerText(QNetworkReply *finished) const
         qDebug() << "Version check failed:" << finished->error() << finished->errorString();
         return QString();
     }
-    QByteArray body = finished->read(kMaxAnswerBytes);
-    const int nul = body.indexOf('\0');
-    if (nul >= 0)
-        body.truncate(nul);
-    return QString::fromUtf8(body);
+    return QString::fromUtf8(cutAtNul(finished->read(kMaxAnswerBytes)));
 }
 
 QVector<int> UpdateWidget::versionNumber(const QString &text)
