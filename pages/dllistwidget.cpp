@@ -5,10 +5,10 @@
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "pages/pagehost.h"
-#include "services/processvalues.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"
+#include "widgets/uiscale.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -20,11 +20,6 @@ const int poolSize = 30;
 const int checkIntervalMs = 60000;
 // Items whose md5 is this short have not been analysed and have no row to save.
 const int unanalysedMd5Length = 10;
-
-int scaled(int value)
-{
-    return static_cast<int>(value * uiScaleFactor);
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "widgets/skincolormanager.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"
+#include "widgets/uiscale.h"
 
 #include <QFileInfo>
 #include <QLabel>

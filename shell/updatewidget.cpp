@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "services/formatting.h"
-#include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "widgets/skincolormanager.h"
 #include "shell/programversion.h"
@@ -12,6 +11,7 @@
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/buttonlooks.h"
+#include "widgets/uiscale.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -25,11 +25,6 @@ namespace {
 const qint64 kMaxAnswerBytes = 256;
 const int kStartDelayMs = 5800;
 const int kRequestDelayMs = 500;
-
-int scaled(int value)
-{
-    return static_cast<int>(value * uiScaleFactor);
-}
 
 // Tells the download page's live flag, which the settings page shows.
 void setLiveAutoCheckFlag(bool enabled)
