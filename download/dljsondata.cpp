@@ -1,6 +1,7 @@
 #include "download/dljsondata.h"
 
 #include "download/dlformatitem.h"
+#include "services/formatting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -408,7 +409,7 @@ void DLJsonData::parseInfoBytes(const QString &path, QByteArray bytes)
     m_fileId = QFileInfo(path).completeBaseName().replace(',', '_').replace('%', '_').remove(".info");
     m_playlistIndex = -1;
 
-    bytes.truncate(qstrnlen(bytes.constData(), bytes.size()));
+    bytes = cutAtNul(bytes);
     cJSON *root = cJSON_Parse(bytes.constData());
     if (!root)
         return;

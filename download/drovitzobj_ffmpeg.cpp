@@ -11,6 +11,7 @@
 #include "download/partfilenames.h"
 #include "platform/noreplacemove.h"
 #include "platform/toolprocess.h"
+#include "services/formatting.h"
 #include "services/toolpaths.h"
 
 #include <QDebug>
@@ -25,12 +26,6 @@ enum FfmpegJob { MergeJob = 0, JoinJob = 1 };
 
 const int kProbeTimeoutMs = 3000;
 const int kStartTimeoutMs = 10000;
-
-// Tool output up to the first NUL byte.
-QString textOf(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes.constData());
-}
 }
 
 void DrovitzObj::convertVideoAndAudio(DLJsonData *djson)
@@ -113,7 +108,7 @@ bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.startTool(getFFmpegPath(), {"-i", djson->m_workPath});
     probe.waitForFinished(kProbeTimeoutMs);
-    const QString output = textOf(probe.readAllStandardOutput());
+    const QString output = QString::fromUtf8(cutAtNul(probe.readAllStandardOutput()));
     if (output.isEmpty()) {
         qDebug("checkVideoHadAudioString getinfo null");
         qDebug("checkVideoHadAudioString return false");
@@ -136,8 +131,8 @@ void DrovitzObj::convertProcess_StandardOutput_slots()
 {
     if (m_killed || m_ffmpegJobAbandoned)
         return;
-    const QString standardOutput = textOf(convertProcess->readAllStandardOutput());
-    const QString standardError = textOf(convertProcess->readAllStandardError());
+    const QString standardOutput = QString::fromUtf8(cutAtNul(convertProcess->readAllStandardOutput()));
+    const QString standardError = QString::fromUtf8(cutAtNul(convertProcess->readAllStandardError()));
     qDebug("%s", qUtf8Printable(standardOutput));
     qDebug("%s", qUtf8Printable(standardError));
     if (m_ffmpegJob == JoinJob && FfmpegOutputReader::reportsUnopenedPart(standardOutput))

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
+#include "services/formatting.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,12 +33,6 @@ bool hasPartialMarker(const QString &path)
             return true;
     }
     return false;
-}
-
-QString textUpToNul(const QByteArray &bytes)
-{
-    const int nul = bytes.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
 
 QStringList splitLanguageList(const QString &stored)
@@ -91,7 +86,7 @@ bool DrovitzObj::isJsonLoaded()
     if (isUseYouget()) {
         QFile file(name);
         if (file.open(QIODevice::ReadOnly))
-            m_output = textUpToNul(file.readAll());
+            m_output = QString::fromUtf8(cutAtNul(file.readAll()));
         else
             QFile::remove(name);
     }

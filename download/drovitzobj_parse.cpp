@@ -5,24 +5,16 @@
 #include "download/errorlineparser.h"
 #include "download/progresslineparser.h"
 #include "platform/toolprocess.h"
+#include "services/formatting.h"
 
 #include <QTimer>
-
-namespace {
-
-QString textUpToNul(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), bytes.size())));
-}
-
-} // namespace
 
 void DrovitzObj::downLoadThread_StandardOutput()
 {
     if (m_killed)
         return;
-    const QString standardOutput = textUpToNul(downLoadThread->readAllStandardOutput());
-    const QString standardError = textUpToNul(downLoadThread->readAllStandardError());
+    const QString standardOutput = QString::fromUtf8(cutAtNul(downLoadThread->readAllStandardOutput()));
+    const QString standardError = QString::fromUtf8(cutAtNul(downLoadThread->readAllStandardError()));
     for (const QString &text : {standardOutput, standardError}) {
         if (!text.isEmpty())
             qDebug("%s", qUtf8Printable(text));

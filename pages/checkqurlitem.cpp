@@ -3,6 +3,7 @@
 #include "pages/rowlook.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mytempbutton2.h"
+#include "widgets/uiscale.h"
 
 #include <QLabel>
 

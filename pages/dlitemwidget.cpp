@@ -7,6 +7,7 @@
 #include "services/formatting.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
+#include "widgets/uiscale.h"
 
 #include <QAction>
 #include <QApplication>

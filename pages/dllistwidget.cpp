@@ -4,11 +4,12 @@
 #include "pages/dlitemwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/listframe.h"
 #include "pages/pagehost.h"
-#include "services/processvalues.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"
+#include "widgets/uiscale.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -20,11 +21,6 @@ const int poolSize = 30;
 const int checkIntervalMs = 60000;
 // Items whose md5 is this short have not been analysed and have no row to save.
 const int unanalysedMd5Length = 10;
-
-int scaled(int value)
-{
-    return static_cast<int>(value * uiScaleFactor);
-}
 
 } // namespace
 
@@ -486,17 +482,12 @@ QString DLListWidget::totalSpeedText() const
 
 void DLListWidget::layoutChildren()
 {
-    const int w = width();
-    const int h = height();
-    frameWidget->setGeometry(0, 0, w, h);
-    tableList->setGeometry(1, 1, w - 2, h - 2);
-    tableList->resizeList();
+    layoutListFrame(size(), frameWidget, tableList, emptyView);
     for (MyTableItemWidget *row : qAsConst(tableList->itemWidgets)) {
         row->setGeometry(scaled(10), row->y(), tableList->width() - scaled(20), scaled(90));
         row->layoutItem();
     }
     tableList->updateLayout();
-    emptyView->setGeometry(scaled(5), scaled(5), w - scaled(10), h - scaled(10));
     const int pw = scaled(174);
     const int ph = scaled(135);
     emptyPicture->setGeometry((emptyView->width() - pw) / 2, (emptyView->height() - ph) / 2, pw, ph);

@@ -16,6 +16,7 @@
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/nofocusframedelegate.h"
+#include "widgets/uiscale.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -28,11 +29,6 @@ const int noticeMs = 8000;
 
 const char *const qualityByIndex[] = {"8192x4096", "3840x2160", "1920x1440", "1920x1080", "1080x720", "640x480", ""};
 
-int scaled(int value)
-{
-    return static_cast<int>(value * uiScaleFactor);
-}
-
 int clampedSetting(const char *key, const char *defaultValue, int low, int high)
 {
     return std::clamp(getSettingValue(QLatin1String(key), QLatin1String(defaultValue)).toInt(), low, high);
@@ -41,11 +37,6 @@ int clampedSetting(const char *key, const char *defaultValue, int low, int high)
 bool flagSetting(const char *key, const char *defaultValue)
 {
     return getSettingValue(QLatin1String(key), QLatin1String(defaultValue)) == QLatin1String("TRUE");
-}
-
-QString colour(const char *key)
-{
-    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
 }
 
 } // namespace

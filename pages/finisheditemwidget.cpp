@@ -3,6 +3,7 @@
 #include "pages/rowlook.h"
 #include "platform/filemanager.h"
 #include "widgets/mypushbutton.h"
+#include "widgets/uiscale.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,13 @@
 
 #include "download/dlitemhost.h"
 #include "pages/finisheditemwidget.h"
+#include "pages/listframe.h"
 #include "pages/rowlook.h"
 #include "services/formatting.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"
+#include "widgets/uiscale.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -160,17 +162,12 @@ void FinishedListWidget::ItemRedownload_slots(FinishedItemWidget *item)
 
 void FinishedListWidget::layoutChildren()
 {
-    const int w = width();
-    const int h = height();
-    frameWidget->setGeometry(0, 0, w, h);
-    tableList->setGeometry(1, 1, w - 2, h - 2);
-    tableList->resizeList();
+    layoutListFrame(size(), frameWidget, tableList, emptyView);
     for (MyTableItemWidget *row : qAsConst(tableList->itemWidgets)) {
         row->resize(tableList->width() - scaled(20), scaled(60));
         row->layoutItem();
     }
     tableList->updateLayout();
-    emptyView->setGeometry(scaled(5), scaled(5), w - scaled(10), h - scaled(10));
     const int pictureW = scaled(99);
     const int pictureH = scaled(134);
     emptyPicture->setGeometry((emptyView->width() - pictureW) / 2, (emptyView->height() - pictureH) / 2, pictureW,

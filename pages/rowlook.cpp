@@ -1,22 +1,13 @@
 #include "pages/rowlook.h"
 
 #include "download/downloadoptions.h"
-#include "services/processvalues.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/pixmapbackground.h"
+#include "widgets/uiscale.h"
 
 #include <QLabel>
 #include <QPixmap>
-
-namespace {
-
-QString colour(const char *key)
-{
-    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
-}
-
-} // namespace
 
 const RowSprite deleteSprite{":/images/minclose.png", QRect(55, 0, 26, 26), QRect(55, 28, 26, 26),
                              QRect(55, 0, 26, 26), QRect(55, 0, 26, 26)};
@@ -26,11 +17,6 @@ const RowSprite pauseSprite{":/images/pausebtn.png", QRect(7, 5, 40, 40), QRect(
                             QRect(87, 5, 40, 40), QRect(87, 5, 40, 40)};
 const RowSprite openSprite{":/images/openbtn.png", QRect(54, 2, 52, 52), QRect(54, 54, 52, 52),
                            QRect(54, 106, 52, 52), QRect(54, 158, 52, 52)};
-
-int scaled(int n)
-{
-    return static_cast<int>(n * uiScaleFactor);
-}
 
 QString rowLabelStyle(int fontSize, const QString &colourKey)
 {

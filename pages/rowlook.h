@@ -9,9 +9,6 @@ class QLabel;
 // Looks shared by the downloading and the finished rows: they use the same
 // sprites, thumbnail, bottom line and context menu.
 
-// n × uiScaleFactor, truncated toward zero.
-int scaled(int n);
-
 // "QLabel{font-size:<size>px;color:<colour>;}" with the colour of a skin key.
 QString rowLabelStyle(int fontSize, const QString &colourKey);
 

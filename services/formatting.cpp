@@ -77,11 +77,14 @@ qint64 parseClockToSeconds(const QString &clock)
     return static_cast<qint32>(total);
 }
 
+QByteArray cutAtNul(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return nul < 0 ? bytes : bytes.left(nul);
+}
+
 QString getStringMd5(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    const QByteArray digest = QCryptographicHash::hash(cutAtNul(text.toUtf8()), QCryptographicHash::Md5);
+    return QString::fromLatin1(digest.toHex());
 }

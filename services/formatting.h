@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Durations in microseconds: "HH:MM:SS" with the full hours, or "MM:SS"
@@ -18,5 +19,9 @@ QString formatSeconds(qint64 seconds);
 // "H:M:S" or "M:S" to seconds; 0 for any other form.
 qint64 parseClockToSeconds(const QString &clock);
 
-// The MD5 of the UTF-8 text as 32 lower-case hex digits.
+// The bytes before the first zero byte, or all of them when there is none.
+// Tools and servers may end their text with one, and what follows is noise.
+QByteArray cutAtNul(const QByteArray &bytes);
+
+// The MD5 of the UTF-8 text, up to its first zero, as 32 lower-case hex digits.
 QString getStringMd5(const QString &text);

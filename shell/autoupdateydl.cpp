@@ -3,6 +3,7 @@
 #include "platform/atomicreplace.h"
 #include "platform/clock.h"
 #include "services/folders.h"
+#include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "services/toolpaths.h"
 #include "shell/toolsignature.h"
@@ -32,14 +33,6 @@ QDate parseDate(const QString &text)
 QString validDateOrEmpty(const QString &text)
 {
     return parseDate(text).isValid() ? text : QString();
-}
-
-QByteArray cutAtNul(QByteArray data)
-{
-    const int nul = data.indexOf('\0');
-    if (nul >= 0)
-        data.truncate(nul);
-    return data;
 }
 }
 

@@ -3,7 +3,6 @@
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "services/folders.h"
-#include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "widgets/skincolormanager.h"
 #include "shell/settingstyles.h"
@@ -13,6 +12,7 @@
 #include "shell/webaddress.h"
 #include "widgets/mylabel.h"
 #include "widgets/mytempbutton2.h"
+#include "widgets/uiscale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +25,6 @@ namespace {
 DLManagerWidget *downloadPage()
 {
     return getMainWidget()->dlManagerWidget;
-}
-
-int units(int design)
-{
-    return int(design * uiScaleFactor);
 }
 
 // "SkincolorIndex" and "SkincolorDxy" of each colour choice, by index.
@@ -81,33 +76,33 @@ NormalSetWidget::NormalSetWidget(QWidget *parent)
 
 void NormalSetWidget::updateLayout()
 {
-    const int rowX = units(20);
-    const int rowWidth = width() - units(65);
-    const int rowHeight = units(24);
-    int y = units(10);
+    const int rowX = scaled(20);
+    const int rowWidth = width() - scaled(65);
+    const int rowHeight = scaled(24);
+    int y = scaled(10);
     autoCheckUpdateBox->setGeometry(rowX, y, rowWidth, rowHeight);
     outmp4CheckBox->hide();
     vrvideoconvertmkvBox->hide();
     for (QCheckBox *box : {outmp3CheckBox, autoReDownloadBox, optimizingAudioBox, privacymodeCheckBox}) {
-        y += units(30);
+        y += scaled(30);
         box->setGeometry(rowX, y, rowWidth, rowHeight);
     }
-    y += units(30);
-    countLabel->setGeometry(rowX, y, units(200), rowHeight);
-    countComboBox->setGeometry(units(205), y + 1, units(60), units(22));
-    y += units(30);
-    langLabel->setGeometry(rowX, y, units(200), rowHeight);
-    langComboBox->setGeometry(units(205), y + 1, units(120), units(22));
+    y += scaled(30);
+    countLabel->setGeometry(rowX, y, scaled(200), rowHeight);
+    countComboBox->setGeometry(scaled(205), y + 1, scaled(60), scaled(22));
+    y += scaled(30);
+    langLabel->setGeometry(rowX, y, scaled(200), rowHeight);
+    langComboBox->setGeometry(scaled(205), y + 1, scaled(120), scaled(22));
     uicolorLabel->hide();
     uicolorComboBox->hide();
-    y += units(40);
-    finishedLabel->setGeometry(rowX, y, units(100), rowHeight);
-    finishedActionComboBox->setGeometry(units(105), y + 1, units(120), units(22));
+    y += scaled(40);
+    finishedLabel->setGeometry(rowX, y, scaled(100), rowHeight);
+    finishedActionComboBox->setGeometry(scaled(105), y + 1, scaled(120), scaled(22));
 
-    const int outputY = height() - units(50);
-    outputLabel->setGeometry(rowX, outputY, units(100), rowHeight);
-    outputPathLabel->setGeometry(units(105), outputY, units(210), rowHeight);
-    outputSelectButton->setGeometry(outputPathLabel->x() + outputPathLabel->width() - 1, outputY, units(40),
+    const int outputY = height() - scaled(50);
+    outputLabel->setGeometry(rowX, outputY, scaled(100), rowHeight);
+    outputPathLabel->setGeometry(scaled(105), outputY, scaled(210), rowHeight);
+    outputSelectButton->setGeometry(outputPathLabel->x() + outputPathLabel->width() - 1, outputY, scaled(40),
                                     rowHeight);
 }
 
@@ -117,8 +112,8 @@ void NormalSetWidget::fitCaption(QLabel *caption, QWidget *partner, const QStrin
     caption->setStyleSheet(settingLabelStyleSheet(QStringLiteral("txtcolor_main2")));
     caption->setAlignment(Qt::AlignLeft);
     caption->adjustSize();
-    caption->setGeometry(caption->x(), caption->y(), caption->width(), units(24));
-    partner->move(caption->x() + caption->width() + units(10), caption->y());
+    caption->setGeometry(caption->x(), caption->y(), caption->width(), scaled(24));
+    partner->move(caption->x() + caption->width() + scaled(10), caption->y());
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -148,7 +143,7 @@ void NormalSetWidget::skinOutputRow()
                                           "background-color:%4;}");
     const auto buttonSheet = [&](const char *border, const char *text, const char *back) {
         return button.arg(skin->getColor(QLatin1String(border)))
-            .arg(units(12))
+            .arg(scaled(12))
             .arg(skin->getColor(QLatin1String(text)), skin->getColor(QLatin1String(back)));
     };
     outputSelectButton->normalStyleSheet = buttonSheet("linecolor_select", "txtcolor_main2", "rightbgcolor");
@@ -161,7 +156,7 @@ void NormalSetWidget::skinOutputRow()
     fitCaption(outputLabel, outputPathLabel, tr("Save to:"));
     outputSelectButton->move(outputPathLabel->x() + outputPathLabel->width() - 1, outputPathLabel->y());
     outputPathLabel->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:%2; border: 1px solid %3;}")
-                                       .arg(units(12))
+                                       .arg(scaled(12))
                                        .arg(skin->getColor(QStringLiteral("txtcolor_main2")),
                                             skin->getColor(QStringLiteral("linecolor_select"))));
     outputPathLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,24 +1,12 @@
 #include "shell/settingstyles.h"
 
-#include "services/processvalues.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/nofocusframedelegate.h"
+#include "widgets/uiscale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
-
-namespace {
-QString colour(const char *key)
-{
-    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
-}
-
-int scaled(int design)
-{
-    return int(design * uiScaleFactor);
-}
-}
 
 QString settingComboStyleSheet()
 {

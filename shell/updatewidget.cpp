@@ -1,7 +1,7 @@
 #include "shell/updatewidget.h"
 
 #include "platform/clock.h"
-#include "services/processvalues.h"
+#include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "widgets/skincolormanager.h"
 #include "shell/programversion.h"
@@ -11,6 +11,7 @@
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/buttonlooks.h"
+#include "widgets/uiscale.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -24,11 +25,6 @@ namespace {
 const qint64 kMaxAnswerBytes = 256;
 const int kStartDelayMs = 5800;
 const int kRequestDelayMs = 500;
-
-int scaled(int value)
-{
-    return static_cast<int>(value * uiScaleFactor);
-}
 
 // Tells the download page's live flag, which the settings page shows.
 void setLiveAutoCheckFlag(bool enabled)
@@ -180,11 +176,7 @@ QString UpdateWidget::answerText(QNetworkReply *finished) const
         qDebug() << "Version check failed:" << finished->error() << finished->errorString();
         return QString();
     }
-    QByteArray body = finished->read(kMaxAnswerBytes);
-    const int nul = body.indexOf('\0');
-    if (nul >= 0)
-        body.truncate(nul);
-    return QString::fromUtf8(body);
+    return QString::fromUtf8(cutAtNul(finished->read(kMaxAnswerBytes)));
 }
 
 QVector<int> UpdateWidget::versionNumber(const QString &text)

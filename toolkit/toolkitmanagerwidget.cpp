@@ -67,11 +67,6 @@ const TileSprite kTileSprites[] = {
     {":/images/subtitle.png", {0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}},
 };
 
-QString colour(const char *key)
-{
-    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
-}
-
 void setSprite(MyTempButton5 *tile, const TileSprite &sprite, const QPixmap &image)
 {
     const QRect &n = sprite.normal;

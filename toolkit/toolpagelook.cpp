@@ -13,11 +13,6 @@
 #include <QTreeWidget>
 
 namespace {
-QString colour(const char *key)
-{
-    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
-}
-
 QString px(double size)
 {
     return QString::number(ToolPageLook::scaled(size)) + QLatin1String("px");

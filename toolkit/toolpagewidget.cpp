@@ -2,6 +2,7 @@
 
 #include "download/ffmpegoutputreader.h"
 #include "services/folders.h"
+#include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "services/toolpaths.h"
 #include "toolkit/toolhost.h"
@@ -17,13 +18,6 @@
 #include <QtDebug>
 
 namespace {
-// ffmpeg's text up to the first zero byte.
-QString textOf(const QByteArray &bytes)
-{
-    const int zero = bytes.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
-}
-
 // The chosen file's folder with its trailing "/".
 QString folderOf(const QString &path)
 {
@@ -182,8 +176,8 @@ void ToolPageWidget::ffmpegProcess_StandardOutput_slots()
 
 QString ToolPageWidget::readJobOutput()
 {
-    const QString out = textOf(ffmpegProcess.readAllStandardOutput());
-    const QString err = textOf(ffmpegProcess.readAllStandardError());
+    const QString out = QString::fromUtf8(cutAtNul(ffmpegProcess.readAllStandardOutput()));
+    const QString err = QString::fromUtf8(cutAtNul(ffmpegProcess.readAllStandardError()));
     if (!out.isEmpty())
         qDebug("%s", qUtf8Printable(out));
     if (!err.isEmpty())

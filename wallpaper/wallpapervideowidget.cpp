@@ -9,6 +9,7 @@
 #include "widgets/mymessagedialog.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/nofocusframedelegate.h"
+#include "widgets/uiscale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,16 +22,6 @@
 #include <QtDebug>
 
 namespace {
-int scaled(int value)
-{
-    return static_cast<int>(value * uiScaleFactor);
-}
-
-QString color(const char *key)
-{
-    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
-}
-
 QString checkBoxStyle(int fontSize)
 {
     return QStringLiteral("QCheckBox{color:%1;font-size:%2px;spacing:%3px;background:transparent;}"
@@ -41,7 +32,7 @@ QString checkBoxStyle(int fontSize)
                           "QCheckBox::indicator:checked{image:url(:/images/check/checked1.png);}"
                           "QCheckBox::indicator:checked:hover{image:url(:/images/check/checked2.png);}"
                           "QCheckBox::indicator:checked:pressed{image:url(:/images/check/checked3.png);}")
-        .arg(color("txtcolor_main2"))
+        .arg(colour("txtcolor_main2"))
         .arg(scaled(fontSize))
         .arg(scaled(6))
         .arg(scaled(15));
@@ -51,7 +42,7 @@ QString plainLabelStyle()
 {
     return QStringLiteral("QLabel{font-size:%1px;color:%2;border:none;background:transparent;}")
         .arg(scaled(12))
-        .arg(color("txtcolor_main2"));
+        .arg(colour("txtcolor_main2"));
 }
 
 QString comboBoxStyle()
@@ -64,11 +55,11 @@ QString comboBoxStyle()
                           "QComboBox QAbstractItemView{border:1px solid %1;color:%6;selection-background-color:gray;"
                           "background-color:%4;outline:0px;}"
                           "QComboBox QAbstractItemView::item{height:%7px;}")
-        .arg(color("linecolor_select"), color("txtcolor_main2"))
+        .arg(colour("linecolor_select"), colour("txtcolor_main2"))
         .arg(scaled(12))
-        .arg(color("rightbgcolor"))
+        .arg(colour("rightbgcolor"))
         .arg(scaled(20))
-        .arg(color("txtcolor_main"))
+        .arg(colour("txtcolor_main"))
         .arg(scaled(30));
 }
 
@@ -79,19 +70,19 @@ QString listStyle()
                           "border-right:1px solid %6;}"
                           "QTreeWidget::item:selected{background-color:%7;color:%1;border-bottom:1px solid %8;"
                           "border-right:1px solid %8;}")
-        .arg(color("txtcolor_main2"))
+        .arg(colour("txtcolor_main2"))
         .arg(scaled(12))
-        .arg(color("rightbgcolor"))
+        .arg(colour("rightbgcolor"))
         .arg(scaled(50))
         .arg(scaled(5))
-        .arg(color("linecolor"), color("tookit_movecolor"), color("linecolor_select"));
+        .arg(colour("linecolor"), colour("tookit_movecolor"), colour("linecolor_select"));
 }
 
 QString underlinedButtonStyle(int fontSize)
 {
     return QStringLiteral("QLabel{border:none;border-bottom:1px solid %1;color:%2;background-color:%3;"
                           "font-size:%4px;}")
-        .arg(color("linecolor"), color("txtcolor_main"), color("rightbgcolor"))
+        .arg(colour("linecolor"), colour("txtcolor_main"), colour("rightbgcolor"))
         .arg(scaled(fontSize));
 }
 
@@ -105,7 +96,7 @@ QString scrollBarStyle()
                           "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}")
         .arg(scaled(8))
         .arg(scaled(10))
-        .arg(color("tookit_movecolor"))
+        .arg(colour("tookit_movecolor"))
         .arg(scaled(50))
         .arg(scaled(4));
 }
@@ -191,7 +182,7 @@ void WallpaperVideoWidget::placeImportRow()
 void WallpaperVideoWidget::reLoadSkin()
 {
     video_listFrame->setStyleSheet(QStringLiteral("QWidget{border:1px solid %1;border-radius:0px;background-color:%2;}")
-                                       .arg(color("linecolor"), color("rightbgcolor")));
+                                       .arg(colour("linecolor"), colour("rightbgcolor")));
     video_listTreeWidget->verticalScrollBar()->setStyleSheet(scrollBarStyle());
     video_listTreeWidget->horizontalScrollBar()->setFixedWidth(0);
     video_listTreeWidget->horizontalScrollBar()->hide();

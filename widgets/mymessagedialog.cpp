@@ -1,11 +1,11 @@
 #include "widgets/mymessagedialog.h"
 
-#include "services/processvalues.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/pixmapbackground.h"
 #include "widgets/buttonlooks.h"
+#include "widgets/uiscale.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,11 +13,6 @@
 #include <cmath>
 
 namespace {
-
-int scaled(int value)
-{
-    return static_cast<int>(value * uiScaleFactor);
-}
 
 // Halves go up, as the drag needs whole pixels.
 int nearest(qreal value)

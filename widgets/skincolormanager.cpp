@@ -217,3 +217,8 @@ void SkinColorManager::loadSettings()
     skincolorDxy = getSettingValue(QStringLiteral("SkincolorDxy"), QStringLiteral("-6")).toInt();
     setDefaultColors(skincolorDxy);
 }
+
+QString colour(const char *key)
+{
+    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
+}

@@ -60,3 +60,6 @@ private:
     QList<QString *> shiftedNamedColors();
     QList<QStringList *> stateLists();
 };
+
+// The current skin's colour for key, the form style sheets are built from.
+QString colour(const char *key);

@@ -114,6 +114,27 @@ private slots:
         QCOMPARE(::parseClockToSeconds(clock), seconds);
     }
 
+    void cutAtNul_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("no zero") << QByteArray("4.2.7\n") << QByteArray("4.2.7\n");
+        QTest::newRow("zero in the middle") << QByteArray("4.2.7\0 9.9.9", 12) << QByteArray("4.2.7");
+        QTest::newRow("zero first") << QByteArray("\0abc", 4) << QByteArray();
+        QTest::newRow("zero last") << QByteArray("abc\0", 4) << QByteArray("abc");
+        QTest::newRow("only the first zero counts") << QByteArray("a\0b\0c", 5) << QByteArray("a");
+        QTest::newRow("multi-byte text kept whole") << QByteArray("\xc3\xa9t\xc3\xa9\0x", 7)
+                                                   << QByteArray("\xc3\xa9t\xc3\xa9");
+    }
+
+    void cutAtNul()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(::cutAtNul(bytes), kept);
+    }
+
     void getStringMd5_data()
     {
         QTest::addColumn<QString>("text");

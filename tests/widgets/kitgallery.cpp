@@ -18,11 +18,6 @@
 
 namespace {
 
-QString colour(const char *key)
-{
-    return SkinColorManager::getInstance()->getColor(QLatin1String(key));
-}
-
 const QString kCheckBoxStyle = QStringLiteral(
     "QCheckBox {color: %1;font: 12px;} QCheckBox::indicator {width: 15px;height: 15px;} "
     "QCheckBox::indicator:unchecked {image: url(:/images/check/uncheck1.png);} "
