@@ -173,12 +173,13 @@ QString DrovitzObj::outputBaseName() const
         name = m_infoJson->m_playlistTitle;
     if (name.isEmpty())
         name = m_infoJson->m_title;
-    name = removeSpecialChars(name.trimmed()).trimmed();
+    // Cleaning only removes characters: the blanks it leaves stay in the name.
+    name = removeSpecialChars(name.trimmed());
     // A title made only of characters a file name cannot take ("../") gives
     // way to the video's id, so that no file is named by its number alone.
-    if (name.isEmpty())
-        name = removeSpecialChars(m_infoJson->m_fileId).trimmed();
-    if (name.isEmpty())
+    if (name.trimmed().isEmpty())
+        name = removeSpecialChars(m_infoJson->m_fileId);
+    if (name.trimmed().isEmpty())
         name = QStringLiteral("video");
     if (downloadOptions().channelIndex && m_listIndex >= 0)
         name = QString::number(m_listIndex) + "-" + name;

@@ -39,6 +39,8 @@ private slots:
     void completedDownloadIsReported();
     void completedButDeletedRunsAgain();
     void uniqueOutputPath();
+    void titleIsTrimmedBeforeItIsCleaned_data();
+    void titleIsTrimmedBeforeItIsCleaned();
     void nameIsTakenBySubtitlesAndLinksBesideIt();
     void itemFolderIsTheUsersAlone();
     void longTitleIsCutByBytes();
@@ -294,6 +296,29 @@ void TestDrovitzObjFolder::uniqueOutputPath()
     downloadOptions().channelIndex = true;
     m_driver->m_listIndex = 3;
     QCOMPARE(m_driver->uniqueOutputPath(record, "mkv"), m_driver->m_saveFolder + "/3-Harness Clip.mkv");
+}
+
+void TestDrovitzObjFolder::titleIsTrimmedBeforeItIsCleaned_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    // Cleaning removes characters and trims nothing: the blanks it leaves stay.
+    QTest::newRow("blank left at the start") << "'; DELETE FROM dldata; --" << " DELETE FROM dldata --.mp4";
+    QTest::newRow("blank left at the end") << "Intro: ?" << "Intro .mp4";
+    QTest::newRow("blanks around the title") << "  Harbour  " << "Harbour.mp4";
+    // Nothing but characters a file name cannot take, and blanks: the id names the file.
+    QTest::newRow("only special characters") << "../" << "clip.mp4";
+    QTest::newRow("special characters and a blank") << "? !" << "clip.mp4";
+}
+
+void TestDrovitzObjFolder::titleIsTrimmedBeforeItIsCleaned()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    DLJsonData *record = startRecord(*m_driver);
+    record->m_title = title;
+    m_driver->m_saveFolder = TestSandbox::makeFolder("cleaned");
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/" + fileName);
 }
 
 void TestDrovitzObjFolder::nameIsTakenBySubtitlesAndLinksBesideIt()
