@@ -10,6 +10,7 @@
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "services/processvalues.h"
+#include "services/proxydetection.h"
 #include "services/toolpaths.h"
 
 #include <QDate>
@@ -275,7 +276,15 @@ void DrovitzObj::retryOrGiveUpAnalysis()
         return;
     }
     m_stepOk = false;
+    keepToolFailureCause();
     emit getInfoFinished();
+}
+
+void DrovitzObj::keepToolFailureCause()
+{
+    // A refused proxy setting has said why already.
+    if (m_errorText.isEmpty())
+        m_errorText = redactProxyCredentials(m_toolFailureCause);
 }
 
 void DrovitzObj::downLoadThread_Finished_Type1()
@@ -286,6 +295,7 @@ void DrovitzObj::downLoadThread_Finished_Type1()
     if (jsonPath.isEmpty()) {
         if (m_ageGated) {
             m_stepOk = false;
+            keepToolFailureCause();
             emit getInfoFinished();
             return;
         }
@@ -427,10 +437,12 @@ void DrovitzObj::retryOrGiveUpList()
 {
     m_stepOk = false;
     --m_tries;
-    if (m_tries > 0)
+    if (m_tries > 0) {
         scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
-    else
-        emit getChannelListFinished();
+        return;
+    }
+    keepToolFailureCause();
+    emit getChannelListFinished();
 }
 
 void DrovitzObj::storeChannelList()
@@ -463,6 +475,7 @@ void DrovitzObj::retryOrGiveUpDownload()
     }
     // Only the rename at the very end creates the final file, so a failed
     // download has nothing of its own in the save folder to remove.
+    keepToolFailureCause();
     failDownload();
 }
 
@@ -638,6 +651,7 @@ void DrovitzObj::dlThread_Timer_slots()
 
 void DrovitzObj::startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds)
 {
+    m_toolFailureCause.clear();
     downLoadThread->setProcessEnvironment(toolEnvironment());
     startTimeoutTimer(watchdogSeconds);
     if (!m_proxyRefusal.isEmpty()) {
