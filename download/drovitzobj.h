@@ -211,6 +211,8 @@ private:
     void retryOrGiveUpAnalysis();
     void retryOrGiveUpDownload();
     void retryOrGiveUpList();
+    // Gives m_errorText the tool's cause once the runs are given up.
+    void keepToolFailureCause();
     bool downloadRunCompleted(int runType);
     void failDownload();
     QString largestJsonFile() const;
@@ -247,8 +249,6 @@ private:
     QString m_proxyRefusal;
     // The cause in the last error line of the running tool.
     QString m_toolFailureCause;
-    // Gives m_errorText the tool's cause once the runs are given up.
-    void keepToolFailureCause();
 
 private slots:
     void downLoadThread_StartFailed(QProcess::ProcessError error);
