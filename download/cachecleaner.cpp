@@ -1,19 +1,28 @@
 #include "download/cachecleaner.h"
 
+#include "platform/folderhandle.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 CacheCleaner::CacheCleaner(const QString &cacheFolder)
-    : m_folder(cacheFolder)
+    : m_folder(QDir(cacheFolder).absolutePath())
 {
 }
 
-bool CacheCleaner::isItemName(const QString &name)
+bool CacheCleaner::isItemFolderName(const QString &name)
 {
-    // Item folders are the MD5 hex of a link; working files start with one
-    // and go on with "." (an extension) or "_" (a numbered part).
+    // The MD5 hex of a link and nothing else: "<md5>_backup" is the user's.
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool CacheCleaner::isWorkFileName(const QString &name)
+{
+    // Working files start with an MD5 hex and go on with "." (an extension)
+    // or "_" (a numbered part).
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}($|[._])"));
     return pattern.match(name).hasMatch();
 }
@@ -23,34 +32,31 @@ bool CacheCleaner::isKeptSuffix(const QString &suffix)
     return suffix == QLatin1String("json") || suffix == QLatin1String("ini") || suffix == QLatin1String("jpg");
 }
 
+bool CacheCleaner::isRemovableName(const QString &name)
+{
+    return !isKeptSuffix(QFileInfo(name).suffix());
+}
+
 QStringList CacheCleaner::removableFiles() const
 {
     QStringList files;
-    const QFileInfo root(m_folder);
-    if (!root.isDir())
-        return files;
-    const QFileInfoList entries =
-        QDir(m_folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                     QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || !isItemName(entry.fileName()))
-            continue;
-        if (entry.isDir())
-            addItemFolderFiles(entry.absoluteFilePath(), &files);
-        else if (entry.isFile() && !isKeptSuffix(entry.suffix()))
-            files.append(entry.absoluteFilePath());
+    const FolderHandle cache(m_folder);
+    for (const FolderHandle::Entry &entry : cache.entries()) {
+        if (entry.isFolder && isItemFolderName(entry.name))
+            addItemFolderFiles(cache, entry.name, &files);
+        else if (!entry.isFolder && isWorkFileName(entry.name) && isRemovableName(entry.name))
+            files.append(m_folder + "/" + entry.name);
     }
     return files;
 }
 
-void CacheCleaner::addItemFolderFiles(const QString &folder, QStringList *files) const
+void CacheCleaner::addItemFolderFiles(const FolderHandle &cache, const QString &folder, QStringList *files) const
 {
     // The core writes item folders flat; nothing below them is entered.
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (!entry.isSymLink() && !isKeptSuffix(entry.suffix()))
-            files->append(entry.absoluteFilePath());
+    const FolderHandle item(cache, folder);
+    for (const FolderHandle::Entry &entry : item.entries()) {
+        if (!entry.isFolder && isRemovableName(entry.name))
+            files->append(m_folder + "/" + folder + "/" + entry.name);
     }
 }
 
@@ -64,13 +70,31 @@ qint64 CacheCleaner::totalSize(const QStringList &files) const
 
 int CacheCleaner::remove(const QStringList &files) const
 {
-    int removed = 0;
+    // The folder may have changed while the user read the question: each
+    // listed name is checked again and removed through the folder opened
+    // now, and an item folder that became a link is not entered.
+    QStringList workFiles;
+    QMap<QString, QStringList> itemFiles;
+    const QDir cacheDir(m_folder);
     for (const QString &file : files) {
-        // Checked again: the folder may have changed while the user read the question.
-        const QFileInfo info(file);
-        if (info.isSymLink() || !info.isFile())
-            continue;
-        if (QFile::remove(file))
+        const QStringList parts = cacheDir.relativeFilePath(file).split(QLatin1Char('/'));
+        if (parts.size() == 1 && isWorkFileName(parts.first()) && isRemovableName(parts.first()))
+            workFiles.append(parts.first());
+        else if (parts.size() == 2 && isItemFolderName(parts.first()) && isRemovableName(parts.last()))
+            itemFiles[parts.first()].append(parts.last());
+    }
+    const FolderHandle cache(m_folder);
+    int removed = removeFromFolder(cache, workFiles);
+    for (auto folder = itemFiles.cbegin(); folder != itemFiles.cend(); ++folder)
+        removed += removeFromFolder(FolderHandle(cache, folder.key()), folder.value());
+    return removed;
+}
+
+int CacheCleaner::removeFromFolder(const FolderHandle &folder, const QStringList &names)
+{
+    int removed = 0;
+    for (const QString &name : names) {
+        if (folder.removeFile(name))
             ++removed;
     }
     return removed;

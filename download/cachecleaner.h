@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class FolderHandle;
+
 // Finds and removes the download core's leftovers in the download cache
 // folder: the files inside the item folders (named by the MD5 of their link)
 // and the downloader's working files beside them (named by an MD5 too).
@@ -17,13 +19,16 @@ public:
     // The files a clean would remove, absolute paths.
     QStringList removableFiles() const;
     qint64 totalSize(const QStringList &files) const;
-    // Removes the listed files; returns how many are gone.
+    // Removes the listed files that are still leftovers; returns how many are gone.
     int remove(const QStringList &files) const;
 
 private:
-    static bool isItemName(const QString &name);
+    static bool isItemFolderName(const QString &name);
+    static bool isWorkFileName(const QString &name);
     static bool isKeptSuffix(const QString &suffix);
-    void addItemFolderFiles(const QString &folder, QStringList *files) const;
+    static bool isRemovableName(const QString &name);
+    void addItemFolderFiles(const FolderHandle &cache, const QString &folder, QStringList *files) const;
+    static int removeFromFolder(const FolderHandle &folder, const QStringList &names);
 
     QString m_folder;
 };

@@ -10,6 +10,7 @@
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "services/processvalues.h"
+#include "services/proxydetection.h"
 #include "services/toolpaths.h"
 
 #include <QDate>
@@ -173,12 +174,13 @@ QString DrovitzObj::outputBaseName() const
         name = m_infoJson->m_playlistTitle;
     if (name.isEmpty())
         name = m_infoJson->m_title;
-    name = removeSpecialChars(name.trimmed()).trimmed();
+    // Cleaning only removes characters: the blanks it leaves stay in the name.
+    name = removeSpecialChars(name.trimmed());
     // A title made only of characters a file name cannot take ("../") gives
     // way to the video's id, so that no file is named by its number alone.
-    if (name.isEmpty())
-        name = removeSpecialChars(m_infoJson->m_fileId).trimmed();
-    if (name.isEmpty())
+    if (name.trimmed().isEmpty())
+        name = removeSpecialChars(m_infoJson->m_fileId);
+    if (name.trimmed().isEmpty())
         name = QStringLiteral("video");
     if (downloadOptions().channelIndex && m_listIndex >= 0)
         name = QString::number(m_listIndex) + "-" + name;
@@ -274,7 +276,15 @@ void DrovitzObj::retryOrGiveUpAnalysis()
         return;
     }
     m_stepOk = false;
+    keepToolFailureCause();
     emit getInfoFinished();
+}
+
+void DrovitzObj::keepToolFailureCause()
+{
+    // A refused proxy setting has said why already.
+    if (m_errorText.isEmpty())
+        m_errorText = redactProxyCredentials(m_toolFailureCause);
 }
 
 void DrovitzObj::downLoadThread_Finished_Type1()
@@ -285,6 +295,7 @@ void DrovitzObj::downLoadThread_Finished_Type1()
     if (jsonPath.isEmpty()) {
         if (m_ageGated) {
             m_stepOk = false;
+            keepToolFailureCause();
             emit getInfoFinished();
             return;
         }
@@ -426,10 +437,12 @@ void DrovitzObj::retryOrGiveUpList()
 {
     m_stepOk = false;
     --m_tries;
-    if (m_tries > 0)
+    if (m_tries > 0) {
         scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
-    else
-        emit getChannelListFinished();
+        return;
+    }
+    keepToolFailureCause();
+    emit getChannelListFinished();
 }
 
 void DrovitzObj::storeChannelList()
@@ -462,6 +475,7 @@ void DrovitzObj::retryOrGiveUpDownload()
     }
     // Only the rename at the very end creates the final file, so a failed
     // download has nothing of its own in the save folder to remove.
+    keepToolFailureCause();
     failDownload();
 }
 
@@ -637,6 +651,7 @@ void DrovitzObj::dlThread_Timer_slots()
 
 void DrovitzObj::startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds)
 {
+    m_toolFailureCause.clear();
     downLoadThread->setProcessEnvironment(toolEnvironment());
     startTimeoutTimer(watchdogSeconds);
     if (!m_proxyRefusal.isEmpty()) {

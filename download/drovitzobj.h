@@ -71,8 +71,8 @@ public:
     // The title a list gave this entry; it names the file.
     QString m_listEntryTitle;
     int m_retryDelay;
-    // Why the last run failed when the tool's output cannot say it (a proxy
-    // setting the runs refuse); empty otherwise. Translated, free of secrets.
+    // Why the item's runs failed: a proxy setting the runs refuse (translated)
+    // or the cause the tool printed; empty otherwise. Free of secrets.
     QString m_errorText;
 
     // Entry points of the item.
@@ -211,6 +211,8 @@ private:
     void retryOrGiveUpAnalysis();
     void retryOrGiveUpDownload();
     void retryOrGiveUpList();
+    // Gives m_errorText the tool's cause once the runs are given up.
+    void keepToolFailureCause();
     bool downloadRunCompleted(int runType);
     void failDownload();
     QString largestJsonFile() const;
@@ -245,6 +247,8 @@ private:
     QString m_credentialProxy;
     // Set while the program proxy is malformed: no run starts then.
     QString m_proxyRefusal;
+    // The cause in the last error line of the running tool.
+    QString m_toolFailureCause;
 
 private slots:
     void downLoadThread_StartFailed(QProcess::ProcessError error);

@@ -8,6 +8,7 @@
 #include "services/folders.h"
 #include "services/formatting.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -230,8 +231,11 @@ void DrovitzObj::moveSubtitleFiles()
         const QString target = outputStem + file.completeSuffix();
         if (!moveWithoutReplacing(file.absoluteFilePath(), target))
             continue;
+        // The copy belongs to the program, not to this driver: the finished
+        // item may leave the list, and take the driver with it, while it runs.
         if (target.endsWith("vtt", Qt::CaseInsensitive))
-            FfmpegFileJob::run({"-i", target, srtPathOf(target)}, srtPathOf(target), srtCopyWaitMs, this);
+            FfmpegFileJob::run({"-i", target, srtPathOf(target)}, srtPathOf(target), srtCopyWaitMs,
+                               QCoreApplication::instance());
     }
 }
 

@@ -18,6 +18,9 @@ void DrovitzObj::downLoadThread_StandardOutput()
     for (const QString &text : {standardOutput, standardError}) {
         if (!text.isEmpty())
             qDebug("%s", qUtf8Printable(text));
+        const QString cause = ErrorLineParser::failureCause(text);
+        if (!cause.isEmpty())
+            m_toolFailureCause = cause;
     }
     if (isUseYouget()) {
         dispatchYougetOutput(standardOutput, standardError);

@@ -1,5 +1,6 @@
 #include "download/errorlineparser.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -23,6 +24,15 @@ QString withoutListParts(const QString &link)
     return url.toString();
 }
 
+QString readableCause(const QString &message)
+{
+    // "[generic] None: ..." and "[youtube] abc: ...": the tag and the id the tool puts first.
+    static const QRegularExpression tagAndId(QStringLiteral("^\\[[^\\]]*\\] (\\S+: )?"));
+    // The exception behind the message and the bug-report request that follow it.
+    static const QRegularExpression tail(QStringLiteral(" \\(caused by .*$|; please report this issue.*$"));
+    return QString(message).remove(tagAndId).remove(tail).trimmed();
+}
+
 } // namespace
 
 namespace ErrorLineParser {
@@ -40,6 +50,17 @@ ErrorLineReading readInfoRunOutput(const QString &text, const QString &url)
         reading.ageGated = true;
     }
     return reading;
+}
+
+QString failureCause(const QString &text)
+{
+    static const QString marker = QStringLiteral("ERROR:");
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (line->startsWith(marker))
+            return readableCause(line->mid(marker.size()).trimmed());
+    }
+    return QString();
 }
 
 } // namespace ErrorLineParser

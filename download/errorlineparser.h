@@ -16,4 +16,9 @@ namespace ErrorLineParser {
 
 ErrorLineReading readInfoRunOutput(const QString &text, const QString &url);
 
+// What the last "ERROR:" line of the text says went wrong, as a user reads
+// it: without the extractor's tag, the video id and the request to report
+// the issue. Empty when the text holds no such line.
+QString failureCause(const QString &text);
+
 } // namespace ErrorLineParser

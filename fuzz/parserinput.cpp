@@ -82,7 +82,10 @@ void feed(const uint8_t *data, size_t size)
     case 4: PlaylistParser::readFlatPlaylist(text, PlaylistReading()); break;
     case 5: PlaylistParser::readYougetEntries(text, url, PlaylistReading()); break;
     case 6: ProgressLineParser::readDownloadOutput(text, runType(selector), selector & 0x10, runningItem(selector)); break;
-    case 7: ErrorLineParser::readInfoRunOutput(text, url); break;
+    case 7:
+        ErrorLineParser::readInfoRunOutput(text, url);
+        ErrorLineParser::failureCause(text);
+        break;
     case 8: ProgressLineParser::readYougetOutput(text, runningItem(selector)); break;
     case 9: ProgressLineParser::readAria2Line(text, runType(selector), runningItem(selector)); break;
     case 10: readItemFolder(bytes, url); break;

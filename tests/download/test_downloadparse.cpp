@@ -1,6 +1,7 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/drovitzobj.h"
+#include "download/errorlineparser.h"
 #include "download/infofolderparser.h"
 #include "platform/toolprocess.h"
 #include "tests/download/parserfixtures.h"
@@ -57,6 +58,8 @@ private slots:
     void readsAria2Lines();
     void infoRunErrors_data();
     void infoRunErrors();
+    void readsTheCauseOfAFailure_data();
+    void readsTheCauseOfAFailure();
     void routesToolOutputByRunType();
     void readsYougetProgress();
     void convertsSizeTexts_data();
@@ -353,6 +356,35 @@ void TestDownloadParse::infoRunErrors()
     driver.checkErrorString(chunk);
     QTEST(driver.m_url, "urlAfter");
     QTEST(driver.m_ageGated, "ageGated");
+}
+
+void Test_downloadparse::readsTheCauseOfAFailure_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("yt-dlp 404, tag, id and request to report dropped")
+        << "[generic] Extracting URL: http://127.0.0.1/missing.html\n"
+           "ERROR: [generic] None: Unable to download webpage: HTTP Error 404: Not Found (caused by "
+           "<HTTPError 404: 'Not Found'>); please report this issue on  https://github.com/yt-dlp/yt-dlp/issues?q= , "
+           "filling out the appropriate issue template. Confirm you are on the latest version using  yt-dlp -U\n"
+        << "Unable to download webpage: HTTP Error 404: Not Found";
+    QTest::newRow("full disk") << "\r[download]  12.0% of 10.00MiB\rERROR: unable to write data: [Errno 28] No space "
+                                  "left on device\n"
+                               << "unable to write data: [Errno 28] No space left on device";
+    QTest::newRow("tag without id") << "ERROR: [generic] Unable to download webpage: timed out"
+                                    << "Unable to download webpage: timed out";
+    QTest::newRow("video id") << "ERROR: [youtube] abc-123_X: Video unavailable" << "Video unavailable";
+    QTest::newRow("the last error line") << "ERROR: first\nWARNING: later\nERROR: second\n" << "second";
+    QTest::newRow("warnings only") << "WARNING: [generic] Falling back on generic information extractor.\n"
+                                   << QString();
+    QTest::newRow("error inside a line") << "[info] title: ERROR: not a line of the tool's\n" << QString();
+    QTest::newRow("nothing after the marker") << "ERROR: \n" << QString();
+}
+
+void Test_downloadparse::readsTheCauseOfAFailure()
+{
+    QFETCH(QString, output);
+    QTEST(ErrorLineParser::failureCause(output), "cause");
 }
 
 // The slot keeps the two channels apart: only standard output is collected.

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 // The item folder and its config.ini cache, on real files.
 class TestDrovitzObjFolder : public QObject
@@ -39,6 +41,8 @@ private slots:
     void completedDownloadIsReported();
     void completedButDeletedRunsAgain();
     void uniqueOutputPath();
+    void titleIsTrimmedBeforeItIsCleaned_data();
+    void titleIsTrimmedBeforeItIsCleaned();
     void nameIsTakenBySubtitlesAndLinksBesideIt();
     void itemFolderIsTheUsersAlone();
     void longTitleIsCutByBytes();
@@ -46,16 +50,24 @@ private slots:
     void moveSubtitleFilesKeepsExtensionTextInTitle();
     void srtCopyOfASlowOrFailingConversion_data();
     void srtCopyOfASlowOrFailingConversion();
+    void srtCopyOutlivesItsDriver_data();
+    void srtCopyOutlivesItsDriver();
     void savedVttFile();
     void jpegThumbnailIsRenamedWithoutReplacing();
 
 private:
     void writeConfig(const QHash<QString, QString> &values);
     DLJsonData *startRecord(DrovitzObj &driver);
+    // A started record whose English vtt waits in the cache to be moved into a
+    // fresh save folder while ffmpegBody stands in for ffmpeg; returns the
+    // path of its srt copy, empty when the files cannot be written.
+    QString subtitleWithFfmpegStandIn(const QByteArray &ffmpegBody, const QString &saveFolderName);
 
     DrovitzObj *m_driver = nullptr;
     TestClock *m_clock = nullptr;
     int m_count = 0;
+    // PATH before a stand-in came first in it.
+    QByteArray m_path;
 };
 
 void TestDrovitzObjFolder::initTestCase()
@@ -77,6 +89,9 @@ void TestDrovitzObjFolder::cleanup()
     delete m_driver;
     delete m_clock;
     downloadOptions() = DownloadOptions();
+    if (!m_path.isEmpty())
+        qputenv("PATH", m_path);
+    m_path.clear();
 }
 
 void TestDrovitzObjFolder::writeConfig(const QHash<QString, QString> &values)
@@ -94,6 +109,22 @@ DLJsonData *TestDrovitzObjFolder::startRecord(DrovitzObj &driver)
     driver.m_formatId = "18";
     record->m_workPath = driver.tempFilePath(record, QString());
     return record;
+}
+
+QString TestDrovitzObjFolder::subtitleWithFfmpegStandIn(const QByteArray &ffmpegBody, const QString &saveFolderName)
+{
+    const QString tools = TestSandbox::makeFolder("ffmpeg-standin");
+    if (!TestFiles::writeScript(tools + "/ffmpeg", ffmpegBody))
+        return QString();
+    m_path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools) + ":" + m_path);
+    DLJsonData *record = startRecord(*m_driver);
+    const QString base = getDownloadTempFolder() + "/" + m_driver->tempBaseName(QString());
+    if (!TestFiles::write(base + ".en.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nHi\n"))
+        return QString();
+    const QString save = TestSandbox::makeFolder(saveFolderName);
+    record->m_outputPath = save + "/Clip.mp4";
+    return save + "/Clip.en.srt";
 }
 
 void TestDrovitzObjFolder::infoFreshness_data()
@@ -296,6 +327,29 @@ void TestDrovitzObjFolder::uniqueOutputPath()
     QCOMPARE(m_driver->uniqueOutputPath(record, "mkv"), m_driver->m_saveFolder + "/3-Harness Clip.mkv");
 }
 
+void TestDrovitzObjFolder::titleIsTrimmedBeforeItIsCleaned_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    // Cleaning removes characters and trims nothing: the blanks it leaves stay.
+    QTest::newRow("blank left at the start") << "'; DELETE FROM dldata; --" << " DELETE FROM dldata --.mp4";
+    QTest::newRow("blank left at the end") << "Intro: ?" << "Intro .mp4";
+    QTest::newRow("blanks around the title") << "  Harbour  " << "Harbour.mp4";
+    // Nothing but characters a file name cannot take, and blanks: the id names the file.
+    QTest::newRow("only special characters") << "../" << "clip.mp4";
+    QTest::newRow("special characters and a blank") << "? !" << "clip.mp4";
+}
+
+void TestDrovitzObjFolder::titleIsTrimmedBeforeItIsCleaned()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    DLJsonData *record = startRecord(*m_driver);
+    record->m_title = title;
+    m_driver->m_saveFolder = TestSandbox::makeFolder("cleaned");
+    QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/" + fileName);
+}
+
 void TestDrovitzObjFolder::nameIsTakenBySubtitlesAndLinksBesideIt()
 {
     DLJsonData *record = startRecord(*m_driver);
@@ -392,22 +446,14 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
 {
     QFETCH(QByteArray, ffmpegBody);
     QFETCH(QByteArray, srt);
-    const QString tools = TestSandbox::makeFolder("ffmpeg-standin");
-    QVERIFY(TestFiles::writeScript(tools + "/ffmpeg", ffmpegBody));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(tools) + ":" + path);
-    DLJsonData *record = startRecord(*m_driver);
-    const QString base = getDownloadTempFolder() + "/" + m_driver->tempBaseName(QString());
-    QVERIFY(TestFiles::write(base + ".en.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nHi\n"));
-    const QString save = TestSandbox::makeFolder("slow-srt");
-    record->m_outputPath = save + "/Clip.mp4";
-    const QString srtPath = save + "/Clip.en.srt";
+    const QString srtPath = subtitleWithFfmpegStandIn(ffmpegBody, "slow-srt");
+    QVERIFY(!srtPath.isEmpty());
+    const QString save = QFileInfo(srtPath).path();
 
     QElapsedTimer timer;
     timer.start();
     m_driver->moveSubtitleFiles();
     const qint64 elapsed = timer.elapsed();
-    qputenv("PATH", path);
 
     QVERIFY2(elapsed < 1000 + 250, qPrintable(QString::number(elapsed)));
     QVERIFY(QFileInfo::exists(save + "/Clip.en.vtt"));
@@ -417,6 +463,46 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(TestFiles::read(srtPath), srt, 10000);
     }
+}
+
+// The finished item leaves the downloading list, and its driver goes, while
+// a slow srt copy still runs: the copy ends all the same, or says in the log
+// why it failed.
+void TestDrovitzObjFolder::srtCopyOutlivesItsDriver_data()
+{
+    QTest::addColumn<QByteArray>("afterGo");
+    QTest::addColumn<bool>("written");
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    QTest::newRow("converts") << QByteArray("exec '" + QFile::encodeName(ffmpeg) + "' \"$@\"\n") << true;
+    QTest::newRow("fails")
+        << QByteArray("printf half > \"$4\"\necho \"$3: Invalid data found when processing input\" >&2\n"
+                      ": > \"$4.done\"\nexit 1\n")
+        << false;
+}
+
+void TestDrovitzObjFolder::srtCopyOutlivesItsDriver()
+{
+    QFETCH(QByteArray, afterGo);
+    QFETCH(bool, written);
+    // The stand-in holds the srt job until the test writes the srt path + ".go".
+    const QString srtPath = subtitleWithFfmpegStandIn(
+        "#!/bin/sh\nwhile [ ! -e \"$4.go\" ]; do sleep 0.05; done\n" + afterGo, "orphan-srt");
+    QVERIFY(!srtPath.isEmpty());
+
+    m_driver->moveSubtitleFiles();
+    delete m_driver;
+    m_driver = nullptr;
+    if (!written)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Clip\\.en\\.srt.*Invalid data found"));
+    QVERIFY(TestFiles::write(srtPath + ".go", ""));
+
+    if (written) {
+        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(srtPath).contains("00:00:00,000 --> 00:00:01,000"), 30000);
+    } else {
+        // The stand-in marks its last step, then the half-written copy goes.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(srtPath + ".done") && !QFileInfo::exists(srtPath), 30000);
+    }
+    QVERIFY(QFileInfo::exists(QFileInfo(srtPath).path() + "/Clip.en.vtt"));
 }
 
 void TestDrovitzObjFolder::savedVttFile()

@@ -261,6 +261,8 @@ void TestDrovitzObjRuns::unreachableLinkGivesUpAfterFiveRuns()
     QVERIFY(!driver->m_stepOk);
     QCOMPARE(started->count(), 5);
     QCOMPARE(m_server.hits("/missing.html"), 5);
+    // The row says why, in the tool's words.
+    QVERIFY2(driver->m_errorText.contains("HTTP Error 404: Not Found"), qPrintable(driver->m_errorText));
     delete started;
 }
 

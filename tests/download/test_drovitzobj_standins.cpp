@@ -27,6 +27,8 @@ private slots:
     void watchdogStopsHangingTool();
     void ageGatedAnalysisGivesUpAfterOneRun();
     void failedDownloadKeepsForeignFileAtOutputPath();
+    void failedRunSaysTheToolsCause_data();
+    void failedRunSaysTheToolsCause();
     void failedMoveIntoPlaceIsAFailure();
     void killedRunReadsNoClosedPipe();
     void stepsBeforeAKillAreDropped();
@@ -120,6 +122,40 @@ void TestDrovitzObjStandIns::failedDownloadKeepsForeignFileAtOutputPath()
     QVERIFY(finished.wait(60000));
     QCOMPARE(int(record->m_status), 4);
     QCOMPARE(TestFiles::read(foreign), QByteArray("someone else's video"));
+}
+
+// yt-dlp's own error lines; the cause the row shows after "Download Failed.".
+void TestDrovitzObjStandIns::failedRunSaysTheToolsCause_data()
+{
+    QTest::addColumn<QByteArray>("errorLine");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full disk") << QByteArray("ERROR: unable to write data: [Errno 28] No space left on device")
+                               << "unable to write data: [Errno 28] No space left on device";
+    QTest::newRow("proxy login kept out")
+        << QByteArray("ERROR: [generic] None: Unable to download webpage: <urlopen error Tunnel connection failed: "
+                      "407 Proxy Authentication Required> http://bob:hunter2@127.0.0.1:3128 (caused by "
+                      "ProxyError('http://bob:hunter2@127.0.0.1:3128')); please report this issue on  "
+                      "https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue template.")
+        << "Unable to download webpage: <urlopen error Tunnel connection failed: 407 Proxy Authentication "
+           "Required> http://***@127.0.0.1:3128";
+}
+
+void TestDrovitzObjStandIns::failedRunSaysTheToolsCause()
+{
+    QFETCH(QByteArray, errorLine);
+    QFETCH(QString, cause);
+    // Progress first, then the error on standard error, as the real tool writes them.
+    DriverFixture::installStandIn("#!/bin/sh\necho '[download]  12.0% of 10.00MiB at  1.00MiB/s ETA 00:05'\n"
+                                  "echo '" + errorLine + "' >&2\nexit 1\n");
+    DrovitzObj *driver = driverWithRecord(TestSandbox::makeFolder("fulldisk"));
+    DLJsonData *record = driver->m_infoJson;
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    driver->startDownload(record);
+    driver->m_tries = 2;
+
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(int(record->m_status), 4);
+    QCOMPARE(driver->m_errorText, cause);
 }
 
 void TestDrovitzObjStandIns::failedMoveIntoPlaceIsAFailure()

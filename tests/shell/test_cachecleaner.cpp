@@ -29,6 +29,7 @@ private slots:
     void onlyDownloadLeftoversAreListed();
     void cleanAsksWithTheCountThenRemoves();
     void cancelledCleanRemovesNothing();
+    void folderSwappedForALinkDuringTheQuestionIsNotEntered();
     void emptyCacheSaysSo();
     void missingFolderListsNothing();
 
@@ -72,6 +73,9 @@ const QStringList kKept = {
     kItem + "/thumb.jpg",
     kItem + "/nested/f.part",
     kWork + ".info.json",
+    // The user's folders whose names only start like an item folder's.
+    kItem + "_backup/holiday.mp4",
+    kItem + ".old/clip.mp4.part",
 };
 }
 
@@ -165,6 +169,37 @@ void TestCacheCleaner::cancelledCleanRemovesNothing()
     for (const QString &file : kLeftovers + kKept)
         QVERIFY2(exists(file), qPrintable(file));
     QVERIFY(page->cleanButton->buttonEnabled);
+}
+
+void TestCacheCleaner::folderSwappedForALinkDuringTheQuestionIsNotEntered()
+{
+    // Files of the same names as the item folder's leftovers, in a folder of the user's.
+    for (const char *file : {"video.mp4.part", "x.webm", "sub.en.vtt"})
+        QVERIFY(TestFiles::write(m_outside + "/" + file, "precious"));
+    const QString moved = TestSandbox::makeFolder(QStringLiteral("moved-item")) + "/item";
+    m_window->showSettingWidget(0);
+    DialogAnswerer answerer;
+    answerer.answerWith([&](QWidget *dialog) {
+        QVERIFY(QDir().rename(m_cache + "/" + kItem, moved));
+        QVERIFY(QFile::link(m_outside, m_cache + "/" + kItem));
+        // And a listed working file swapped for a link to the user's file.
+        QVERIFY(QFile::remove(m_cache + "/" + kWork + ".mp4.ytdl"));
+        QVERIFY(QFile::link(m_outside + "/keep.mp4", m_cache + "/" + kWork + ".mp4.ytdl"));
+        QWidget *button = DialogAnswerer::findChildByNameOrText(dialog, "Delete");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    });
+    m_window->settingWidget->dCacheFolderWidget->cleanButton_slots();
+    QCOMPARE(answerer.answeredCount(), 1);
+
+    for (const char *file : {"video.mp4.part", "x.webm", "sub.en.vtt", "keep.part"})
+        QCOMPARE(TestFiles::read(m_outside + "/" + file), QByteArray("precious"));
+    // The folder moved out of the cache is the user's now.
+    QVERIFY(QFileInfo::exists(moved + "/video.mp4.part"));
+    QVERIFY(QFileInfo(m_cache + "/" + kItem).isSymLink());
+    QCOMPARE(TestFiles::read(m_outside + "/keep.mp4"), QByteArray("precious"));
+    // The working files beside the item folders are still cleaned.
+    QVERIFY(!exists(kWork + ".mp4.part"));
 }
 
 void TestCacheCleaner::emptyCacheSaysSo()
