@@ -358,7 +358,7 @@ void TestDownloadParse::infoRunErrors()
     QTEST(driver.m_ageGated, "ageGated");
 }
 
-void Test_downloadparse::readsTheCauseOfAFailure_data()
+void TestDownloadParse::readsTheCauseOfAFailure_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("cause");
@@ -381,7 +381,7 @@ void Test_downloadparse::readsTheCauseOfAFailure_data()
     QTest::newRow("nothing after the marker") << "ERROR: \n" << QString();
 }
 
-void Test_downloadparse::readsTheCauseOfAFailure()
+void TestDownloadParse::readsTheCauseOfAFailure()
 {
     QFETCH(QString, output);
     QTEST(ErrorLineParser::failureCause(output), "cause");
