@@ -111,7 +111,7 @@ QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &
     const QString base = suffix.isEmpty() ? inputPath : inputPath.left(inputPath.length() - suffix.length() - 1);
     QString candidate = base + tag + QLatin1Char('.') + extension;
     for (int n = 0; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1%2 (%3).%4").arg(base, tag).arg(n).arg(extension);
+        candidate = base + tag + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").") + extension;
     outputFilePath = candidate;
     return candidate;
 }

@@ -82,6 +82,7 @@ private slots:
     void jobsThatExitWithAnErrorFail();
     void cutProbesThenCutsTheStretch();
     void cutOfAFileWithoutDurationCannotStart();
+    void cutOfANameWithPercentSigns();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -297,6 +298,29 @@ void TestRotateAudioCutPages::cutOfAFileWithoutDurationCannotStart()
     QVERIFY(!page.startButton->buttonEnabled);
     QVERIFY(!page.startTimeLineEdit->isEnabled());
     QVERIFY(!host.overlayShown);
+}
+
+void TestRotateAudioCutPages::cutOfANameWithPercentSigns()
+{
+    const QString clip = path("pct%2x%1.mp4");
+    const QString taken = path("pct%2x%1_cut.mp4");
+    QVERIFY(QFile::copy(m_sixSeconds, clip));
+    QVERIFY(TestFiles::write(taken, "a file of the user's"));
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoCutterWidget page(nullptr);
+    prepare(page);
+    page.videoFilePath = clip;
+    page.loadVideoDuration();
+    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled, kJobTimeoutMs);
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY2(answerer.texts().first().contains("Cut completed."), qPrintable(answerer.texts().first()));
+    QCOMPARE(page.outputFilePath, path("pct%2x%1_cut (0).mp4"));
+    QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
+    QCOMPARE(TestFiles::read(taken), QByteArray("a file of the user's"));
 }
 
 POMAREL_TEST_MAIN(TestRotateAudioCutPages)

@@ -160,6 +160,11 @@ void TestToolPageWidget::outputNames_data()
     QTest::newRow("folder holds the suffix") << "x.mp4 files/a.mp4" << QStringList{"x.mp4 files/a.mp4"} << "_cut"
                                              << "mp4" << "x.mp4 files/a_cut.mp4";
     QTest::newRow("no suffix") << "v/clip" << QStringList{"v/clip"} << "" << "mkv" << "v/clip.mkv";
+    // The user's text is never read as a pattern.
+    QTest::newRow("percent signs") << "v/pct%2x%1.mp4" << QStringList{"v/pct%2x%1.mp4", "v/pct%2x%1_cut.mp4"}
+                                   << "_cut" << "mp4" << "v/pct%2x%1_cut (0).mp4";
+    QTest::newRow("percent signs in the tag") << "v/a.mp4" << QStringList{"v/a_%1.mp4"} << "_%1" << "mp4"
+                                              << "v/a_%1 (0).mp4";
 }
 
 void TestToolPageWidget::outputNames()
