@@ -3,9 +3,10 @@
 #include "download/concatlistfile.h"
 #include "download/ffmpegcommandline.h"
 #include "download/ffmpegoutputreader.h"
+#include "download/outputnames.h"
+#include "platform/noreplacemove.h"
 #include "toolkit/toolworkfolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 JoinPlan::JoinPlan(const QStringList &inputPaths)
@@ -33,10 +34,12 @@ QString JoinPlan::outputPath() const
 {
     const QString folder = QFileInfo(m_inputs.value(0)).absolutePath() + QLatin1Char('/');
     const QString extension = QLatin1Char('.') + outputExtension();
-    QString candidate = folder + QStringLiteral("Join_file") + extension;
-    for (int k = 0; QFile::exists(candidate); ++k)
-        candidate = folder + QStringLiteral("Join_file(%1)").arg(k) + extension;
-    return candidate;
+    return firstFreePath(
+        [&](int k) {
+            const QString numbering = k < 0 ? QString() : "(" + QString::number(k) + ")";
+            return folder + QStringLiteral("Join_file") + numbering + extension;
+        },
+        pathIsTaken);
 }
 
 QStringList JoinPlan::workingNames() const

@@ -1,6 +1,8 @@
 #include "toolkit/toolpagewidget.h"
 
 #include "download/ffmpegoutputreader.h"
+#include "download/outputnames.h"
+#include "platform/noreplacemove.h"
 #include "services/folders.h"
 #include "services/settingsstore.h"
 #include "services/toolpaths.h"
@@ -109,11 +111,8 @@ QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &
 {
     const QString suffix = QFileInfo(inputPath).suffix();
     const QString base = suffix.isEmpty() ? inputPath : inputPath.left(inputPath.length() - suffix.length() - 1);
-    QString candidate = base + tag + QLatin1Char('.') + extension;
-    for (int n = 0; QFileInfo::exists(candidate); ++n)
-        candidate = base + tag + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").") + extension;
-    outputFilePath = candidate;
-    return candidate;
+    outputFilePath = freeNumberedPath(base + tag, extension, pathIsTaken);
+    return outputFilePath;
 }
 
 bool ToolPageWidget::judgeOutputFile(qint64 threshold, SmallOutput smallOutput)

@@ -69,7 +69,8 @@ protected:
     // failed start reaches ffmpegProcess_Finished(-1) from the event loop.
     void startFFmpegJob(const QStringList &arguments, const QString &overlayText);
     // Beside the input: base + tag + "." + extension, else the first free
-    // base + tag + " (n)." + extension. Stored in outputFilePath.
+    // base + tag + " (n)." + extension; anything at a name, even a dangling
+    // link, takes it. Stored in outputFilePath.
     QString nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension);
     // True when the job exited normally with code 0 and left an output
     // larger than threshold. Delete removes an output of threshold bytes or

@@ -12,6 +12,7 @@
 #include "toolkit/videorotatewidget.h"
 #include "widgets/mytempbutton2.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -83,6 +84,7 @@ private slots:
     void cutProbesThenCutsTheStretch();
     void cutOfAFileWithoutDurationCannotStart();
     void cutOfANameWithPercentSigns();
+    void cutNeverWritesThroughADanglingLink();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -321,6 +323,31 @@ void TestRotateAudioCutPages::cutOfANameWithPercentSigns()
     QCOMPARE(page.outputFilePath, path("pct%2x%1_cut (0).mp4"));
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
     QCOMPARE(TestFiles::read(taken), QByteArray("a file of the user's"));
+}
+
+void TestRotateAudioCutPages::cutNeverWritesThroughADanglingLink()
+{
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("clip.mp4");
+    const QString target = folder.filePath("elsewhere.mp4");
+    QVERIFY(QFile::copy(m_sixSeconds, clip));
+    QVERIFY(QFile::link(target, folder.filePath("clip_cut.mp4")));
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoCutterWidget page(nullptr);
+    prepare(page);
+    page.videoFilePath = clip;
+    page.loadVideoDuration();
+    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled, kJobTimeoutMs);
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY2(answerer.texts().first().contains("Cut completed."), qPrintable(answerer.texts().first()));
+    QCOMPARE(page.outputFilePath, folder.filePath("clip_cut (0).mp4"));
+    QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QFileInfo(folder.filePath("clip_cut.mp4")).symLinkTarget(), target);
 }
 
 POMAREL_TEST_MAIN(TestRotateAudioCutPages)

@@ -234,6 +234,8 @@ void TestToolkitPlans::joinOutputNameTakesFirstFreeNumber()
     QVERIFY(TestFiles::write(folder + "/Join_file.mp4", "x"));
     QVERIFY(TestFiles::write(folder + "/Join_file(0).mp4", "x"));
     QCOMPARE(plan.outputPath(), folder + "/Join_file(1).mp4");
+    QVERIFY(QFile::link(folder + "/gone.mp4", folder + "/Join_file(1).mp4"));   // a dangling link is taken too
+    QCOMPARE(plan.outputPath(), folder + "/Join_file(2).mp4");
 }
 
 void TestToolkitPlans::joinMethodAndExtension_data()

@@ -78,6 +78,7 @@ private slots:
     void progressOfAChunkShowsTheLastTime();
     void outputNames_data();
     void outputNames();
+    void danglingLinkTakesItsName();
     void judgesExitAndSize_data();
     void judgesExitAndSize();
     void missingFfmpegIsAFailedJob();
@@ -182,6 +183,14 @@ void TestToolPageWidget::outputNames()
     FramePage page;
     QCOMPARE(page.nextOutputPath(folder + '/' + input, tag, extension), folder + '/' + expected);
     QCOMPARE(page.outputFilePath, folder + '/' + expected);
+}
+
+void TestToolPageWidget::danglingLinkTakesItsName()
+{
+    const QString folder = TestSandbox::makeFolder("dangling");
+    QVERIFY(QFile::link(folder + "/gone.mp4", folder + "/clip_cut.mp4"));
+    FramePage page;
+    QCOMPARE(page.nextOutputPath(folder + "/clip.mp4", "_cut", "mp4"), folder + "/clip_cut (0).mp4");
 }
 
 void TestToolPageWidget::judgesExitAndSize_data()
