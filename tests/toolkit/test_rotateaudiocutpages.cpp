@@ -40,6 +40,22 @@ QStringList rowWords(const QTreeWidget *list)
     return words;
 }
 
+// Loads clip on the cut page, cuts all of it and returns the end message.
+QString cutWholeClip(VideoCutterWidget &page, const QString &clip)
+{
+    DialogAnswerer answerer;
+    prepare(page);
+    page.videoFilePath = clip;
+    page.loadVideoDuration();
+    if (!QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, kJobTimeoutMs))
+        return QStringLiteral("no duration");
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    if (!QTest::qWaitFor([&] { return answerer.answeredCount() == 1; }, kJobTimeoutMs))
+        return QStringLiteral("no message");
+    return answerer.texts().first();
+}
+
 // The rows the picker would add.
 class RotatePage : public VideoRotateWidget
 {
@@ -309,17 +325,9 @@ void TestRotateAudioCutPages::cutOfANameWithPercentSigns()
     QVERIFY(QFile::copy(m_sixSeconds, clip));
     QVERIFY(TestFiles::write(taken, "a file of the user's"));
     RecordingToolHost host;
-    DialogAnswerer answerer;
     VideoCutterWidget page(nullptr);
-    prepare(page);
-    page.videoFilePath = clip;
-    page.loadVideoDuration();
-    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled, kJobTimeoutMs);
-
-    answerer.clickButton("OK");
-    page.startButton_slots();
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QVERIFY2(answerer.texts().first().contains("Cut completed."), qPrintable(answerer.texts().first()));
+    const QString message = cutWholeClip(page, clip);
+    QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
     QCOMPARE(page.outputFilePath, path("pct%2x%1_cut (0).mp4"));
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
     QCOMPARE(TestFiles::read(taken), QByteArray("a file of the user's"));
@@ -333,17 +341,9 @@ void TestRotateAudioCutPages::cutNeverWritesThroughADanglingLink()
     QVERIFY(QFile::copy(m_sixSeconds, clip));
     QVERIFY(QFile::link(target, folder.filePath("clip_cut.mp4")));
     RecordingToolHost host;
-    DialogAnswerer answerer;
     VideoCutterWidget page(nullptr);
-    prepare(page);
-    page.videoFilePath = clip;
-    page.loadVideoDuration();
-    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled, kJobTimeoutMs);
-
-    answerer.clickButton("OK");
-    page.startButton_slots();
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QVERIFY2(answerer.texts().first().contains("Cut completed."), qPrintable(answerer.texts().first()));
+    const QString message = cutWholeClip(page, clip);
+    QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
     QCOMPARE(page.outputFilePath, folder.filePath("clip_cut (0).mp4"));
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
     QVERIFY(!QFileInfo::exists(target));
