@@ -82,6 +82,7 @@ void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString 
 {
     isStopped = false;
     m_startFailed = false;
+    m_jobOutput.clear();
     ++m_jobSerial;
     const QString program = getFFmpegPath();
     qDebug() << "ffmpeg" << program << arguments;
@@ -163,6 +164,9 @@ void ToolPageWidget::hideOverlay()
 bool ToolPageWidget::probeFoundDuration(const QString &failureText)
 {
     hideOverlay();
+    // A "Duration:" line may arrive cut over two reads; only all of the
+    // output tells.
+    videoDuration = FfmpegOutputReader::durationSeconds(m_jobOutput);
     if (videoDuration > 0)
         return true;
     startButton->setButtonEnabled(false);
@@ -183,6 +187,7 @@ QString ToolPageWidget::readJobOutput()
 {
     const QString out = textOf(ffmpegProcess.readAllStandardOutput());
     const QString err = textOf(ffmpegProcess.readAllStandardError());
+    m_jobOutput += out;
     if (!out.isEmpty())
         qDebug("%s", qUtf8Printable(out));
     if (!err.isEmpty())

@@ -85,8 +85,9 @@ protected:
     void showToolMessage(const QString &text);
     void showOverlay(const QString &text);
     void hideOverlay();
-    // From a probe's finished slot: hides the overlay; when ffmpeg printed no
-    // duration, disables the start button, says failureText and returns false.
+    // From a probe's finished slot: hides the overlay and sets videoDuration
+    // from all the probe printed; when that holds no duration, disables the
+    // start button, says failureText and returns false.
     bool probeFoundDuration(const QString &failureText);
 
     // Pieces of the output parser for pages that read the output their way.
@@ -132,6 +133,8 @@ private:
     void removeSelectedRows();
     static QString failedStartLine();
 
+    // Everything the current job printed.
+    QString m_jobOutput;
     bool m_startFailed = false;
     bool m_batchStartFailed = false;
     int m_jobSerial = 0;

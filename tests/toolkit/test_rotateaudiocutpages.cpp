@@ -6,6 +6,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/standinffmpeg.h"
 #include "tests/toolkit/toolclips.h"
 #include "toolkit/videoaddaudiowidget.h"
 #include "toolkit/videocutterwidget.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -68,21 +70,13 @@ public:
 };
 
 // An ffmpeg on PATH that writes a large output and then fails.
-class FailingFfmpeg
+class FailingFfmpeg : public StandInFfmpeg
 {
 public:
     FailingFfmpeg()
-        : m_oldPath(qgetenv("PATH"))
+        : StandInFfmpeg("#!/bin/sh\nfor last; do :; done\nhead -c 50000 /dev/zero > \"$last\"\nexit 1\n")
     {
-        TestFiles::writeScript(m_bin.filePath("ffmpeg"),
-                               "#!/bin/sh\nfor last; do :; done\nhead -c 50000 /dev/zero > \"$last\"\nexit 1\n");
-        qputenv("PATH", m_bin.path().toLocal8Bit() + ":" + m_oldPath);
     }
-    ~FailingFfmpeg() { qputenv("PATH", m_oldPath); }
-
-private:
-    QTemporaryDir m_bin;
-    QByteArray m_oldPath;
 };
 } // namespace
 
@@ -100,6 +94,7 @@ private slots:
     void cutProbesThenCutsTheStretch();
     void cutOfAFileWithoutDurationCannotStart();
     void cutOfANameWithPercentSigns();
+    void cutProbeReadsTheWholeOutput();
     void cutNeverWritesThroughADanglingLink();
 
 private:
@@ -348,6 +343,27 @@ void TestRotateAudioCutPages::cutNeverWritesThroughADanglingLink()
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(QFileInfo(folder.filePath("clip_cut.mp4")).symLinkTarget(), target);
+}
+
+void TestRotateAudioCutPages::cutProbeReadsTheWholeOutput()
+{
+    const QString marker = path("second-piece");
+    StandInFfmpeg probe(StandInFfmpeg::probeInTwoPieces(marker));
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoCutterWidget page(nullptr);
+    prepare(page);
+    QSignalSpy output(&page.ffmpegProcess, &QProcess::readyReadStandardOutput);
+    answerer.clickButton("OK");   // for a refusal
+    page.videoFilePath = m_sixSeconds;
+    page.loadVideoDuration();
+    QVERIFY(output.wait(kJobTimeoutMs));   // the page has read the first piece
+    QVERIFY(TestFiles::write(marker, ""));
+
+    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled || answerer.answeredCount() > 0, kJobTimeoutMs);
+    QCOMPARE(answerer.answeredCount(), 0);
+    QCOMPARE(page.totalSeconds, qint64(30));
+    QCOMPARE(page.durationsLineEdit->text(), QString("30"));
 }
 
 POMAREL_TEST_MAIN(TestRotateAudioCutPages)

@@ -8,6 +8,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/standinffmpeg.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videospliterwidget.h"
 #include "widgets/mypushbutton.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace {
 QString makeTenSecondClip(const QString &folderName)
@@ -58,6 +60,7 @@ private slots:
     void splits();
     void existingPieceNamesAreKept();
     void badInputIsRefused();
+    void probeReadsTheWholeOutput();
     void failedPiecesAreCounted();
 };
 
@@ -181,6 +184,27 @@ void TestVideoSpliterWidget::badInputIsRefused()
     QCOMPARE(page.totalSeconds, qint64(0));
     QCOMPARE(page.countLineEdit->text(), QString("4"));   // the edits keep what they held
     QVERIFY(page.countHintLabel->text().contains("00:00:00"));
+}
+
+void TestVideoSpliterWidget::probeReadsTheWholeOutput()
+{
+    const QString folder = TestSandbox::makeFolder("pieces");
+    const QString marker = folder + "/second-piece";
+    StandInFfmpeg probe(StandInFfmpeg::probeInTwoPieces(marker));
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(TestFiles::write(folder + "/clip.mp4", "picked, not read"));
+    QSignalSpy output(&page.ffmpegProcess, &QProcess::readyReadStandardOutput);
+    driver.chooseFiles({folder + "/clip.mp4"});
+    driver.click(page.addfileButton);
+    QVERIFY(output.wait(60000));   // the page has read the first piece
+    QVERIFY(TestFiles::write(marker, ""));
+
+    QVERIFY(QTest::qWaitFor([&] { return page.startButton->buttonEnabled || !driver.messages.isEmpty(); }, 60000));
+    QCOMPARE(driver.messages, QStringList());
+    QCOMPARE(page.totalSeconds, qint64(30));
+    QCOMPARE(page.countLineEdit->text(), QString("2"));
 }
 
 void TestVideoSpliterWidget::failedPiecesAreCounted()
