@@ -83,6 +83,8 @@ void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString 
     isStopped = false;
     m_startFailed = false;
     m_jobOutput.clear();
+    // Only a file this job makes may be removed when it fails.
+    m_ownsOutput = arguments.contains(outputFilePath) && !pathIsTaken(outputFilePath);
     ++m_jobSerial;
     const QString program = getFFmpegPath();
     qDebug() << "ffmpeg" << program << arguments;
@@ -120,11 +122,16 @@ bool ToolPageWidget::judgeOutputFile(qint64 threshold, SmallOutput smallOutput)
 {
     const QFileInfo output(outputFilePath);
     const bool written = output.exists() && output.size() > threshold;
-    if (!written && smallOutput == SmallOutput::Delete && output.exists())
-        QFile::remove(outputFilePath);
     const bool exitedCleanly = !m_startFailed && ffmpegProcess.exitStatus() == QProcess::NormalExit
-                               && ffmpegProcess.exitCode() == 0;
-    return written && exitedCleanly;
+                               && ffmpegProcess.exitCode() == 0
+                               && !FfmpegOutputReader::reportsWriteFailure(m_jobOutput);
+    if (written && exitedCleanly)
+        return true;
+    // A failed job's file is broken; a small one from a clean exit goes only
+    // in the delete form.
+    if (m_ownsOutput && (!exitedCleanly || smallOutput == SmallOutput::Delete))
+        QFile::remove(outputFilePath);
+    return false;
 }
 
 bool ToolPageWidget::jobFailedToStart() const

@@ -72,9 +72,11 @@ protected:
     // base + tag + " (n)." + extension; anything at a name, even a dangling
     // link, takes it. Stored in outputFilePath.
     QString nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension);
-    // True when the job exited normally with code 0 and left an output
-    // larger than threshold. Delete removes an output of threshold bytes or
-    // less; Keep leaves it.
+    // True when the job exited normally with code 0, reported no failed
+    // write and left an output larger than threshold. Otherwise the output
+    // goes when the job made it (a file that was there before always stays)
+    // and either the job failed or the form is Delete; Keep leaves the small
+    // output of a clean exit.
     bool judgeOutputFile(qint64 threshold, SmallOutput smallOutput);
     // True when the last job never ran because ffmpeg could not start.
     bool jobFailedToStart() const;
@@ -135,6 +137,7 @@ private:
 
     // Everything the current job printed.
     QString m_jobOutput;
+    bool m_ownsOutput = false;
     bool m_startFailed = false;
     bool m_batchStartFailed = false;
     int m_jobSerial = 0;

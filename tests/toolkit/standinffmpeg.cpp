@@ -2,6 +2,8 @@
 
 #include "tests/support/testfiles.h"
 
+#include <QStandardPaths>
+
 StandInFfmpeg::StandInFfmpeg(const QByteArray &scriptBody)
     : m_oldPath(qgetenv("PATH"))
 {
@@ -22,4 +24,10 @@ QByteArray StandInFfmpeg::probeInTwoPieces(const QString &markerPath)
            "  Stream #0:0(und): Video: h264, yuv420p, 320x240, 25 fps\\n"
            "At least one output file must be specified\\n'\n"
            "exit 1\n";
+}
+
+QByteArray StandInFfmpeg::installedWithFileLimit(int kilobytes)
+{
+    return "#!/bin/bash\ntrap '' XFSZ\nulimit -f " + QByteArray::number(kilobytes) + "\nexec '"
+           + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n";
 }

@@ -17,6 +17,10 @@ public:
     // the second only once a file exists at markerPath.
     static QByteArray probeInTwoPieces(const QString &markerPath);
 
+    // The installed ffmpeg, allowed to write files of at most kilobytes: a
+    // larger write fails as on a full disk, and ffmpeg still exits with 0.
+    static QByteArray installedWithFileLimit(int kilobytes);
+
 private:
     QTemporaryDir m_bin;
     QByteArray m_oldPath;

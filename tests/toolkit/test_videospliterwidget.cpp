@@ -62,6 +62,7 @@ private slots:
     void badInputIsRefused();
     void probeReadsTheWholeOutput();
     void failedPiecesAreCounted();
+    void fullDiskLeavesNoBrokenPiece();
 };
 
 void TestVideoSpliterWidget::loadingAVideoFillsThePlan()
@@ -220,6 +221,26 @@ void TestVideoSpliterWidget::failedPiecesAreCounted()
     QCOMPARE(driver.startAndWaitForMessage(), QString("3 of 3 segments failed."));
     QVERIFY(page.startButton->buttonEnabled);
     QVERIFY(pieceDurations(QFileInfo(clip).absolutePath()).isEmpty());
+}
+
+void TestVideoSpliterWidget::fullDiskLeavesNoBrokenPiece()
+{
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString folder = TestSandbox::makeFolder("fulldisk");
+    const QString clip = folder + "/clip.mp4";
+    ClipMaker::Options options;
+    options.durationSeconds = 10;
+    options.size = QSize(1280, 720);
+    QVERIFY(ClipMaker::make(clip, options));
+    QVERIFY(TestFiles::write(folder + "/clip_segment_1.mp4", "a file of the user's"));
+    QVERIFY(loadVideo(driver, page, clip));
+    StandInFfmpeg fullDisk(StandInFfmpeg::installedWithFileLimit(100));
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("2 of 2 segments failed."));
+    QCOMPARE(QDir(folder).entryList({"clip_segment_*"}), QStringList{"clip_segment_1.mp4"});
+    QCOMPARE(TestFiles::read(folder + "/clip_segment_1.mp4"), QByteArray("a file of the user's"));
 }
 
 POMAREL_TEST_MAIN(TestVideoSpliterWidget)
