@@ -173,7 +173,7 @@ bool ToolPageWidget::probeFoundDuration(const QString &failureText)
     hideOverlay();
     // A "Duration:" line may arrive cut over two reads; only all of the
     // output tells.
-    videoDuration = FfmpegOutputReader::durationSeconds(m_jobOutput);
+    videoDuration = FfmpegOutputReader::durationSeconds(jobOutput());
     if (videoDuration > 0)
         return true;
     startButton->setButtonEnabled(false);
@@ -200,6 +200,11 @@ QString ToolPageWidget::readJobOutput()
     if (!err.isEmpty())
         qDebug("Error: %s", qUtf8Printable(err));
     return out;
+}
+
+const QString &ToolPageWidget::jobOutput() const
+{
+    return m_jobOutput;
 }
 
 bool ToolPageWidget::readDuration(const QString &chunk)

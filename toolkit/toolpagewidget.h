@@ -98,6 +98,8 @@ protected:
     // status line shows more than 50 frames) and returns true; false once
     // the duration is known. showProgress: "Converting..." + figure + "%".
     QString readJobOutput();
+    // Everything the current job printed so far.
+    const QString &jobOutput() const;
     bool readDuration(const QString &chunk);
     void showProgress(const QString &chunk);
     // False on pages that only read the duration.
