@@ -196,10 +196,7 @@ QString DrovitzObj::uniqueOutputPath(DLJsonData *djson, const QString &ext) cons
     // for " (n)" and the extension.
     const int room = maxFileNameBytes - uniqueSuffixReserve - extension.toUtf8().size();
     const QString name = cutToUtf8Bytes(outputBaseName(), room);
-    QString candidate = m_saveFolder + "/" + name + "." + extension;
-    for (int n = 0; outputNameTaken(candidate); ++n)
-        candidate = m_saveFolder + "/" + name + " (" + QString::number(n) + ")." + extension;
-    return candidate;
+    return freeNumberedPath(m_saveFolder + "/" + name, extension, outputNameTaken);
 }
 
 QString DrovitzObj::md5Hex(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "services/formatting.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -50,6 +51,18 @@ bool FfmpegOutputReader::hasAudioStream(const QString &probeOutput)
     const QStringList lines = probeOutput.split('\n');
     return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
         return line.contains("Stream #") && line.contains("Audio:") && line.contains("Hz,");
+    });
+}
+
+bool FfmpegOutputReader::reportsWriteFailure(const QString &text)
+{
+    // Only at a line's start, so that no file name in the listing counts.
+    static const char *const failures[] = {"Error closing file ", "Error writing trailer",
+                                           "av_interleaved_write_frame(): "};
+    const QStringList lines = text.split(QRegularExpression("[\r\n]"));
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return std::any_of(std::begin(failures), std::end(failures),
+                           [&line](const char *failure) { return line.startsWith(QLatin1String(failure)); });
     });
 }
 

@@ -16,6 +16,10 @@ public:
     // True when a line lists an audio stream ("Stream #", "Audio:", "Hz,").
     static bool hasAudioStream(const QString &probeOutput);
 
+    // True when a line says that writing an output failed (a full disk, a
+    // size limit): ffmpeg then still ends with exit code 0.
+    static bool reportsWriteFailure(const QString &text);
+
     // True when the concat demuxer says it could not open one of the parts.
     static bool reportsUnopenedPart(const QString &text);
 

@@ -28,3 +28,23 @@ bool outputNameTaken(const QString &videoPath)
             return true;
     return false;
 }
+
+QString firstFreePath(const std::function<QString(int number)> &candidate, const NameTakenRule &isTaken)
+{
+    int number = -1;
+    QString path = candidate(number);
+    while (isTaken(path))
+        path = candidate(++number);
+    return path;
+}
+
+QString freeNumberedPath(const QString &stem, const QString &extension, const NameTakenRule &isTaken)
+{
+    return firstFreePath(
+        [&](int number) {
+            // Put together piece by piece: the stem is the user's text.
+            const QString numbering = number < 0 ? QString() : " (" + QString::number(number) + ")";
+            return stem + numbering + "." + extension;
+        },
+        isTaken);
+}

@@ -1484,6 +1484,10 @@ It can change the download cache directory or empty the download cache directory
         <source>Start</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No picture was found in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VideoRotateWidget</name>

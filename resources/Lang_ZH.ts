@@ -1484,6 +1484,10 @@ It can change the download cache directory or empty the download cache directory
         <source>Start</source>
         <translation>开始</translation>
     </message>
+    <message>
+        <source>No picture was found in %1.</source>
+        <translation>在 %1 中找不到画面。</translation>
+    </message>
 </context>
 <context>
     <name>VideoRotateWidget</name>

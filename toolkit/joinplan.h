@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,28 @@ class ToolWorkFolder;
 class JoinPlan
 {
 public:
+    // What "ffmpeg -i" found in one input.
+    struct Clip
+    {
+        bool hasVideo = false;
+        QSize size;          // of the first video stream
+        bool hasAudio = false;
+        QString seconds;     // the listed duration ("2.04"), empty when unknown
+    };
+
     explicit JoinPlan(const QStringList &inputPaths);
+
+    // The inputs as the probe "ffmpeg -i <every input>" listed them, in
+    // order; count entries, an input the listing does not mention is empty.
+    static QList<Clip> readClips(const QString &probeOutput, int count);
+    // With the probed inputs the plan knows whether the list method keeps
+    // every stream, and the filter scales and fills in silence where needed.
+    void setClips(const QList<Clip> &clips);
+    // The index of the first input without a picture; -1 when all have one.
+    int firstClipWithoutVideo() const;
+    // True unless the probed inputs differ in picture size or in having
+    // sound: then the list method would lose a stream or change size midway.
+    bool streamsAlike() const;
 
     bool hasMixedSuffixes() const;
     // The shared suffix in lower case; "mp4" for mixed files or a suffix
@@ -32,6 +55,11 @@ public:
     static QString listFileName();
 
     static QStringList listArguments(const QString &listPath, const QString &output);
+    // Without probed inputs, or when every input has sound and the first
+    // input's picture size, stream 0 is taken as an input's picture and
+    // stream 1 as its sound. Otherwise every picture is scaled to the first
+    // one's size and an input without sound gives silence of its length
+    // (no sound at all when none has any).
     QStringList filterArguments(const QString &output) const;
 
     // The sum of the "Duration:" values of every line of text: the length of
@@ -40,6 +68,10 @@ public:
 
 private:
     QString lowerSuffix(int index) const;
+    bool needsNormalising() const;
+    bool anyAudio() const;
+    QString normalisingGraph() const;
 
     QStringList m_inputs;
+    QList<Clip> m_clips;
 };

@@ -1,6 +1,8 @@
 #include "toolkit/toolpagewidget.h"
 
 #include "download/ffmpegoutputreader.h"
+#include "download/outputnames.h"
+#include "platform/noreplacemove.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "services/settingsstore.h"
@@ -74,6 +76,9 @@ void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString 
 {
     isStopped = false;
     m_startFailed = false;
+    m_jobOutput.clear();
+    // Only a file this job makes may be removed when it fails.
+    m_ownsOutput = arguments.contains(outputFilePath) && !pathIsTaken(outputFilePath);
     ++m_jobSerial;
     const QString program = getFFmpegPath();
     qDebug() << "ffmpeg" << program << arguments;
@@ -103,22 +108,24 @@ QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &
 {
     const QString suffix = QFileInfo(inputPath).suffix();
     const QString base = suffix.isEmpty() ? inputPath : inputPath.left(inputPath.length() - suffix.length() - 1);
-    QString candidate = base + tag + QLatin1Char('.') + extension;
-    for (int n = 0; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1%2 (%3).%4").arg(base, tag).arg(n).arg(extension);
-    outputFilePath = candidate;
-    return candidate;
+    outputFilePath = freeNumberedPath(base + tag, extension, pathIsTaken);
+    return outputFilePath;
 }
 
 bool ToolPageWidget::judgeOutputFile(qint64 threshold, SmallOutput smallOutput)
 {
     const QFileInfo output(outputFilePath);
     const bool written = output.exists() && output.size() > threshold;
-    if (!written && smallOutput == SmallOutput::Delete && output.exists())
-        QFile::remove(outputFilePath);
     const bool exitedCleanly = !m_startFailed && ffmpegProcess.exitStatus() == QProcess::NormalExit
-                               && ffmpegProcess.exitCode() == 0;
-    return written && exitedCleanly;
+                               && ffmpegProcess.exitCode() == 0
+                               && !FfmpegOutputReader::reportsWriteFailure(m_jobOutput);
+    if (written && exitedCleanly)
+        return true;
+    // A failed job's file is broken; a small one from a clean exit goes only
+    // in the delete form.
+    if (m_ownsOutput && (!exitedCleanly || smallOutput == SmallOutput::Delete))
+        QFile::remove(outputFilePath);
+    return false;
 }
 
 bool ToolPageWidget::jobFailedToStart() const
@@ -158,6 +165,9 @@ void ToolPageWidget::hideOverlay()
 bool ToolPageWidget::probeFoundDuration(const QString &failureText)
 {
     hideOverlay();
+    // A "Duration:" line may arrive cut over two reads; only all of the
+    // output tells.
+    videoDuration = FfmpegOutputReader::durationSeconds(jobOutput());
     if (videoDuration > 0)
         return true;
     startButton->setButtonEnabled(false);
@@ -178,11 +188,17 @@ QString ToolPageWidget::readJobOutput()
 {
     const QString out = QString::fromUtf8(cutAtNul(ffmpegProcess.readAllStandardOutput()));
     const QString err = QString::fromUtf8(cutAtNul(ffmpegProcess.readAllStandardError()));
+    m_jobOutput += out;
     if (!out.isEmpty())
         qDebug("%s", qUtf8Printable(out));
     if (!err.isEmpty())
         qDebug("Error: %s", qUtf8Printable(err));
     return out;
+}
+
+const QString &ToolPageWidget::jobOutput() const
+{
+    return m_jobOutput;
 }
 
 bool ToolPageWidget::readDuration(const QString &chunk)

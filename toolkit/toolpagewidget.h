@@ -69,11 +69,14 @@ protected:
     // failed start reaches ffmpegProcess_Finished(-1) from the event loop.
     void startFFmpegJob(const QStringList &arguments, const QString &overlayText);
     // Beside the input: base + tag + "." + extension, else the first free
-    // base + tag + " (n)." + extension. Stored in outputFilePath.
+    // base + tag + " (n)." + extension; anything at a name, even a dangling
+    // link, takes it. Stored in outputFilePath.
     QString nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension);
-    // True when the job exited normally with code 0 and left an output
-    // larger than threshold. Delete removes an output of threshold bytes or
-    // less; Keep leaves it.
+    // True when the job exited normally with code 0, reported no failed
+    // write and left an output larger than threshold. Otherwise the output
+    // goes when the job made it (a file that was there before always stays)
+    // and either the job failed or the form is Delete; Keep leaves the small
+    // output of a clean exit.
     bool judgeOutputFile(qint64 threshold, SmallOutput smallOutput);
     // True when the last job never ran because ffmpeg could not start.
     bool jobFailedToStart() const;
@@ -84,8 +87,9 @@ protected:
     void showToolMessage(const QString &text);
     void showOverlay(const QString &text);
     void hideOverlay();
-    // From a probe's finished slot: hides the overlay; when ffmpeg printed no
-    // duration, disables the start button, says failureText and returns false.
+    // From a probe's finished slot: hides the overlay and sets videoDuration
+    // from all the probe printed; when that holds no duration, disables the
+    // start button, says failureText and returns false.
     bool probeFoundDuration(const QString &failureText);
 
     // Pieces of the output parser for pages that read the output their way.
@@ -94,6 +98,8 @@ protected:
     // status line shows more than 50 frames) and returns true; false once
     // the duration is known. showProgress: "Converting..." + figure + "%".
     QString readJobOutput();
+    // Everything the current job printed so far.
+    const QString &jobOutput() const;
     bool readDuration(const QString &chunk);
     void showProgress(const QString &chunk);
     // False on pages that only read the duration.
@@ -131,6 +137,9 @@ private:
     void removeSelectedRows();
     static QString failedStartLine();
 
+    // Everything the current job printed.
+    QString m_jobOutput;
+    bool m_ownsOutput = false;
     bool m_startFailed = false;
     bool m_batchStartFailed = false;
     int m_jobSerial = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/toolpagewidget.h"
+#include "toolkit/twofilepagewidget.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ class QLabel;
 
 // The add-audio page: gives a video the sound of an audio file, in a new file
 // beside the video.
-class VideoAddAudioWidget : public ToolPageWidget
+class VideoAddAudioWidget : public TwoFilePageWidget
 {
     Q_OBJECT
 public:
@@ -18,20 +18,10 @@ public:
     static QStringList addAudioArguments(const QString &videoPath, const QString &audioPath,
                                          const QString &outputPath);
 
-    void resetPage() override;
     void updateStyle() override;
-    void updateLayout() override;
 
-    QString videoFilePath;
     QString audioFilePath;
-
-    QLabel *step1Label;
-    MyTempButton2 *addfileButton;
-    QLabel *videoPathLabel;
-    QLabel *step2Label;
-    MyTempButton2 *addaudioButton;
     QLabel *audioPathLabel;
-    QLabel *step3Label;
 
 public slots:
     void addfileButton_slots();
@@ -39,6 +29,7 @@ public slots:
     void startButton_slots();
     void ffmpegProcess_Finished(int index) override;
 
-private:
-    void enableStartWhenBothChosen();
+protected:
+    QString &secondFilePath() override;
+    QLabel *secondPathLabel() const override;
 };

@@ -9,15 +9,9 @@
 #include <QtDebug>
 
 VideoAddSubtitleWidget::VideoAddSubtitleWidget(QWidget *parent)
-    : ToolPageWidget(parent)
+    : TwoFilePageWidget(parent)
 {
-    step1Label = new QLabel(this);
-    addfileButton = new MyTempButton2(this);
-    videoPathLabel = new QLabel(this);
-    step2Label = new QLabel(this);
-    addaudioButton = new MyTempButton2(this);
     subtitlePathLabel = new QLabel(this);
-    step3Label = new QLabel(this);
     startButton = new MyTempButton2(this);
 
     connect(addfileButton, &MyTempButton2::clicked, this, &VideoAddSubtitleWidget::addfileButton_slots);
@@ -34,23 +28,26 @@ QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QSt
     return {QStringLiteral("-i"), video, QStringLiteral("-i"), subtitleName, output};
 }
 
+QString &VideoAddSubtitleWidget::secondFilePath()
+{
+    return subtitleFilePath;
+}
+
+QLabel *VideoAddSubtitleWidget::secondPathLabel() const
+{
+    return subtitlePathLabel;
+}
+
 void VideoAddSubtitleWidget::addfileButton_slots()
 {
-    if (chooseFileInto(videoFilePath, videoPathLabel, tr("Open File"), ToolFileFilters::videosToMerge(), QStringLiteral("addVideoPath")))
-        enableStartIfBothChosen();
+    chooseInput(videoFilePath, videoPathLabel, tr("Open File"), ToolFileFilters::videosToMerge(),
+                QStringLiteral("addVideoPath"));
 }
 
 void VideoAddSubtitleWidget::addaudioButton_slots()
 {
-    if (chooseFileInto(subtitleFilePath, subtitlePathLabel, tr("Open File"), QStringLiteral("subtitle (*.srt)"),
-                       QStringLiteral("addSubtitlePath")))
-        enableStartIfBothChosen();
-}
-
-void VideoAddSubtitleWidget::enableStartIfBothChosen()
-{
-    if (!videoFilePath.isEmpty() && !subtitleFilePath.isEmpty())
-        startButton->setButtonEnabled(true);
+    chooseInput(subtitleFilePath, subtitlePathLabel, tr("Open File"), QStringLiteral("subtitle (*.srt)"),
+                QStringLiteral("addSubtitlePath"));
 }
 
 void VideoAddSubtitleWidget::startButton_slots()
@@ -75,42 +72,8 @@ void VideoAddSubtitleWidget::startButton_slots()
 void VideoAddSubtitleWidget::ffmpegProcess_Finished(int)
 {
     workFolder.reset();
-    if (isStopped)
-        return;
-    hideOverlay();
-    startButton->setButtonEnabled(true);
-    if (judgeOutputFile(outputThreshold, SmallOutput::Delete))
-        showToolMessage(tr("Convert completed."));
-    else
-        showToolMessage(tr("Convert failed.") + startFailureNote());
-}
-
-void VideoAddSubtitleWidget::resetPage()
-{
-    videoPathLabel->setText(QString());
-    subtitlePathLabel->setText(QString());
-    startButton->setButtonEnabled(false);
-    videoFilePath.clear();
-    subtitleFilePath.clear();
-}
-
-void VideoAddSubtitleWidget::updateLayout()
-{
-    const auto T = ToolPageLook::scaled;
-    const int W = width();
-    const int left = T(80);
-    step1Label->setGeometry(left, T(50), W - 2 * left, T(40));
-    const int y1 = T(50) + T(5) + T(40);
-    addfileButton->setGeometry(left + T(20), y1, T(40), T(40));
-    videoPathLabel->setGeometry(left + T(80), y1 + T(5), W - 4 * left, T(30));
-    const int y2 = y1 + T(30) + T(30);
-    step2Label->setGeometry(left, y2, W - 2 * left, T(40));
-    const int y3 = y2 + T(40);
-    addaudioButton->setGeometry(left + T(20), y3, T(40), T(40));
-    subtitlePathLabel->setGeometry(left + T(80), y3 + T(5), W - 4 * left, T(30));
-    const int y4 = y3 + T(30) + T(30);
-    step3Label->setGeometry(left, y4, W - 2 * left, T(40));
-    startButton->setGeometry((W - T(160)) / 2, y4 + T(40) + T(20), T(160), T(40));
+    if (!isStopped)
+        finishTwoFileJob(tr("Convert completed."), tr("Convert failed."));
 }
 
 void VideoAddSubtitleWidget::updateStyle()

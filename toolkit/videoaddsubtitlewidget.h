@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/toolpagewidget.h"
+#include "toolkit/twofilepagewidget.h"
 
 #include <memory>
 
@@ -9,31 +9,21 @@ class ToolWorkFolder;
 
 // The add-subtitle page: one video and one SubRip file become a Matroska
 // file beside the video that carries the subtitle as a stream of its own.
-class VideoAddSubtitleWidget : public ToolPageWidget
+class VideoAddSubtitleWidget : public TwoFilePageWidget
 {
     Q_OBJECT
 public:
     explicit VideoAddSubtitleWidget(QWidget *parent);
     ~VideoAddSubtitleWidget() override;
 
-    void resetPage() override;
     void updateStyle() override;
-    void updateLayout() override;
 
     // ffmpeg's arguments: the video, the subtitle under its working name in
     // the job's folder, the output.
     static QStringList jobArguments(const QString &video, const QString &subtitleName, const QString &output);
 
-    QString videoFilePath;
     QString subtitleFilePath;
-
-    QLabel *step1Label;
-    MyTempButton2 *addfileButton;
-    QLabel *videoPathLabel;
-    QLabel *step2Label;
-    MyTempButton2 *addaudioButton;
     QLabel *subtitlePathLabel;
-    QLabel *step3Label;
 
 public slots:
     void addfileButton_slots();
@@ -41,9 +31,11 @@ public slots:
     void startButton_slots();
     void ffmpegProcess_Finished(int index) override;
 
-private:
-    void enableStartIfBothChosen();
+protected:
+    QString &secondFilePath() override;
+    QLabel *secondPathLabel() const override;
 
+private:
     // Holds the subtitle's working copy while a job runs.
     std::unique_ptr<ToolWorkFolder> workFolder;
 };

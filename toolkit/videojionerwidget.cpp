@@ -44,6 +44,37 @@ void VideoJionerWidget::startButton_slots()
         return;
     joinMethod = 0;
     startButton->setButtonEnabled(false);
+    const QStringList paths = listedPaths();
+    if (paths.isEmpty()) {
+        processLock.unlock();
+        return;
+    }
+    QStringList arguments;
+    for (const QString &path : paths)
+        arguments << QStringLiteral("-i") << path;
+    probing = true;
+    startFFmpegJob(arguments, tr("Converting..."));
+}
+
+void VideoJionerWidget::finishProbe()
+{
+    probing = false;
+    probedClips = JoinPlan::readClips(jobOutput(), fileListTreeWidget->topLevelItemCount());
+    JoinPlan plan(listedPaths());
+    plan.setClips(probedClips);
+    const int withoutVideo = plan.firstClipWithoutVideo();
+    if (jobFailedToStart() || withoutVideo >= 0) {
+        hideOverlay();
+        startButton->setButtonEnabled(true);
+        QString reason = startFailureNote();
+        if (reason.isEmpty())
+            reason = QLatin1Char('\n')
+                     + tr("No picture was found in %1.").arg(fileListTreeWidget->topLevelItem(withoutVideo)->text(0));
+        showToolMessage(tr("Conversion failed.") + reason);
+        return;
+    }
+    if (!processLock.tryLockForWrite())
+        return;
     if (!startJoin())
         processLock.unlock();
 }
@@ -53,10 +84,11 @@ bool VideoJionerWidget::startJoin()
     const QStringList paths = listedPaths();
     if (paths.isEmpty())
         return false;
-    const JoinPlan plan(paths);
+    JoinPlan plan(paths);
+    plan.setClips(probedClips);
     outputFilePath = plan.outputPath();
     QStringList arguments;
-    if (!plan.hasMixedSuffixes() && joinMethod == 0)
+    if (!plan.hasMixedSuffixes() && plan.streamsAlike() && joinMethod == 0)
         arguments = listMethodArguments(paths, outputFilePath);
     if (arguments.isEmpty()) {
         arguments = plan.filterArguments(outputFilePath);
@@ -101,6 +133,10 @@ void VideoJionerWidget::ffmpegProcess_Finished(int)
     workFolder.reset();
     if (isStopped)
         return;
+    if (probing) {
+        finishProbe();
+        return;
+    }
     hideOverlay();
     startButton->setButtonEnabled(true);
     if (judgeOutputFile(outputThreshold, SmallOutput::Delete)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/joinplan.h"
 #include "toolkit/toolpagewidget.h"
 
 #include <memory>
@@ -11,7 +12,9 @@ class ToolWorkFolder;
 // The join page: a list of videos joined in list order into one new file
 // beside the first. Files with one suffix are joined by stream copy through
 // a concat list; mixed files, and a list join that left nothing usable, by
-// ffmpeg's concat filter, which re-encodes.
+// ffmpeg's concat filter, which re-encodes. Every start first probes the
+// files: when their picture sizes or sound differ, the filter joins them, so
+// that no stream is lost; a file without a picture is refused.
 class VideoJionerWidget : public ToolPageWidget
 {
     Q_OBJECT
@@ -37,12 +40,18 @@ public slots:
     void ffmpegProcess_Finished(int index) override;
 
 private:
+    // Runs "ffmpeg -i" on every listed file; the join follows its end.
+    void startProbe();
+    void finishProbe();
     // Starts the join of the listed files by joinMethod; false when nothing
     // started. The caller holds processLock; a start lets go of it.
     bool startJoin();
     QStringList listedPaths() const;
     QStringList listMethodArguments(const QStringList &paths, const QString &output);
 
+    // What the probe found in the listed files, and whether it runs.
+    QList<JoinPlan::Clip> probedClips;
+    bool probing = false;
     // The working names and list file of a list-method job while it runs.
     std::unique_ptr<ToolWorkFolder> workFolder;
 };

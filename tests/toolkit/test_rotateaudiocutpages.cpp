@@ -6,14 +6,17 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/standinffmpeg.h"
 #include "tests/toolkit/toolclips.h"
 #include "toolkit/videoaddaudiowidget.h"
 #include "toolkit/videocutterwidget.h"
 #include "toolkit/videorotatewidget.h"
 #include "widgets/mytempbutton2.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -39,6 +42,22 @@ QStringList rowWords(const QTreeWidget *list)
     return words;
 }
 
+// Loads clip on the cut page, cuts all of it and returns the end message.
+QString cutWholeClip(VideoCutterWidget &page, const QString &clip)
+{
+    DialogAnswerer answerer;
+    prepare(page);
+    page.videoFilePath = clip;
+    page.loadVideoDuration();
+    if (!QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, kJobTimeoutMs))
+        return QStringLiteral("no duration");
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    if (!QTest::qWaitFor([&] { return answerer.answeredCount() == 1; }, kJobTimeoutMs))
+        return QStringLiteral("no message");
+    return answerer.texts().first();
+}
+
 // The rows the picker would add.
 class RotatePage : public VideoRotateWidget
 {
@@ -51,21 +70,13 @@ public:
 };
 
 // An ffmpeg on PATH that writes a large output and then fails.
-class FailingFfmpeg
+class FailingFfmpeg : public StandInFfmpeg
 {
 public:
     FailingFfmpeg()
-        : m_oldPath(qgetenv("PATH"))
+        : StandInFfmpeg("#!/bin/sh\nfor last; do :; done\nhead -c 50000 /dev/zero > \"$last\"\nexit 1\n")
     {
-        TestFiles::writeScript(m_bin.filePath("ffmpeg"),
-                               "#!/bin/sh\nfor last; do :; done\nhead -c 50000 /dev/zero > \"$last\"\nexit 1\n");
-        qputenv("PATH", m_bin.path().toLocal8Bit() + ":" + m_oldPath);
     }
-    ~FailingFfmpeg() { qputenv("PATH", m_oldPath); }
-
-private:
-    QTemporaryDir m_bin;
-    QByteArray m_oldPath;
 };
 } // namespace
 
@@ -82,6 +93,9 @@ private slots:
     void jobsThatExitWithAnErrorFail();
     void cutProbesThenCutsTheStretch();
     void cutOfAFileWithoutDurationCannotStart();
+    void cutOfANameWithPercentSigns();
+    void cutProbeReadsTheWholeOutput();
+    void cutNeverWritesThroughADanglingLink();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -297,6 +311,59 @@ void TestRotateAudioCutPages::cutOfAFileWithoutDurationCannotStart()
     QVERIFY(!page.startButton->buttonEnabled);
     QVERIFY(!page.startTimeLineEdit->isEnabled());
     QVERIFY(!host.overlayShown);
+}
+
+void TestRotateAudioCutPages::cutOfANameWithPercentSigns()
+{
+    const QString clip = path("pct%2x%1.mp4");
+    const QString taken = path("pct%2x%1_cut.mp4");
+    QVERIFY(QFile::copy(m_sixSeconds, clip));
+    QVERIFY(TestFiles::write(taken, "a file of the user's"));
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    const QString message = cutWholeClip(page, clip);
+    QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
+    QCOMPARE(page.outputFilePath, path("pct%2x%1_cut (0).mp4"));
+    QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
+    QCOMPARE(TestFiles::read(taken), QByteArray("a file of the user's"));
+}
+
+void TestRotateAudioCutPages::cutNeverWritesThroughADanglingLink()
+{
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("clip.mp4");
+    const QString target = folder.filePath("elsewhere.mp4");
+    QVERIFY(QFile::copy(m_sixSeconds, clip));
+    QVERIFY(QFile::link(target, folder.filePath("clip_cut.mp4")));
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    const QString message = cutWholeClip(page, clip);
+    QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
+    QCOMPARE(page.outputFilePath, folder.filePath("clip_cut (0).mp4"));
+    QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QFileInfo(folder.filePath("clip_cut.mp4")).symLinkTarget(), target);
+}
+
+void TestRotateAudioCutPages::cutProbeReadsTheWholeOutput()
+{
+    const QString marker = path("second-piece");
+    StandInFfmpeg probe(StandInFfmpeg::probeInTwoPieces(marker));
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoCutterWidget page(nullptr);
+    prepare(page);
+    QSignalSpy output(&page.ffmpegProcess, &QProcess::readyReadStandardOutput);
+    answerer.clickButton("OK");   // for a refusal
+    page.videoFilePath = m_sixSeconds;
+    page.loadVideoDuration();
+    QVERIFY(output.wait(kJobTimeoutMs));   // the page has read the first piece
+    QVERIFY(TestFiles::write(marker, ""));
+
+    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled || answerer.answeredCount() > 0, kJobTimeoutMs);
+    QCOMPARE(answerer.answeredCount(), 0);
+    QCOMPARE(page.totalSeconds, qint64(30));
+    QCOMPARE(page.durationsLineEdit->text(), QString("30"));
 }
 
 POMAREL_TEST_MAIN(TestRotateAudioCutPages)

@@ -73,6 +73,7 @@ private slots:
     void joinMethodAndExtension_data();
     void joinMethodAndExtension();
     void filterGraphTakesStreamsZeroAndOne();
+    void probedClipsAreRead();
     void durationsOfAllInputsAreSummed();
     void hostileSuffixCannotAddListLines();
     void listMethodJoinsSameSuffixFiles_data();
@@ -234,6 +235,8 @@ void TestToolkitPlans::joinOutputNameTakesFirstFreeNumber()
     QVERIFY(TestFiles::write(folder + "/Join_file.mp4", "x"));
     QVERIFY(TestFiles::write(folder + "/Join_file(0).mp4", "x"));
     QCOMPARE(plan.outputPath(), folder + "/Join_file(1).mp4");
+    QVERIFY(QFile::link(folder + "/gone.mp4", folder + "/Join_file(1).mp4"));   // a dangling link is taken too
+    QCOMPARE(plan.outputPath(), folder + "/Join_file(2).mp4");
 }
 
 void TestToolkitPlans::joinMethodAndExtension_data()
@@ -267,6 +270,41 @@ void TestToolkitPlans::filterGraphTakesStreamsZeroAndOne()
                           "/v/Join_file.mp4"}));
     QCOMPARE(JoinPlan::listArguments("/w/join.txt", "/v/Join_file.mp4"),
              QStringList({"-f", "concat", "-i", "/w/join.txt", "-c", "copy", "/v/Join_file.mp4"}));
+}
+
+void TestToolkitPlans::probedClipsAreRead()
+{
+    const QString text = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
+                         "  Duration: 00:00:02.04, start: 0.000000, bitrate: 120 kb/s\n"
+                         "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), "
+                         "640x360 [SAR 1:1 DAR 16:9], 115 kb/s, 25 fps\n"
+                         "Input #1, mp3, from 'b.mp3':\r\n  Duration: 01:00:03.50, start: 0.025057\r\n"
+                         "  Stream #1:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\r\n"
+                         "  Stream #1:1: Video: png, rgba(pc), 300x300, 90k tbr (attached pic)\n"
+                         "Input #2, matroska,webm, from 'c.mkv':\n  Duration: N/A, start: 0.0\n"
+                         "  Stream #2:0: Video: vp9, yuv420p, 1280x720, SAR 1:1 DAR 16:9\n"
+                         "  Stream #2:1(eng): Audio: opus, 48000 Hz, stereo, fltp (default)\n"
+                         "At least one output file must be specified\n";
+    const QList<JoinPlan::Clip> clips = JoinPlan::readClips(text, 4);
+    QCOMPARE(clips.size(), 4);
+    QVERIFY(clips[0].hasVideo && !clips[0].hasAudio);
+    QCOMPARE(clips[0].size, QSize(640, 360));
+    QCOMPARE(clips[0].seconds, QString("2.040"));
+    QVERIFY(!clips[1].hasVideo && clips[1].hasAudio);
+    QCOMPARE(clips[1].seconds, QString("3603.500"));
+    QVERIFY(clips[2].hasVideo && clips[2].hasAudio);
+    QCOMPARE(clips[2].size, QSize(1280, 720));
+    QVERIFY(clips[2].seconds.isEmpty());
+    QVERIFY(!clips[3].hasVideo && !clips[3].hasAudio);
+
+    JoinPlan plan({"/v/a.mp4", "/v/b.mp3", "/v/c.mkv", "/v/d.mp4"});
+    plan.setClips(clips);
+    QCOMPARE(plan.firstClipWithoutVideo(), 1);
+    QVERIFY(!plan.streamsAlike());
+    JoinPlan alike({"/v/a.mp4", "/v/c.mkv"});
+    alike.setClips({clips[2], clips[2]});
+    QVERIFY(alike.streamsAlike());
+    QCOMPARE(alike.filterArguments("/v/Join_file.mp4").at(5), QString("[0:0] [0:1] [1:0] [1:1] concat=n=2:v=1:a=1 [v] [a]"));
 }
 
 void TestToolkitPlans::durationsOfAllInputsAreSummed()

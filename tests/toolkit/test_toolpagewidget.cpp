@@ -5,6 +5,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/standinffmpeg.h"
 #include "toolkit/toolpagewidget.h"
 #include "widgets/mytempbutton2.h"
 
@@ -78,6 +79,8 @@ private slots:
     void progressOfAChunkShowsTheLastTime();
     void outputNames_data();
     void outputNames();
+    void danglingLinkTakesItsName();
+    void writeFailuresAreReadAtLineStarts();
     void judgesExitAndSize_data();
     void judgesExitAndSize();
     void missingFfmpegIsAFailedJob();
@@ -160,6 +163,11 @@ void TestToolPageWidget::outputNames_data()
     QTest::newRow("folder holds the suffix") << "x.mp4 files/a.mp4" << QStringList{"x.mp4 files/a.mp4"} << "_cut"
                                              << "mp4" << "x.mp4 files/a_cut.mp4";
     QTest::newRow("no suffix") << "v/clip" << QStringList{"v/clip"} << "" << "mkv" << "v/clip.mkv";
+    // The user's text is never read as a pattern.
+    QTest::newRow("percent signs") << "v/pct%2x%1.mp4" << QStringList{"v/pct%2x%1.mp4", "v/pct%2x%1_cut.mp4"}
+                                   << "_cut" << "mp4" << "v/pct%2x%1_cut (0).mp4";
+    QTest::newRow("percent signs in the tag") << "v/a.mp4" << QStringList{"v/a_%1.mp4"} << "_%1" << "mp4"
+                                              << "v/a_%1 (0).mp4";
 }
 
 void TestToolPageWidget::outputNames()
@@ -179,38 +187,65 @@ void TestToolPageWidget::outputNames()
     QCOMPARE(page.outputFilePath, folder + '/' + expected);
 }
 
+void TestToolPageWidget::danglingLinkTakesItsName()
+{
+    const QString folder = TestSandbox::makeFolder("dangling");
+    QVERIFY(QFile::link(folder + "/gone.mp4", folder + "/clip_cut.mp4"));
+    FramePage page;
+    QCOMPARE(page.nextOutputPath(folder + "/clip.mp4", "_cut", "mp4"), folder + "/clip_cut (0).mp4");
+}
+
+void TestToolPageWidget::writeFailuresAreReadAtLineStarts()
+{
+    QVERIFY(FfmpegOutputReader::reportsWriteFailure("video:113kB\nError closing file a.mp4: File too large\n"));
+    QVERIFY(FfmpegOutputReader::reportsWriteFailure("frame= 9\rav_interleaved_write_frame(): No space left on device"));
+    QVERIFY(!FfmpegOutputReader::reportsWriteFailure("Input #0, mov, from 'Error closing file .mp4':\n"));
+    QVERIFY(!FfmpegOutputReader::reportsWriteFailure("video:113kB audio:51kB muxing overhead: 3.8%\n"));
+}
+
 void TestToolPageWidget::judgesExitAndSize_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("written");   // bytes the job writes, -1 for none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("before");   // bytes of a file there before the job, -1 for none
     QTest::addColumn<bool>("deleteSmall");
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<bool>("fileKept");
-    const QStringList clean{"-hide_banner", "-version"};
-    const QStringList failing{"-hide_banner", "-i", "/nonexistent/input.mp4"};
-    QTest::newRow("above the threshold") << clean << 1025 << true << true << true;
-    QTest::newRow("at the threshold, kept") << clean << 1024 << false << false << true;
-    QTest::newRow("at the threshold, deleted") << clean << 1024 << true << false << false;
-    QTest::newRow("no output") << clean << -1 << true << false << false;
-    QTest::newRow("exit code 1 with a large output") << failing << 4096 << true << false << true;
+    QTest::newRow("above the threshold") << 1025 << 0 << "" << -1 << true << true << true;
+    QTest::newRow("at the threshold, kept") << 1024 << 0 << "" << -1 << false << false << true;
+    QTest::newRow("at the threshold, deleted") << 1024 << 0 << "" << -1 << true << false << false;
+    QTest::newRow("no output") << -1 << 0 << "" << -1 << true << false << false;
+    QTest::newRow("exit code 1 with a large output") << 4096 << 1 << "" << -1 << true << false << false;
+    QTest::newRow("exit code 1, keep form") << 204800 << 1 << "" << -1 << false << false << false;
+    QTest::newRow("write failure with exit code 0")
+        << 204800 << 0 << "Error closing file out.mkv: No space left on device" << -1 << false << false << false;
+    QTest::newRow("a file from before, exit code 1") << -1 << 1 << "" << 4096 << true << false << true;
+    QTest::newRow("a small file from before") << -1 << 0 << "" << 1024 << true << false << true;
 }
 
 void TestToolPageWidget::judgesExitAndSize()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(int, size);
+    QFETCH(int, written);
+    QFETCH(int, exitCode);
+    QFETCH(QString, report);
+    QFETCH(int, before);
     QFETCH(bool, deleteSmall);
     QFETCH(bool, succeeded);
     QFETCH(bool, fileKept);
+    // Writes $1 bytes (none when negative) to $3, prints $4, exits with $2.
+    StandInFfmpeg job("if [ \"$1\" -ge 0 ]; then head -c \"$1\" /dev/zero > \"$3\"; fi\necho \"$4\"\nexit \"$2\"\n");
     RecordingToolHost host;
     FramePage page;
     page.smallOutput = deleteSmall ? ToolPageWidget::SmallOutput::Delete : ToolPageWidget::SmallOutput::Keep;
     page.outputFilePath = TestSandbox::makeFolder(QTest::currentDataTag()) + "/out.mkv";
-    if (size >= 0)
-        writeBytes(page.outputFilePath, size);
-    QVERIFY(page.runJob(arguments));
+    if (before >= 0)
+        writeBytes(page.outputFilePath, before);
+    QVERIFY(page.runJob({QString::number(written), QString::number(exitCode), page.outputFilePath, report}));
     QCOMPARE(page.judged, succeeded);
     QCOMPARE(QFile::exists(page.outputFilePath), fileKept);
+    if (before >= 0)
+        QCOMPARE(QFileInfo(page.outputFilePath).size(), qint64(before));
     QVERIFY(!page.jobFailedToStart());
 }
 

@@ -10,12 +10,15 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/standinffmpeg.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "toolkit/videoconverterwidget.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace {
@@ -73,6 +76,7 @@ private slots:
     void sameContainerKeepsTheInput();
     void nonVideoInputFails();
     void stoppingMidBatchLeavesNoFfmpeg();
+    void fullDiskLeavesNoBrokenFile();
     void arguments_data();
     void arguments();
     void languageChangeResetsTheChoices();
@@ -188,6 +192,30 @@ void TestVideoConverterWidget::stoppingMidBatchLeavesNoFfmpeg()
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 3, kBatchTimeoutMs);
     QCOMPARE(page.statuses(), QStringList{"Converted"});
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
+}
+
+void TestVideoConverterWidget::fullDiskLeavesNoBrokenFile()
+{
+    const QString folder = TestSandbox::makeFolder("fulldisk");
+    ClipMaker::Options options;
+    options.durationSeconds = 6;
+    options.size = QSize(1280, 720);
+    QVERIFY(ClipMaker::make(folder + "/big.mp4", options));
+    QVERIFY(QFileInfo(folder + "/big.mp4").size() > 160 * 1024);
+    const QByteArray before = TestFiles::read(folder + "/big.mp4");
+    StandInFfmpeg fullDisk(StandInFfmpeg::installedWithFileLimit(150));
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    ConvertPage page;
+    page.addFiles(answerer, folder, {"big.mp4"});
+    answerer.accept();
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 2, kBatchTimeoutMs);
+
+    QCOMPARE(page.statuses(), QStringList{"Failed"});
+    QVERIFY2(answerer.texts().last().contains("1 of 1 files failed."), qPrintable(answerer.texts().last()));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"big.mp4"});
+    QCOMPARE(TestFiles::read(folder + "/big.mp4"), before);
 }
 
 void TestVideoConverterWidget::arguments_data()

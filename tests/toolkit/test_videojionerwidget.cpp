@@ -9,6 +9,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/standinffmpeg.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videojionerwidget.h"
 #include "widgets/mytempbutton2.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
@@ -85,6 +87,9 @@ private slots:
     void joins();
     void failedListJoinFallsBackToTheFilter();
     void failedFilterJoinIsReported();
+    void differentStreamsJoinByTheFilter_data();
+    void differentStreamsJoinByTheFilter();
+    void fileWithoutPictureIsRefused();
     void stoppingLeavesNoFfmpeg();
 };
 
@@ -180,12 +185,78 @@ void TestVideoJionerWidget::failedFilterJoinIsReported()
     VideoJionerWidget page(nullptr);
     ToolPageSession session(&page);
     const QString folder = TestSandbox::makeFolder("filterfails");
-    // The filter takes every file's second stream as its sound.
-    QCOMPARE(makeClips(folder, {{"a.mp4", 2, true}, {"b.mkv", 2, false}}), QString());
+    QCOMPARE(makeClips(folder, {{"a.mp4", 2, true}, {"b.mkv", 2, true}}), QString());
     addFiles(session, page, folder, {"a.mp4", "b.mkv"});
+    StandInFfmpeg fullDisk(StandInFfmpeg::installedWithFileLimit(8));
 
     QCOMPARE(session.startAndWaitForMessage(), QString("Conversion failed."));
     QCOMPARE(page.joinMethod, 1);
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+    QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());
+}
+
+void TestVideoJionerWidget::differentStreamsJoinByTheFilter_data()
+{
+    QTest::addColumn<QList<Clip>>("clips");
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<int>("audioStreams");
+
+    QTest::newRow("silent 360p, then 720p with sound")
+        << QList<Clip>{{"a.mp4", 2, false}, {"b.mp4", 3, true}} << QList<QSize>{{640, 360}, {1280, 720}} << 1;
+    QTest::newRow("with sound, then silent")
+        << QList<Clip>{{"a.mkv", 2, true}, {"b.mkv", 3, false}} << QList<QSize>{{320, 240}, {320, 240}} << 1;
+    QTest::newRow("silent, two sizes")
+        << QList<Clip>{{"a.mp4", 2, false}, {"b.mp4", 3, false}} << QList<QSize>{{320, 240}, {640, 360}} << 0;
+}
+
+void TestVideoJionerWidget::differentStreamsJoinByTheFilter()
+{
+    QFETCH(QList<Clip>, clips);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(int, audioStreams);
+    RecordingToolHost host;
+    VideoJionerWidget page(nullptr);
+    ToolPageSession session(&page);
+    const QString folder = TestSandbox::makeFolder(QString("streams-") + QTest::currentDataTag());
+    QStringList names;
+    for (int i = 0; i < clips.size(); ++i) {
+        ClipMaker::Options options;
+        options.durationSeconds = clips.at(i).seconds;
+        options.withAudio = clips.at(i).withAudio;
+        options.size = sizes.at(i);
+        QVERIFY(ClipMaker::make(folder + "/" + clips.at(i).name, options));
+        names << clips.at(i).name;
+    }
+    addFiles(session, page, folder, names);
+
+    QCOMPARE(session.startAndWaitForMessage(), QString("Conversion completed."));
+    QCOMPARE(page.joinMethod, 1);
+    const MediaProbe probe = MediaProbe::probe(page.outputFilePath);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.count("video"), 1);
+    QCOMPARE(probe.count("audio"), audioStreams);
+    QCOMPARE(probe.videoSize, sizes.first());
+    QVERIFY2(qAbs(probe.durationSeconds - 5) < 0.25, qPrintable(QString::number(probe.durationSeconds)));
+    // The picture keeps the first clip's size to its end.
+    const QString lastFrame = folder + "/last.png";
+    QVERIFY(ClipMaker::extractFrame(page.outputFilePath, lastFrame, 4.5));
+    QCOMPARE(QImage(lastFrame).size(), sizes.first());
+}
+
+void TestVideoJionerWidget::fileWithoutPictureIsRefused()
+{
+    RecordingToolHost host;
+    VideoJionerWidget page(nullptr);
+    ToolPageSession session(&page);
+    const QString folder = TestSandbox::makeFolder("nopicture");
+    QCOMPARE(makeClips(folder, {{"a.mp4", 2, true}}), QString());
+    ClipMaker::Options tune;
+    tune.audioOnly = true;
+    QVERIFY(ClipMaker::make(folder + "/tune.m4a", tune));
+    addFiles(session, page, folder, {"a.mp4", "tune.m4a"});
+
+    QCOMPARE(session.startAndWaitForMessage(), QString("Conversion failed.\nNo picture was found in tune.m4a."));
     QVERIFY(!host.overlayShown);
     QVERIFY(page.startButton->buttonEnabled);
     QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());

@@ -8,6 +8,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/standinffmpeg.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videospliterwidget.h"
 #include "widgets/mypushbutton.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace {
 QString makeTenSecondClip(const QString &folderName)
@@ -58,7 +60,9 @@ private slots:
     void splits();
     void existingPieceNamesAreKept();
     void badInputIsRefused();
+    void probeReadsTheWholeOutput();
     void failedPiecesAreCounted();
+    void fullDiskLeavesNoBrokenPiece();
 };
 
 void TestVideoSpliterWidget::loadingAVideoFillsThePlan()
@@ -183,6 +187,27 @@ void TestVideoSpliterWidget::badInputIsRefused()
     QVERIFY(page.countHintLabel->text().contains("00:00:00"));
 }
 
+void TestVideoSpliterWidget::probeReadsTheWholeOutput()
+{
+    const QString folder = TestSandbox::makeFolder("pieces");
+    const QString marker = folder + "/second-piece";
+    StandInFfmpeg probe(StandInFfmpeg::probeInTwoPieces(marker));
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(TestFiles::write(folder + "/clip.mp4", "picked, not read"));
+    QSignalSpy output(&page.ffmpegProcess, &QProcess::readyReadStandardOutput);
+    driver.chooseFiles({folder + "/clip.mp4"});
+    driver.click(page.addfileButton);
+    QVERIFY(output.wait(60000));   // the page has read the first piece
+    QVERIFY(TestFiles::write(marker, ""));
+
+    QVERIFY(QTest::qWaitFor([&] { return page.startButton->buttonEnabled || !driver.messages.isEmpty(); }, 60000));
+    QCOMPARE(driver.messages, QStringList());
+    QCOMPARE(page.totalSeconds, qint64(30));
+    QCOMPARE(page.countLineEdit->text(), QString("2"));
+}
+
 void TestVideoSpliterWidget::failedPiecesAreCounted()
 {
     RecordingToolHost host;
@@ -196,6 +221,26 @@ void TestVideoSpliterWidget::failedPiecesAreCounted()
     QCOMPARE(driver.startAndWaitForMessage(), QString("3 of 3 segments failed."));
     QVERIFY(page.startButton->buttonEnabled);
     QVERIFY(pieceDurations(QFileInfo(clip).absolutePath()).isEmpty());
+}
+
+void TestVideoSpliterWidget::fullDiskLeavesNoBrokenPiece()
+{
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString folder = TestSandbox::makeFolder("fulldisk");
+    const QString clip = folder + "/clip.mp4";
+    ClipMaker::Options options;
+    options.durationSeconds = 10;
+    options.size = QSize(1280, 720);
+    QVERIFY(ClipMaker::make(clip, options));
+    QVERIFY(TestFiles::write(folder + "/clip_segment_1.mp4", "a file of the user's"));
+    QVERIFY(loadVideo(driver, page, clip));
+    StandInFfmpeg fullDisk(StandInFfmpeg::installedWithFileLimit(100));
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("2 of 2 segments failed."));
+    QCOMPARE(QDir(folder).entryList({"clip_segment_*"}), QStringList{"clip_segment_1.mp4"});
+    QCOMPARE(TestFiles::read(folder + "/clip_segment_1.mp4"), QByteArray("a file of the user's"));
 }
 
 POMAREL_TEST_MAIN(TestVideoSpliterWidget)

@@ -1,0 +1,33 @@
+#include "tests/toolkit/standinffmpeg.h"
+
+#include "tests/support/testfiles.h"
+
+#include <QStandardPaths>
+
+StandInFfmpeg::StandInFfmpeg(const QByteArray &scriptBody)
+    : m_oldPath(qgetenv("PATH"))
+{
+    TestFiles::writeScript(m_bin.filePath("ffmpeg"), scriptBody);
+    qputenv("PATH", m_bin.path().toLocal8Bit() + ":" + m_oldPath);
+}
+
+StandInFfmpeg::~StandInFfmpeg()
+{
+    qputenv("PATH", m_oldPath);
+}
+
+QByteArray StandInFfmpeg::probeInTwoPieces(const QString &markerPath)
+{
+    return "printf \"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'clip.mp4':\\n  Duration: 00:00:\"\n"
+           "while [ ! -e '" + markerPath.toUtf8() + "' ]; do sleep 0.05; done\n"
+           "printf '30.00, start: 0.000000, bitrate: 120 kb/s\\n"
+           "  Stream #0:0(und): Video: h264, yuv420p, 320x240, 25 fps\\n"
+           "At least one output file must be specified\\n'\n"
+           "exit 1\n";
+}
+
+QByteArray StandInFfmpeg::installedWithFileLimit(int kilobytes)
+{
+    return "#!/bin/bash\ntrap '' XFSZ\nulimit -f " + QByteArray::number(kilobytes) + "\nexec '"
+           + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n";
+}

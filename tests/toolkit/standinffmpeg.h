@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+// An "ffmpeg" shell script put in front of PATH for the object's lifetime,
+// standing in for the real one where a test needs output or a failure that
+// the real ffmpeg does not give on demand.
+class StandInFfmpeg
+{
+public:
+    explicit StandInFfmpeg(const QByteArray &scriptBody);
+    ~StandInFfmpeg();
+
+    // A probe whose output reaches the reader in two pieces, cut inside the
+    // "Duration:" value of a 30 s file: the first piece is written at once,
+    // the second only once a file exists at markerPath.
+    static QByteArray probeInTwoPieces(const QString &markerPath);
+
+    // The installed ffmpeg, allowed to write files of at most kilobytes: a
+    // larger write fails as on a full disk, and ffmpeg still exits with 0.
+    static QByteArray installedWithFileLimit(int kilobytes);
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_oldPath;
+};
