@@ -23,11 +23,12 @@ QString supportEmail()
 {
     return getSettingValue(QStringLiteral("SupportEmail"), QStringLiteral("support@tovanix.com"));
 }
-}
 
-QString SupportQWidget::chatLink()
+// The link the contact code holds; by default the maker's support page.
+QString chatLink()
 {
     return getSettingValue(QStringLiteral("SupportChatLink"), makerWebHost() + QStringLiteral("/support/"));
+}
 }
 
 SupportQWidget::SupportQWidget(QWidget *parent)

@@ -15,10 +15,6 @@ public:
     void updateLayout();
     void applySkin();
 
-    // The link the contact code holds: setting "SupportChatLink", by default
-    // the maker's support page.
-    static QString chatLink();
-
     QLabel *headingLabel;
     QLabel *contactLabel;
     QLabel *pictureLabel;
