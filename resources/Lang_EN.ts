@@ -106,7 +106,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The proxy is not saved until this is corrected.</source>
+        <source>%1 The proxy is not saved until this is corrected.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1210,10 +1210,6 @@ It can change the download cache directory or empty the download cache directory
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>A new version is available for </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Could not check for a new version. Please check the network connection and try again later.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1223,6 +1219,10 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Check new version...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new version is available for %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1394,22 +1394,6 @@ It can change the download cache directory or empty the download cache directory
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The current video duration is: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The  &quot;Start time&quot;  value ranges from 0 to </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> seconds</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>and the  &quot;Cut duration&quot;  value ranges from 2 to </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Start</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1443,6 +1427,14 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Cut duration:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current video duration is: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The  &quot;Start time&quot;  value ranges from 0 to %1 seconds and the  &quot;Cut duration&quot;  value ranges from 2 to %2 seconds.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

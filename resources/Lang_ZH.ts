@@ -106,8 +106,8 @@
         <translation>端口应在 1 到 65535 之间。</translation>
     </message>
     <message>
-        <source>The proxy is not saved until this is corrected.</source>
-        <translation>改正之前，代理设置不会保存。</translation>
+        <source>%1 The proxy is not saved until this is corrected.</source>
+        <translation>%1改正之前，代理设置不会保存。</translation>
     </message>
 </context>
 <context>
@@ -476,7 +476,7 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Optimizing Audio Dryness.</source>
-        <translation>优化音频干声</translation>
+        <translation>优化音频兼容性</translation>
     </message>
     <message>
         <source>Enable privacy mode.</source>
@@ -1169,7 +1169,7 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Loading..</source>
-        <translation>正在加载</translation>
+        <translation>正在加载…</translation>
     </message>
 </context>
 <context>
@@ -1210,10 +1210,6 @@ It can change the download cache directory or empty the download cache directory
         <translation>立即更新</translation>
     </message>
     <message>
-        <source>A new version is available for </source>
-        <translation>发现新版本 </translation>
-    </message>
-    <message>
         <source>Could not check for a new version. Please check the network connection and try again later.</source>
         <translation>无法检查新版本，请检查网络连接后稍后再试。</translation>
     </message>
@@ -1224,6 +1220,10 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Check new version...</source>
         <translation>正在检查新版本…</translation>
+    </message>
+    <message>
+        <source>A new version is available for %1</source>
+        <translation>发现 %1 的新版本</translation>
     </message>
 </context>
 <context>
@@ -1394,22 +1394,6 @@ It can change the download cache directory or empty the download cache directory
         <translation>剪切失败。</translation>
     </message>
     <message>
-        <source>The current video duration is: </source>
-        <translation>当前视频时长为 </translation>
-    </message>
-    <message>
-        <source>The  &quot;Start time&quot;  value ranges from 0 to </source>
-        <translation>“开始时间”的取值范围为 0 到 </translation>
-    </message>
-    <message>
-        <source> seconds</source>
-        <translation> 秒</translation>
-    </message>
-    <message>
-        <source>and the  &quot;Cut duration&quot;  value ranges from 2 to </source>
-        <translation>“剪切时长”的取值范围为 2 到 </translation>
-    </message>
-    <message>
         <source>Start</source>
         <translation>开始</translation>
     </message>
@@ -1444,6 +1428,14 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Cut duration:</source>
         <translation>剪切时长：</translation>
+    </message>
+    <message>
+        <source>The current video duration is: %1.</source>
+        <translation>当前视频时长为 %1。</translation>
+    </message>
+    <message>
+        <source>The  &quot;Start time&quot;  value ranges from 0 to %1 seconds and the  &quot;Cut duration&quot;  value ranges from 2 to %2 seconds.</source>
+        <translation>“开始时间”的取值范围为 0 到 %1 秒，“剪切时长”的取值范围为 2 到 %2 秒。</translation>
     </message>
 </context>
 <context>
@@ -1544,15 +1536,15 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source> The current video duration is: </source>
-        <translation> 当前视频时长为 </translation>
+        <translation>当前视频时长为 </translation>
     </message>
     <message>
         <source> , The each segment video will be divided into :</source>
-        <translation> ，每段视频时长为：</translation>
+        <translation>，每段时长为 </translation>
     </message>
     <message>
         <source>Segmentation by length of time, Enter seconds of a segments. </source>
-        <translation>按时长分割视频，请输入每段的秒数。 </translation>
+        <translation>按时长分割视频，请输入每段的秒数。</translation>
     </message>
     <message>
         <source>The current video duration is: </source>
@@ -1560,7 +1552,7 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source> , It will split to </source>
-        <translation> ，将分割为 </translation>
+        <translation>，将分割为 </translation>
     </message>
     <message>
         <source> files.</source>
@@ -1643,7 +1635,7 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>videos that you are interested in.</source>
-        <translation>你喜欢的视频。</translation>
+        <translation>您喜欢的视频。</translation>
     </message>
     <message>
         <source>Open File</source>

@@ -82,8 +82,16 @@ void ConnectWidget::applySkin()
     problemLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     problemLabel->setWordWrap(true);
 
+    const int typedProtocol = protocalComboBox->currentIndex();
     fillSettingCombo(protocalComboBox, {tr("SOCKS5"), tr("HTTPS"), tr("HTTP")});
-    loadStoredValues();
+    // A language or skin change keeps an unsaved edit and says its problem
+    // again in the new language.
+    if (problemLabel->text().isEmpty()) {
+        loadStoredValues();
+    } else {
+        protocalComboBox->setCurrentIndex(typedProtocol);
+        storeWhenComplete();
+    }
     rebuildProgramProxy();
 }
 
@@ -179,5 +187,6 @@ void ConnectWidget::showProblem(ProxyAddress::Problem problem)
     case ProxyAddress::NoProblem:
         break;
     }
-    problemLabel->setText(reason + QLatin1Char(' ') + tr("The proxy is not saved until this is corrected."));
+    // One text with the reason in it, so that a translation can join them its own way.
+    problemLabel->setText(tr("%1 The proxy is not saved until this is corrected.").arg(reason));
 }

@@ -20,7 +20,11 @@ public:
     explicit ConnectWidget(QWidget *parent);
 
     void updateLayout();
+    // Texts and sheets; an edit still being corrected stays as typed.
     void applySkin();
+    // Shows what is stored and in use, dropping an edit still being
+    // corrected: the preferences window does this each time it is opened.
+    void loadStoredValues();
 
     QCheckBox *enabledCheckBox;
     QLabel *noteLabel;
@@ -40,5 +44,4 @@ private:
     // Stores the page's proxy when it forms a whole address, else says why not.
     void storeWhenComplete();
     void showProblem(ProxyAddress::Problem problem);
-    void loadStoredValues();
 };

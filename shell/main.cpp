@@ -11,12 +11,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QtDebug>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     appDirPath = QCoreApplication::applicationDirPath();
-    installLibraryPaths(appDirPath);
+    const QStringList systemLibraryPaths = installLibraryPaths(appDirPath);
 
     // Before any file is touched, so that a refused second start leaves the
     // running program's log alone.
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
 
     removePreviousLog();
     qInstallMessageHandler(logMessageHandler);
+    for (const QString &path : systemLibraryPaths)
+        qDebug().noquote() << path;
     const KeepAwake keepAwake(QStringLiteral("Pomarel is running"));
     setUtf8Codec();
     initPomarelResources();

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QTextCodec>
-#include <QtDebug>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,14 +27,12 @@ QStringList programLibraryPaths(const QString &appDir, const QStringList &system
     return paths;
 }
 
-void installLibraryPaths(const QString &appDir)
+QStringList installLibraryPaths(const QString &appDir)
 {
-    const QStringList systemPaths = QCoreApplication::libraryPaths();
-    for (const QString &path : systemPaths) {
-        if (!path.isEmpty())
-            qDebug().noquote() << path;
-    }
+    QStringList systemPaths = QCoreApplication::libraryPaths();
+    systemPaths.removeAll(QString());
     QCoreApplication::setLibraryPaths(programLibraryPaths(appDir, systemPaths));
+    return systemPaths;
 }
 
 void setUtf8Codec()

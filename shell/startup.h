@@ -13,8 +13,9 @@ class QWidget;
 // plug-in folders (Debian keeps the SQLite driver and the gif reader there).
 QStringList programLibraryPaths(const QString &appDir, const QStringList &systemPaths);
 
-// Logs the library paths Qt found and installs programLibraryPaths().
-void installLibraryPaths(const QString &appDir);
+// Installs programLibraryPaths() and returns the non-empty paths Qt found,
+// for the log once its handler is installed: nothing is printed before it.
+QStringList installLibraryPaths(const QString &appDir);
 
 void setUtf8Codec();
 

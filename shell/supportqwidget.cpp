@@ -3,9 +3,12 @@
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "widgets/skincolormanager.h"
+#include "shell/qrcodeimage.h"
 #include "shell/settingstyles.h"
+#include "shell/webaddress.h"
 #include "widgets/pixmapbackground.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 
@@ -19,6 +22,12 @@ QString chatAccount()
 QString supportEmail()
 {
     return getSettingValue(QStringLiteral("SupportEmail"), QStringLiteral("support@tovanix.com"));
+}
+
+// The link the contact code holds; by default the maker's support page.
+QString chatLink()
+{
+    return getSettingValue(QStringLiteral("SupportChatLink"), makerWebHost() + QStringLiteral("/support/"));
 }
 }
 
@@ -56,6 +65,7 @@ void SupportQWidget::applySkin()
     contactLabel->setWordWrap(true);
     contactLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    setPixmapBackground(pictureLabel, QPixmap(QStringLiteral(":/images/weixin.jpg")), this);
+    const QImage code = qrCodeImage(chatLink(), qMax(pictureLabel->width(), pictureLabel->height()));
+    setPixmapBackground(pictureLabel, QPixmap::fromImage(code), this);
     pictureLabel->setAutoFillBackground(true);
 }

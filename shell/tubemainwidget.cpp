@@ -8,6 +8,7 @@
 #include "widgets/skincolormanager.h"
 #include "services/systeminfo.h"
 #include "shell/autoupdateydl.h"
+#include "shell/connectwidget.h"
 #include "shell/loadingwidget.h"
 #include "shell/mainwindowhost.h"
 #include "shell/settingwidget.h"
@@ -221,6 +222,7 @@ void TuBeMainWidget::showSettingWidget(int page)
 {
     settingWidget->setGeometry(0, 0, width(), height());
     settingWidget->updateLayout();
+    settingWidget->connectWidget->loadStoredValues();
     settingWidget->applySkin();
     settingWidget->show();
     settingWidget->raise();

@@ -122,6 +122,7 @@ void TuBeTopWidget::loadLanguage(QString &code)
     QTranslator *translator = UiLanguage::translator();
     if (!translator->load(path))
         qDebug("Translation not loaded: %s", qUtf8Printable(path));
+    UiLanguage::installQtTranslation(code);
     QCoreApplication::installTranslator(translator);
     mainMenu->hide();
     // The web addresses and the help page follow the new code, so it is set

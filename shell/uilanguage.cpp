@@ -1,9 +1,12 @@
 #include "shell/uilanguage.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QTranslator>
+#include <QtDebug>
 #include <memory>
 
 void UiLanguage::readConfig(const QString &path, QStringList *names, QStringList *codes)
@@ -49,10 +52,39 @@ QString UiLanguage::translationPath(const QString &appDir, const QString &code)
     return appDir + QStringLiteral("/Lang/Lang_") + code + QStringLiteral(".qm");
 }
 
-QTranslator *UiLanguage::translator()
+namespace {
+QTranslator *createdOnce(std::unique_ptr<QTranslator> &instance)
 {
-    static std::unique_ptr<QTranslator> instance;
     if (!instance)
         instance = std::make_unique<QTranslator>();
     return instance.get();
+}
+}
+
+QTranslator *UiLanguage::translator()
+{
+    static std::unique_ptr<QTranslator> instance;
+    return createdOnce(instance);
+}
+
+QString UiLanguage::qtTranslationPath(const QString &code)
+{
+    if (code != QLatin1String("ZH"))
+        return QString();
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+}
+
+void UiLanguage::installQtTranslation(const QString &code)
+{
+    static std::unique_ptr<QTranslator> instance;
+    QTranslator *qtTranslator = createdOnce(instance);
+    QCoreApplication::removeTranslator(qtTranslator);
+    const QString path = qtTranslationPath(code);
+    if (path.isEmpty())
+        return;
+    if (!qtTranslator->load(path)) {
+        qDebug("Qt translation not loaded: %s", qUtf8Printable(path));
+        return;
+    }
+    QCoreApplication::installTranslator(qtTranslator);
 }

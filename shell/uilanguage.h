@@ -24,4 +24,10 @@ public:
     static QString translationPath(const QString &appDir, const QString &code);
     // Created on first use and destroyed at exit.
     static QTranslator *translator();
+    // Qt's own translation of its dialogs for code, from the system's Qt
+    // translations; empty for a code Qt is not translated into here (EN).
+    static QString qtTranslationPath(const QString &code);
+    // Installs Qt's own translation for code, or removes it when code has
+    // none, so the file choosers speak the interface language.
+    static void installQtTranslation(const QString &code);
 };

@@ -98,7 +98,7 @@ void UpdateWidget::showResult()
 {
     setButtonsVisible(newer);
     if (newer)
-        messageLabel->setText(tr("A new version is available for ") + QStringLiteral("Tovanix Pomarel"));
+        messageLabel->setText(tr("A new version is available for %1").arg(QStringLiteral("Tovanix Pomarel")));
     else if (checkFailed)
         messageLabel->setText(tr("Could not check for a new version. Please check the network connection "
                                  "and try again later."));

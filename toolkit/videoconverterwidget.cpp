@@ -126,11 +126,13 @@ void VideoConverterWidget::updateStyle()
     ToolPageLook::styleFileList(fileListTreeWidget);
     ToolPageLook::styleComboBox(codecComboBox);
     ToolPageLook::styleTextLabel(codecLabel, tr("Codec:"));
+    // The texts are rebuilt in the new language; the choices stay.
+    const int codecIndex = qMax(codecComboBox->currentIndex(), 0);
     codecComboBox->clear();
     const QIcon marker(QStringLiteral(":/images/arrowtest.png"));
     codecComboBox->addItem(marker, tr("Auto"));
     codecComboBox->addItem(marker, tr("Keep original codec"));
-    codecComboBox->setCurrentIndex(0);
+    codecComboBox->setCurrentIndex(codecIndex);
     placeCodecBox();
     ToolPageLook::styleAddButton(addfileButton);
     ToolPageLook::styleStartButton(startButton);
@@ -144,7 +146,7 @@ void VideoConverterWidget::updateStyle()
         ToolPageLook::setRadioText(buttons[i], QLatin1String(kFormatNames[i]));
     addfileButton->setText(QStringLiteral("+"));
     startButton->setText(tr("Start"));
-    mp4Button_slots();
+    chooseFormat(formatIndex);
     enableStartIfRows();
 }
 

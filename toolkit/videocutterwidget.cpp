@@ -159,10 +159,12 @@ void VideoCutterWidget::updateDurationHint()
         durationsLineEdit->setText(QString::number(maxDuration));   // runs this step again
         return;
     }
-    hintLabel->setText(tr("The current video duration is: ") + formatSeconds(total) + ".\n\n"
-                       + tr("The  \"Start time\"  value ranges from 0 to ") + QString::number(maxStart)
-                       + tr(" seconds") + " " + tr("and the  \"Cut duration\"  value ranges from 2 to ")
-                       + QString::number(maxDuration) + tr(" seconds") + ".");
+    // Whole sentences, so that a translation can order and punctuate them.
+    hintLabel->setText(tr("The current video duration is: %1.").arg(formatSeconds(total)) + "\n\n"
+                       + tr("The  \"Start time\"  value ranges from 0 to %1 seconds and the  \"Cut duration\"  "
+                            "value ranges from 2 to %2 seconds.")
+                             .arg(maxStart)
+                             .arg(maxDuration));
     replaceValidator(startTimeLineEdit, 0, int(total - kShortestCut));
     replaceValidator(durationsLineEdit, kShortestCut, int(maxDuration));
 }

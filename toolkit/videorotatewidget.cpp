@@ -146,7 +146,8 @@ void VideoRotateWidget::updateStyle()
     for (int index = 0; index < angleButtons.size(); ++index)
         ToolPageLook::setRadioText(angleButtons[index], angleText(index));
     startButton->setText(tr("Start"));
-    R090Button_slots();
+    // A language or skin change keeps the chosen angle; the first call marks 90.
+    chooseAngle(rotateIndex);
     enableStartIfRows();
 }
 

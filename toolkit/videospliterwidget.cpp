@@ -271,6 +271,9 @@ void VideoSpliterWidget::updateStyle()
         hint->setStyleSheet(hintSheet);
         hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
+    // A loaded video keeps its chosen mode's look across a language or skin change.
+    if (!videoFilePath.isEmpty() && totalSeconds > 0)
+        selectMode(splitMode);
     updateSegmentPlan();
 }
 

@@ -132,6 +132,9 @@ WallpaperVideoWidget::WallpaperVideoWidget(QWidget *parent)
     connect(video_listTreeWidget, SIGNAL(itemClicked(QTreeWidgetItem *, int)), this,
             SLOT(video_listTreeWidgetClicked_slots(QTreeWidgetItem *, int)));
     appliedChoice = WallpaperChoice::readFromSettings();
+    if (appliedChoice.showStyle < 0 || appliedChoice.showStyle > 1)
+        appliedChoice.showStyle = 0;
+    pendingChoice = appliedChoice;
 }
 
 void WallpaperVideoWidget::reLayout()
@@ -203,18 +206,17 @@ void WallpaperVideoWidget::reLoadText()
     applyBorderedButtonLook(usingButton, 0, scaled(13));
     usingButton->setButtonEnabled(true);
     usingButton->setText(tr("Using"));
-    // A choice made but not applied is dropped: the controls show the applied one.
-    pendingChoice = appliedChoice;
 }
 
 void WallpaperVideoWidget::textCheckBoxes()
 {
     enableButton->setStyleSheet(checkBoxStyle(14));
     enableButton->setText(tr("Enabled Video Wallpaper."));
-    enableButton->setChecked(appliedChoice.enabled == 1);
+    // A language or skin change keeps a choice made but not applied yet.
+    enableButton->setChecked(pendingChoice.enabled == 1);
     playaudioCheckBox->setStyleSheet(checkBoxStyle(12));
     playaudioCheckBox->setText(tr("Play the original audio."));
-    playaudioCheckBox->setChecked(appliedChoice.keepAudio == 1);
+    playaudioCheckBox->setChecked(pendingChoice.keepAudio == 1);
 }
 
 void WallpaperVideoWidget::textShowStyle()
@@ -222,13 +224,11 @@ void WallpaperVideoWidget::textShowStyle()
     showstlyeLabel->setText(tr("Show Style:"));
     showstlyeLabel->setStyleSheet(plainLabelStyle());
     placeStyleLabelAndCombo();
-    if (appliedChoice.showStyle < 0 || appliedChoice.showStyle > 1)
-        appliedChoice.showStyle = 0;
     const QIcon itemIcon(QStringLiteral(":/images/arrowtest.png"));
     showstlyeComboBox->clear();
     showstlyeComboBox->addItem(itemIcon, tr("Normal"));
     showstlyeComboBox->addItem(itemIcon, tr("Full"));
-    showstlyeComboBox->setCurrentIndex(appliedChoice.showStyle);
+    showstlyeComboBox->setCurrentIndex(pendingChoice.showStyle);
 }
 
 void WallpaperVideoWidget::textImportRow()

@@ -136,9 +136,6 @@ bool GlyphPainter::drawScene(Glyph glyph, const QRectF &area)
     case Glyph::Splash:
         drawSplash(area);
         return true;
-    case Glyph::Contact:
-        drawContact(area);
-        return true;
     default:
         return false;
     }
@@ -398,24 +395,6 @@ void GlyphPainter::drawSplash(const QRectF &area)
     p.setPen(QColor(0xB6, 0xB0, 0xC4));
     p.drawText(QRectF(textLeft, area.center().y() + 6, area.right() - textLeft, area.height() * 0.2),
                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Download \u00B7 Convert \u00B7 Wallpaper"));
-}
-
-void GlyphPainter::drawContact(const QRectF &area)
-{
-    p.fillRect(area, Qt::white);
-    const QRectF box = squareIn(area).adjusted(area.width() * 0.2, area.height() * 0.2, -area.width() * 0.2,
-                                                -area.height() * 0.2);
-    p.save();
-    p.translate(box.topLeft());
-    p.scale(box.width() / 100.0, box.height() / 100.0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kAccent);
-    p.drawRoundedRect(QRectF(8, 12, 84, 62), 18, 18);
-    p.drawPolygon(QPolygonF({QPointF(26, 70), QPointF(22, 90), QPointF(46, 72)}));
-    p.setBrush(Qt::white);
-    for (qreal x : {32.0, 50.0, 68.0})
-        p.drawEllipse(QPointF(x, 43), 6, 6);
-    p.restore();
 }
 
 // The large empty-view pictures: a quiet outline on a slightly darker fill.

@@ -34,7 +34,6 @@ private:
     void drawThumbnail(const QRectF &area);
     void drawProgramIcon();
     void drawSplash(const QRectF &area);
-    void drawContact(const QRectF &area);
     void drawEmptyDownloads();
     void drawEmptyFiles();
 

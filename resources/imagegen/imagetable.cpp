@@ -77,7 +77,6 @@ std::vector<ImageEntry> buildTable()
         whole("file1.png", 348, 270, Frame::Plain, Glyph::EmptyFiles),
         whole("program.png", 256, 256, Frame::Plain, Glyph::ProgramIcon),
         whole("splash.png", 520, 320, Frame::Plain, Glyph::Splash),
-        whole("weixin.jpg", 240, 240, Frame::Plain, Glyph::Contact),
         whole("small_loadimg2.gif", 40, 40, Frame::Plain, Glyph::Spinner),
     };
     const std::vector<Look> allLooks = {Look::Normal, Look::Hover, Look::Pressed, Look::Disabled};

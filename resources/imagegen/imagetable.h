@@ -12,7 +12,7 @@ enum class Glyph {
     Checkbox, CheckboxChecked, Radio, RadioChecked, ArrowDown, ItemMarker,
     Audio, Settings, Thumbnail, EmptyDownloads, EmptyFiles,
     Cut, Join, Split, Rotate, AddAudio, Convert, Download, Subtitle,
-    ProgramIcon, Splash, Contact, Spinner
+    ProgramIcon, Splash, Spinner
 };
 
 enum class Look { Normal, Hover, Pressed, Disabled };

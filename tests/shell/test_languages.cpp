@@ -1,6 +1,7 @@
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
+#include "shell/connectwidget.h"
 #include "shell/normalsetwidget.h"
 #include "shell/settingwidget.h"
 #include "shell/startup.h"
@@ -16,12 +17,16 @@
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "toolkit/toolkitmanagerwidget.h"
+#include "toolkit/videocutterwidget.h"
 #include "toolkit/videorotatewidget.h"
+#include "toolkit/videospliterwidget.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTreeWidget>
@@ -48,6 +53,8 @@ private slots:
     void submenuListsTheShippedLanguages();
     void chineseRetextsEveryVisiblePage();
     void toolPagesShowTheFrameTextsInChinese();
+    void toolPagesKeepWhatTheyHoldAcrossASwitch();
+    void proxyEditBeingCorrectedSurvivesASwitch();
     void submenuSwitchesBackToEnglish();
     void settingsPageSwitchesTheLanguage();
     void codeWithoutTranslationFallsBackToEnglish();
@@ -218,6 +225,97 @@ void TestLanguages::toolPagesShowTheFrameTextsInChinese()
     // The message and its button.
     QCOMPARE(answerer.texts().last(), QString::fromUtf8("转换完成。\n确定"));
     QCOMPARE(rotate->fileListTreeWidget->topLevelItem(0)->text(1), QString::fromUtf8("已转换"));
+}
+
+// A language switch re-texts the tool pages; the loaded clip, the entered
+// values and the chosen options stay as the user left them.
+void TestLanguages::toolPagesKeepWhatTheyHoldAcrossASwitch()
+{
+    makeWindow();
+    const QString folder = TestSandbox::makeFolder("keep");
+    ClipMaker::Options options;
+    options.durationSeconds = 10;
+    options.size = QSize(160, 120);
+    QVERIFY(ClipMaker::make(folder + "/clip.mp4", options));
+    ToolKitManagerWidget *toolkit = m_window->toolKitWidget;
+    DialogAnswerer answerer;
+
+    VideoCutterWidget *cut = toolkit->cutterWidget;
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder, {"clip.mp4"});
+    cut->addfileButton_slots();
+    QTRY_VERIFY_WITH_TIMEOUT(cut->totalSeconds > 0, 60000);
+    cut->startTimeLineEdit->setText("3");
+    const qint64 total = cut->totalSeconds;
+    QCOMPARE(total, 10);
+    QCOMPARE(cut->hintLabel->text(),
+             QStringLiteral("The current video duration is: 00:00:10.\n\nThe  \"Start time\"  value ranges from 0 to 8 "
+                            "seconds and the  \"Cut duration\"  value ranges from 2 to 7 seconds."));
+
+    VideoSpliterWidget *split = toolkit->spliterWidget;
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder, {"clip.mp4"});
+    split->addfileButton_slots();
+    QTRY_VERIFY_WITH_TIMEOUT(split->totalSeconds > 0, 60000);
+    split->timesButton_slots();
+    split->timesLineEdit->setText("4");
+    const QString chosenSheet = split->timesButton->styleSheet();
+    const QString otherSheet = split->countButton->styleSheet();
+    QVERIFY(chosenSheet != otherSheet);
+
+    VideoRotateWidget *rotate = toolkit->rotateWidget;
+    rotate->R270Button_slots();
+
+    languageAction(QString::fromUtf8("简体中文"))->trigger();
+
+    QCOMPARE(cut->totalSeconds, total);
+    QCOMPARE(cut->startTimeLineEdit->text(), QStringLiteral("3"));
+    QCOMPARE(cut->durationsLineEdit->text(), QStringLiteral("7"));
+    QVERIFY(cut->startButton->buttonEnabled);
+    QCOMPARE(cut->hintLabel->text(),
+             QString::fromUtf8("当前视频时长为 00:00:10。\n\n“开始时间”的取值范围为 0 到 8 秒，“剪切时长”的取值范围为 2 到 7 秒。"));
+
+    QCOMPARE(split->splitMode, 1);
+    QCOMPARE(split->timesLineEdit->text(), QStringLiteral("4"));
+    QVERIFY(split->timesLineEdit->isEnabled());
+    QVERIFY(!split->countLineEdit->isEnabled());
+    QCOMPARE(split->timesButton->styleSheet(), chosenSheet);
+    QCOMPARE(split->countButton->styleSheet(), otherSheet);
+    QCOMPARE(split->timesHintLabel->text(),
+             QString::fromUtf8("按时长分割视频，请输入每段的秒数。\n当前视频时长为 00:00:10，将分割为 3 个文件。"));
+
+    QCOMPARE(rotate->rotateIndex, 2);
+    QVERIFY(!rotate->R270Button->buttonEnabled);
+    QVERIFY(rotate->R090Button->buttonEnabled);
+}
+
+// The proxy page keeps a refused edit through a switch made on the Normal
+// page, and says what is missing in the new language; opening the window
+// again shows what is stored.
+void TestLanguages::proxyEditBeingCorrectedSurvivesASwitch()
+{
+    setSettingValue("Proxy_enabled", "1");
+    setSettingValue("Proxy_server", "proxy.lan");
+    setSettingValue("Proxy_port", "1080");
+    makeWindow();
+    m_window->showSettingWidget(0);
+    m_window->settingWidget->proxyButton_slots();
+    ConnectWidget *proxy = m_window->settingWidget->connectWidget;
+    proxy->portLineEdit->clear();
+    emit proxy->portLineEdit->textEdited(QString());
+    QVERIFY(proxy->problemLabel->text().startsWith(QLatin1String("Enter the proxy port.")));
+    m_window->settingWidget->normalButton_slots();
+
+    QComboBox *languages = m_window->settingWidget->normalSetWidget->langComboBox;
+    languages->setCurrentIndex(1);
+    emit languages->activated(1);
+
+    QCOMPARE(proxy->serverLineEdit->text(), QStringLiteral("proxy.lan"));
+    QCOMPARE(proxy->portLineEdit->text(), QString());
+    QCOMPARE(proxy->problemLabel->text(), QString::fromUtf8("请填写代理端口。改正之前，代理设置不会保存。"));
+    QCOMPARE(getSettingValue("Proxy_port"), QStringLiteral("1080"));
+
+    m_window->showSettingWidget(0);
+    QCOMPARE(proxy->portLineEdit->text(), QStringLiteral("1080"));
+    QVERIFY(proxy->problemLabel->text().isEmpty());
 }
 
 void TestLanguages::submenuSwitchesBackToEnglish()

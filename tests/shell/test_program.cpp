@@ -7,6 +7,8 @@
 #include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -20,6 +22,7 @@ class TestProgram : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void diagnosticsGoToTheLogOnly();
     void secondStartLeavesTheFirstAlone();
     void windowIsSkinnedFramelessAndPlaced();
     void navigationButtonShowsItsPageAsSelected();
@@ -120,7 +123,7 @@ void TestProgram::initTestCase()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
     m_first.setProcessEnvironment(environment);
-    m_first.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_first.setProcessChannelMode(QProcess::MergedChannels);
     m_first.start(QStringLiteral(POMAREL_BINARY), QStringList());
     QVERIFY(m_first.waitForStarted());
     // The splash keeps the screen for about two seconds before the window.
@@ -138,6 +141,24 @@ void TestProgram::cleanupTestCase()
         m_first.kill();
         m_first.waitForFinished(5000);
     }
+}
+
+// The plug-in folders Qt found at start-up are a diagnostic: they belong in
+// the log, not on the terminal that started the program.
+void TestProgram::diagnosticsGoToTheLogOnly()
+{
+    const QString pluginFolder = QLibraryInfo::location(QLibraryInfo::PluginsPath);
+    const QString programFolder = QFileInfo(QStringLiteral(POMAREL_BINARY)).absolutePath();
+    // The run's first line is kept in the first-line copy.
+    const QByteArray logged = TestFiles::read(logFirstCopyPath()) + TestFiles::read(logFilePath());
+    QVERIFY(logged.contains(pluginFolder.toUtf8()));
+    QVERIFY(logged.contains(programFolder.toUtf8()));
+    // Start-up is over (the log has its system line); what it printed lies in the pipe.
+    while (m_first.waitForReadyRead(0)) {
+    }
+    const QByteArray printed = m_first.readAll();
+    QVERIFY2(!printed.contains(pluginFolder.toUtf8()), printed.constData());
+    QVERIFY2(!printed.contains(programFolder.toUtf8()), printed.constData());
 }
 
 void TestProgram::secondStartLeavesTheFirstAlone()

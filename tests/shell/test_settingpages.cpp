@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSettings>
 #include <memory>
 
@@ -52,6 +53,8 @@ private slots:
     void helpButtonOnlyInChinese_data();
     void helpButtonOnlyInChinese();
     void helpPictureFillsItsSquare();
+    void helpPictureIsAScannableCodeOfTheChatLink_data();
+    void helpPictureIsAScannableCodeOfTheChatLink();
 
     void normalControlStoresAndActs_data();
     void normalControlStoresAndActs();
@@ -263,6 +266,45 @@ void TestSettingPages::helpPictureFillsItsSquare()
     QCOMPARE(help->pictureLabel->palette().brush(QPalette::Window).texture().size(), QSize(279, 279));
     QVERIFY(help->contactLabel->text().contains(QLatin1String("@")));
     QCOMPARE(help->contactLabel->textInteractionFlags(), Qt::TextSelectableByMouse);
+}
+
+void TestSettingPages::helpPictureIsAScannableCodeOfTheChatLink_data()
+{
+    QTest::addColumn<QString>("webHost");
+    QTest::addColumn<QString>("chatLink");
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("default, scale 1") << QString() << QString() << 1.0f << "https://www.tovanix.com/support/";
+    QTest::newRow("own web host") << "https://pomarel.example.net/" << QString() << 1.25f
+                                  << "https://pomarel.example.net/support/";
+    QTest::newRow("chat link, scale 1.5") << QString() << "https://chat.example.org/join?group=pomarel&lang=zh"
+                                          << 1.5f << "https://chat.example.org/join?group=pomarel&lang=zh";
+}
+
+// What a phone sees: the picture on the page, read by a QR reader.
+void TestSettingPages::helpPictureIsAScannableCodeOfTheChatLink()
+{
+    QFETCH(QString, webHost);
+    QFETCH(QString, chatLink);
+    QFETCH(float, scale);
+    QFETCH(QString, decoded);
+    if (!webHost.isEmpty())
+        setSettingValue(QStringLiteral("WebHost"), webHost);
+    if (!chatLink.isEmpty())
+        setSettingValue(QStringLiteral("SupportChatLink"), chatLink);
+    uiScaleFactor = scale;
+    SupportQWidget *help = m_settings->supportWidget;
+    help->setGeometry(0, 0, 800, 600);
+    help->updateLayout();
+    help->applySkin();
+    const QString picture = TestSandbox::makeFolder(QStringLiteral("help")) + QStringLiteral("/code.png");
+    QVERIFY(help->pictureLabel->grab().save(picture));
+
+    QProcess reader;
+    reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), picture});
+    QVERIFY2(reader.waitForFinished(60000), "zbarimg did not end");
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), decoded);
 }
 
 // ---- the Normal page ----

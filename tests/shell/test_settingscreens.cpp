@@ -9,11 +9,18 @@
 #include "shell/settingwidget.h"
 #include "shell/tubemainwidget.h"
 #include "shell/tubetopwidget.h"
+#include "toolkit/toolkitmanagerwidget.h"
+#include "toolkit/videocutterwidget.h"
+#include "tests/support/dialoganswerer.h"
 #include "tests/support/testsandbox.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QSettings>
 #include <memory>
 
@@ -27,6 +34,8 @@ private slots:
     void initTestCase();
     void pagesInBothLanguages_data();
     void pagesInBothLanguages();
+    void fileDialogSpeaksTheInterfaceLanguage_data();
+    void fileDialogSpeaksTheInterfaceLanguage();
 
 private:
     std::unique_ptr<TuBeMainWidget> m_window;
@@ -97,6 +106,46 @@ void TestSettingScreens::pagesInBothLanguages()
     // The frame is drawn, not left blank.
     QCOMPARE(shot.pixelColor(frame.width() / 2, frame.height() - 3),
              QColor(SkinColorManager::getInstance()->getColor(QStringLiteral("rightbgcolor"))));
+}
+
+void TestSettingScreens::fileDialogSpeaksTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("texts");
+    // Chinese, then English again: Qt's own translation must leave with the switch.
+    QTest::newRow("ZH") << "ZH"
+                        << QStringList{QString::fromUtf8("查找范围："), QString::fromUtf8("文件名称(&N)："),
+                                       QString::fromUtf8("文件类型："), QString::fromUtf8("打开"),
+                                       QString::fromUtf8("取消")};
+    QTest::newRow("EN") << "EN" << QStringList{"Look in:", "File &name:", "Files of type:", "Open", "Cancel"};
+}
+
+// The file chooser of a tool page is Qt's own dialog; its labels and buttons
+// follow the interface language (picture in build/tests/shell/settings-screens/).
+void TestSettingScreens::fileDialogSpeaksTheInterfaceLanguage()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, texts);
+    m_window->topWidget->loadLanguage(code);
+    QStringList shown;
+    QString error;
+    QImage screen;
+    DialogAnswerer answerer;
+    answerer.answerWith([&](QWidget *dialog) {
+        if (QTest::qWaitForWindowExposed(dialog))
+            screen = XScreenshot::grab(QString(), &error).copy(dialog->frameGeometry());
+        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            shown.append(dialog->findChild<QLabel *>(QLatin1String(name))->text());
+        for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+            shown.append(button->text());
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    m_window->toolKitWidget->cutterWidget->addfileButton_slots();
+
+    QCOMPARE(answerer.answeredCount(), 1);
+    QVERIFY2(!screen.isNull(), qPrintable(error));
+    QVERIFY(screen.save(QStringLiteral(POMAREL_SCREENS "/file-dialog-%1.png").arg(code)));
+    QCOMPARE(shown, texts);
 }
 
 POMAREL_TEST_MAIN(TestSettingScreens)

@@ -5,6 +5,7 @@
 #include "tests/support/widgettestmain.h"
 
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QSplashScreen>
 
 class TestStartup : public QObject
@@ -80,7 +81,10 @@ void TestStartup::programFoldersComeFirstAndSystemPluginsStay()
                                   system.first()};
     QCOMPARE(programLibraryPaths(app, system), expected);
 
-    installLibraryPaths(app);
+    const QStringList found = installLibraryPaths(app);
+    // What Qt found goes to the log: the system plug-in folder, no empty entry.
+    QVERIFY(found.contains(QLibraryInfo::location(QLibraryInfo::PluginsPath)));
+    QVERIFY(!found.contains(QString()));
     QCOMPARE(QCoreApplication::libraryPaths().mid(0, 6), expected.mid(0, 6));
     // Debian's plug-ins still load: the SQLite driver and the gif reader.
     QVERIFY(QCoreApplication::libraryPaths().size() > 6);

@@ -79,7 +79,7 @@ private slots:
     void fullDiskLeavesNoBrokenFile();
     void arguments_data();
     void arguments();
-    void languageChangeResetsTheChoices();
+    void languageChangeKeepsTheChoices();
 };
 
 void TestVideoConverterWidget::batchOfTwoToMkv()
@@ -250,7 +250,7 @@ void TestVideoConverterWidget::arguments()
     QCOMPARE(page.prepareRowJob(folder + '/' + input), expected);
 }
 
-void TestVideoConverterWidget::languageChangeResetsTheChoices()
+void TestVideoConverterWidget::languageChangeKeepsTheChoices()
 {
     const QString folder = TestSandbox::makeFolder("language");
     QVERIFY(TestFiles::write(folder + "/a.mp4", "x"));
@@ -260,11 +260,12 @@ void TestVideoConverterWidget::languageChangeResetsTheChoices()
     page.aviButton_slots();
     page.codecComboBox->setCurrentIndex(1);
     page.updateStyle();
-    QCOMPARE(page.formatIndex, 0);
-    QVERIFY(!page.mp4Button->buttonEnabled);
-    QVERIFY(page.aviButton->buttonEnabled);
-    QCOMPARE(page.codecComboBox->currentIndex(), 0);
+    QCOMPARE(page.formatIndex, 3);
+    QVERIFY(page.mp4Button->buttonEnabled);
+    QVERIFY(!page.aviButton->buttonEnabled);
+    QCOMPARE(page.codecComboBox->currentIndex(), 1);
     QCOMPARE(page.codecComboBox->count(), 2);
+    QCOMPARE(page.prepareRowJob(folder + "/a.mp4").at(3), QStringLiteral("copy"));
     QVERIFY(page.startButton->buttonEnabled);
     page.resetPage();
     QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 0);

@@ -42,7 +42,7 @@ private slots:
     void storedValuesThatAreNoNumbersReadAsOff();
     void usingIsEnabledExactlyWhenTheChoiceDiffers();
     void enablingPicksTheFirstRowWhenTheAppliedVideoHasNone();
-    void textStepDropsTheUnappliedChoice();
+    void textStepKeepsTheUnappliedChoice();
     void usingStoresTheChoiceBeforeStoppingAndStarting();
     void usingWithoutStartWhenDisabledOrEmpty_data();
     void usingWithoutStartWhenDisabledOrEmpty();
@@ -221,7 +221,7 @@ void TestWallpaperPage::enablingPicksTheFirstRowWhenTheAppliedVideoHasNone()
     QCOMPARE(page()->pendingChoice.enabled, 1);
 }
 
-void TestWallpaperPage::textStepDropsTheUnappliedChoice()
+void TestWallpaperPage::textStepKeepsTheUnappliedChoice()
 {
     setSettingValue("WallpaperCurrentVideo", m_program + "/data/ocean.mp4");
     m_page.reset(WallpaperFixture::makePage());
@@ -230,11 +230,17 @@ void TestWallpaperPage::textStepDropsTheUnappliedChoice()
     QTreeWidgetItem *dunes = rowNamed("dunes.webm", WallpaperFixture::wallpaperFolder());
     clickRow(dunes);
     page()->playaudioCheckBox->click();
+    page()->showstlyeComboBox->setCurrentIndex(1);
+    emit page()->showstlyeComboBox->activated(1);
 
     m_page->reLoadText(); // as after a language switch
 
-    QVERIFY(!page()->playaudioCheckBox->isChecked());
-    QVERIFY(page()->pendingChoice == page()->appliedChoice);
+    QVERIFY(page()->playaudioCheckBox->isChecked());
+    QCOMPARE(page()->showstlyeComboBox->currentIndex(), 1);
+    QCOMPARE(page()->pendingChoice.videoPath, dunes->text(1));
+    QCOMPARE(page()->pendingChoice.keepAudio, 1);
+    QCOMPARE(page()->pendingChoice.showStyle, 1);
+    QVERIFY(page()->pendingChoice != page()->appliedChoice);
     QVERIFY(page()->usingButton->buttonEnabled);
     QVERIFY(dunes->isSelected());
 }

@@ -43,7 +43,7 @@ private slots:
 void TestImages::initTestCase()
 {
     initPomarelResources();
-    QVERIFY(imageTable().size() >= 39);
+    QVERIFY(imageTable().size() >= 38);
 }
 
 void TestImages::everyImageExistsAndCoversItsCells_data()
