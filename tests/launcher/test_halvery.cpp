@@ -495,6 +495,8 @@ void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer()
         }
         QCOMPARE(desktop->desktopWindows().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(allPlayersOnThisDisplay().size(), 1, playerTimeout);
+        // What is left of halvery is the one keeper of the one layer.
+        QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
     }
     QCOMPARE(runHalvery({QStringLiteral("stop")}, true, changes).exitCode, 0);
     QVERIFY(desktop->desktopWindows().isEmpty());
