@@ -36,6 +36,16 @@ bool readPlayableChoice(WallpaperSettings &settings)
     return true;
 }
 
+// Given up between starting the keeper or the player and recording it, a run
+// would leave a process that no later run knows of, so the deadline waits.
+bool startKeeperAndPlayer(const DesktopLayerFinder &finder, unsigned long host, const WallpaperSettings &settings)
+{
+    const XDeadline::Hold hold;
+    if (finder.layerWindow() != 0)
+        LayerKeeper::ensure(finder.displayName(), finder.layerWindow());
+    return WallpaperPlayer::startPlayer(WallpaperPlayer::playerArguments(host, settings)) == 0;
+}
+
 // Whenever nothing plays, the layer goes too: no black layer stays on the desktop.
 void startRun(DesktopLayerFinder &finder)
 {
@@ -45,9 +55,7 @@ void startRun(DesktopLayerFinder &finder)
         return;
     }
     const unsigned long host = finder.getWallpaperWindow();
-    if (finder.layerWindow() != 0)
-        LayerKeeper::ensure(finder.displayName(), finder.layerWindow());
-    if (WallpaperPlayer::startPlayer(WallpaperPlayer::playerArguments(host, settings)) != 0) {
+    if (!startKeeperAndPlayer(finder, host, settings)) {
         std::printf("Error: the wallpaper player %s could not be started\n", WallpaperPlayer::program);
         finder.hideWallpaperWindow();
     }

@@ -22,16 +22,36 @@ const char *const WallpaperPlayer::nameOption = "--x11-name=halvery-player";
 
 namespace {
 
-bool waitUntilGone(qint64 pid, int timeoutMs)
+template<typename Condition>
+bool waitUntil(Condition condition, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (ProcessRecord::isRunning(pid)) {
+    while (!condition()) {
         if (timer.hasExpired(timeoutMs))
             return false;
         QThread::msleep(20);
     }
     return true;
+}
+
+bool waitUntilGone(qint64 pid, int timeoutMs)
+{
+    return waitUntil([pid] { return !ProcessRecord::isRunning(pid); }, timeoutMs);
+}
+
+bool readsAsPlayer(qint64 pid)
+{
+    return ProcessRecord::commandLineOf(pid).contains(QLatin1String(WallpaperPlayer::nameOption));
+}
+
+// posix_spawn returns once the player has left our memory, before the kernel
+// has laid out its arguments: till then its command line reads empty. The next
+// run takes the lock the moment this one ends, and must know the player for ours.
+void waitUntilStarted(qint64 pid)
+{
+    const int startTimeoutMs = 5000;
+    waitUntil([pid] { return readsAsPlayer(pid) || !ProcessRecord::isRunning(pid); }, startTimeoutMs);
 }
 
 // The player leads its own session, so its group holds it and whatever it started.
@@ -75,7 +95,7 @@ int WallpaperPlayer::killPlayer()
 {
     const ProcessRecord record{recordFileName()};
     const qint64 pid = record.livePid();
-    if (pid == 0 || !ProcessRecord::commandLineOf(pid).contains(QLatin1String(nameOption))) {
+    if (pid == 0 || !readsAsPlayer(pid)) {
         record.clear();
         return 0;
     }
@@ -101,7 +121,11 @@ int WallpaperPlayer::startPlayer(const QStringList &arguments)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // The player starts with no signal held off, whatever this run holds off.
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = 0;
     const int failure = posix_spawnp(&pid, program, &actions, &attributes, argv.data(), environ);
@@ -114,5 +138,6 @@ int WallpaperPlayer::startPlayer(const QStringList &arguments)
         endGroup(pid);
         return -1;
     }
+    waitUntilStarted(pid);
     return 0;
 }

@@ -16,7 +16,8 @@ public:
     // Stops the recorded player and waits for its end. 0 when nothing of ours
     // runs any more, -1 when it would not end.
     static int killPlayer();
-    // Starts the player in its own session without waiting. 0 when it started.
+    // Starts the player in its own session and records it; returns once the
+    // player reads as ours, without waiting for its end. 0 when it started.
     static int startPlayer(const QStringList &arguments);
 
     static const char *const program;

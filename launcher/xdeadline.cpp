@@ -29,3 +29,16 @@ XDeadline::~XDeadline()
     ::alarm(0);
     std::signal(SIGALRM, SIG_DFL);
 }
+
+XDeadline::Hold::Hold()
+{
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_BLOCK, &alarm, &previous);
+}
+
+XDeadline::Hold::~Hold()
+{
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 // Bounds the time halvery spends talking to the X server: a server that is
 // stopped or hung accepts the connection and then never answers. When the
 // deadline passes, halvery says so and ends at once (exit code 0).
@@ -12,4 +14,18 @@ public:
     XDeadline &operator=(const XDeadline &) = delete;
 
     static const unsigned defaultSeconds = 10;
+
+    // Holds the deadline off while it lives: a deadline that passes meanwhile
+    // ends halvery when the hold ends, never inside the step it covers.
+    class Hold
+    {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        sigset_t previous;
+    };
 };

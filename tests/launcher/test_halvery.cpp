@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <memory>
@@ -22,6 +23,8 @@ namespace {
 const int screenWidth = 640;
 const int screenHeight = 480;
 const int playerTimeout = 30000;
+// Waves of ten runs started at once.
+const int concurrentWaves = 8;
 
 struct Run
 {
@@ -473,12 +476,17 @@ void TestHalvery::foreignDesktopWindowIsTheIconLayer()
 
 void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer()
 {
+    // In memory, as a session's runtime folder is, the records are written at
+    // once and each run hands over to the next sooner. (Without such a folder
+    // the variable goes and the runs use their fallback folder.)
+    const QTemporaryDir memoryRuntime(QStringLiteral("/dev/shm/pomarel-runtime-XXXXXX"));
+    const EnvironmentChanges changes{{QStringLiteral("XDG_RUNTIME_DIR"), memoryRuntime.path()}};
     storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
-    for (int wave = 0; wave < 2; ++wave) {
+    for (int wave = 0; wave < concurrentWaves; ++wave) {
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < 10; ++i) {
             runs.push_back(std::make_unique<QProcess>());
-            runs.back()->setProcessEnvironment(halveryEnvironment(true, {}));
+            runs.back()->setProcessEnvironment(halveryEnvironment(true, changes));
             runs.back()->start(QStringLiteral(HALVERY_PATH), QStringList());
         }
         for (const auto &run : runs) {
@@ -487,8 +495,10 @@ void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer()
         }
         QCOMPARE(desktop->desktopWindows().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(allPlayersOnThisDisplay().size(), 1, playerTimeout);
+        // What is left of halvery is the one keeper of the one layer.
+        QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
     }
-    QCOMPARE(runHalvery({QStringLiteral("stop")}).exitCode, 0);
+    QCOMPARE(runHalvery({QStringLiteral("stop")}, true, changes).exitCode, 0);
     QVERIFY(desktop->desktopWindows().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(allPlayersOnThisDisplay().isEmpty(), playerTimeout);
 }
