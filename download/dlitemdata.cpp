@@ -84,10 +84,10 @@ void DLItemData::setInfo(const DLItemInfo &info)
     m_info->savepath = info.savepath;
     m_info->md5 = info.md5;
     m_info->progress = info.progress;
+    m_info->rowid = info.rowid;
 }
 
-// The record's md5 even before a driver exists, so that removing a restored,
-// unanalysed item deletes its own row.
+// The record's md5 even before a driver exists.
 QString DLItemData::md5() const
 {
     return m_info->md5;
@@ -528,8 +528,8 @@ void DLItemData::deleteItem()
     stopCountdowns();
     if (m_timer_progress)
         m_timer_progress->stop();
-    if (!m_ownUrlReadded)
-        runHistory({"DELETE FROM dldata WHERE url=? and md5=?", {m_info->url, md5()}});
+    if (!m_ownUrlReadded && m_info->rowid > 0)
+        runHistory({"DELETE FROM dldata WHERE rowid=?", {m_info->rowid}});
     killDriver();
 }
 
@@ -654,10 +654,11 @@ void DLItemData::addChosenEntry()
     if (url == m_info->url)
         m_ownUrlReadded = true;
 
+    // The entry's row comes first, so that the item added knows it.
+    record.rowid = host.addUrlToDatabase(url);
+    runHistory(saveSql(record));
     const bool isLast = m_channelNext == total - 1;
     host.readdItem(record, isLast);
     ++m_channelNext;
-    host.addUrlToDatabase(url);
-    runHistory(saveSql(record));
     host.showLoading(true, tr("Analyzing...") + QString::number(m_channelNext) + " / " + QString::number(total));
 }

@@ -39,10 +39,9 @@ void DLItemHost::execSql(const DBManagerThread::Statement &statement)
         m_history->execSql(statement);
 }
 
-void DLItemHost::addUrlToDatabase(const QString &url)
+qint64 DLItemHost::addUrlToDatabase(const QString &url)
 {
-    if (m_history)
-        m_history->addUrl(url);
+    return m_history ? m_history->addUrl(url) : 0;
 }
 
 bool DLItemHost::readdItem(const DLItemInfo &, bool)

@@ -40,7 +40,8 @@ public:
 
     // The history: statements and new links go to the installed history, if any.
     virtual void execSql(const DBManagerThread::Statement &statement);
-    virtual void addUrlToDatabase(const QString &url);
+    // Returns the link's row, 0 without a history.
+    virtual qint64 addUrlToDatabase(const QString &url);
     // Adds an item for a playlist entry to the downloading list; false when
     // there is no list.
     virtual bool readdItem(const DLItemInfo &record, bool isLast);

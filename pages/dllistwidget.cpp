@@ -174,11 +174,12 @@ void DLListWidget::enqueue(DLItemData *item)
         startQueuedAnalysesUnlessClosing();
 }
 
-void DLListWidget::addItem(const QString &url, bool, bool isList)
+DLItemData *DLListWidget::addItem(const QString &url, bool, bool isList)
 {
     DLItemData *item = createItem();
     item->setUrl(url, isList);
     enqueue(item);
+    return item;
 }
 
 void DLListWidget::addItemFromRecord(DLItemInfo *record)
@@ -322,14 +323,14 @@ void DLListWidget::DLItemDownloadFinished_slots(DLItemData *itemdata)
     if (closing)
         return;
     const DLItemInfo *record = itemdata->takeFileInfo();
-    const QString md5 = itemdata->md5();
     m_page->finishedListWidget->addFinishedItem(record->url, record->finishfilename, record->name, record->thumb,
-                                                record->duration, record->extformat, record->size, md5);
-    if (!md5.isEmpty()) {
+                                                record->duration, record->extformat, record->size, itemdata->md5(),
+                                                record->rowid);
+    if (record->rowid > 0) {
         m_page->execSql({"UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,"
-                         "isfinished='1' WHERE md5=?",
+                         "isfinished='1' WHERE rowid=?",
                          {record->finishfilename, record->name, record->thumb, record->duration, record->size,
-                          record->extformat, md5}});
+                          record->extformat, record->rowid}});
     }
     if (currentItem == itemdata)
         unselect(itemdata);

@@ -37,7 +37,7 @@ public:
     bool loading = true;
     int activeCount = 0;
 
-    void addItem(const QString &url, bool flag, bool isList);
+    DLItemData *addItem(const QString &url, bool flag, bool isList);
     void addItemFromRecord(DLItemInfo *record);
     int itemCount() const;
     QList<DLItemData *> items() const;

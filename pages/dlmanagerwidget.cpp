@@ -425,9 +425,9 @@ bool DLManagerWidget::confirmExit()
 
 // ---- history ----
 
-void DLManagerWidget::addUrlToDatabase(const QString &url)
+qint64 DLManagerWidget::addUrlToDatabase(const QString &url)
 {
-    managerThread->addUrl(url);
+    return managerThread->addUrl(url);
 }
 
 void DLManagerWidget::execSql(const DBManagerThread::Statement &statement)
@@ -476,7 +476,7 @@ void DLManagerWidget::managerThread_UpdateItem()
         const DLItemInfo &row = managerThread->row();
         finishedListWidget->addFinishedItem(row.url, managerThread->finishfilename(), row.name, managerThread->thumb(),
                                             managerThread->duration(), managerThread->extformat(),
-                                            managerThread->size(), row.md5);
+                                            managerThread->size(), row.md5, row.rowid);
     } else {
         DLItemInfo record = managerThread->row();
         dlListWidget->addItemFromRecord(&record);

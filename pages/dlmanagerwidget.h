@@ -84,7 +84,7 @@ public:
     void applySpeedLimit();
 
     // The only ways to the history table.
-    void addUrlToDatabase(const QString &url);
+    qint64 addUrlToDatabase(const QString &url);
     void execSql(const DBManagerThread::Statement &statement);
 
     // Link intake.

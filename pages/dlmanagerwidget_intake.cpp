@@ -1,4 +1,5 @@
 // Link intake of the download page: from the clipboard to the downloading list.
+#include "download/dlitemdata.h"
 #include "pages/checkqurlitem.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
@@ -146,8 +147,8 @@ bool DLManagerWidget::addURL(const QString &url, bool flag)
         showStatusNotice(tr("The link is analyzing or downloading now, Please wait the process finished."));
         return false;
     }
-    dlListWidget->addItem(u, flag, isList);
-    addUrlToDatabase(u);
+    DLItemData *item = dlListWidget->addItem(u, flag, isList);
+    item->m_info->rowid = addUrlToDatabase(u);
     updateStatusInfo();
     downloadingButton_slots();
     return true;

@@ -48,7 +48,7 @@ QList<FinishedItemInfo *> FinishedListWidget::entries() const
 
 void FinishedListWidget::addFinishedItem(const QString &url, const QString &filePath, const QString &title,
                                          const QString &thumbPath, const QString &duration, const QString &format,
-                                         const QString &size, const QString &md5)
+                                         const QString &size, const QString &md5, qint64 rowid)
 {
     if (!rowsCreated)
         createRows();
@@ -62,6 +62,7 @@ void FinishedListWidget::addFinishedItem(const QString &url, const QString &file
     entry->format = format;
     entry->size = size.isEmpty() ? formatSize(file.exists() ? file.size() : 0) : size;
     entry->md5 = md5;
+    entry->rowid = rowid;
     entry->fileExists = !filePath.isEmpty() && file.exists();
     tableList->appendData(entry);
     ++finishedCount;
@@ -114,12 +115,12 @@ void FinishedListWidget::ItemDeleted_slots(FinishedItemWidget *item)
         removeEntry(entry);
 }
 
-// An entry without an md5 has no history row of its own; deleting by an empty
-// md5 would take the rows of links not yet analysed.
+// By its own row only: another download of the same link in the same
+// quality has the same md5.
 void FinishedListWidget::deleteHistoryRow(const FinishedItemInfo &entry)
 {
-    if (!entry.md5.isEmpty())
-        DLItemHost::instance().execSql({QStringLiteral("DELETE FROM dldata WHERE md5=?"), {entry.md5}});
+    if (entry.rowid > 0)
+        DLItemHost::instance().execSql({QStringLiteral("DELETE FROM dldata WHERE rowid=?"), {entry.rowid}});
 }
 
 void FinishedListWidget::removeEntry(FinishedItemInfo *entry)

@@ -20,7 +20,7 @@ public:
 
     void addFinishedItem(const QString &url, const QString &filePath, const QString &title,
                          const QString &thumbPath, const QString &duration, const QString &format,
-                         const QString &size, const QString &md5);
+                         const QString &size, const QString &md5, qint64 rowid);
     // Takes one entry out of the list and the history and frees it.
     void removeEntry(FinishedItemInfo *entry);
     void layoutChildren();

@@ -153,8 +153,9 @@ private slots:
     {
         const QString url = m_fx.server.url("/watch.html?v=1");
         m_fx.history->execSql("INSERT INTO dldata (url,md5,isfinished) values(?,'m-restored','0')", {url});
-        m_fx.history->addUrl(url);
         DLItemInfo restored;
+        restored.rowid = HistoryInspector().value("select max(rowid) from dldata").toLongLong();
+        m_fx.history->addUrl(url);
         restored.url = url;
         restored.md5 = "m-restored";
         DLItemData item;

@@ -83,9 +83,10 @@ private:
             m_history->execSql("INSERT INTO dldata (url,md5,isfinished,finishfilename,progress) "
                                "values(?,?,'1',?,'10000')",
                                {seed.url, seed.md5, seed.file});
+            const qint64 rowid = HistoryInspector().value("SELECT max(rowid) FROM dldata").toLongLong();
             m_list->addFinishedItem(seed.url, seed.file, QStringLiteral("Title of ") + seed.md5,
                                     m_folder + "/thumb.jpg", QStringLiteral("03:25"), QStringLiteral("mp4"),
-                                    QString(), seed.md5);
+                                    QString(), seed.md5, rowid);
         }
     }
 

@@ -31,6 +31,8 @@ private:
             finished->tableList->getItemWidget(finished->tableList->dataList.value(0)));
     }
 
+    static qint64 lastRowid() { return HistoryInspector().value("SELECT max(rowid) FROM dldata").toLongLong(); }
+
     // A finished download whose file has gone since, in the history and the tab.
     void seedMissingDownload(const QString &url)
     {
@@ -39,7 +41,8 @@ private:
                                  {url, m_fixture.saveFolder() + "/gone.mp4"}});
         m_fixture.page->finishedListWidget->addFinishedItem(url, m_fixture.saveFolder() + "/gone.mp4",
                                                             QStringLiteral("Gone clip"), QString(), "01:00",
-                                                            "mp4", QString(), QStringLiteral("md5gone"));
+                                                            "mp4", QString(), QStringLiteral("md5gone"),
+                                                            lastRowid());
     }
 
 private slots:
