@@ -134,7 +134,7 @@ public:
     static qint64 sizeStringToBytes(const QString &text);
 
     // ===== ffmpeg jobs =====
-    // Called by the driver; the ffmpeg side owns these and may add more here.
+    // The driver's ffmpeg steps after a download: merge, join, conversion.
     void convertVideoAndAudio(DLJsonData *djson);
     void concatParts(DLJsonData *djson);
     bool checkVideoHadAudioString(DLJsonData *djson);

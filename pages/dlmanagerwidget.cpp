@@ -1,6 +1,8 @@
 #include "pages/dlmanagerwidget.h"
 
+#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
 #include "pages/dllistwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "pages/pagehost.h"
@@ -26,8 +28,6 @@ namespace {
 
 const int noticeMs = 8000;
 
-const char *const qualityByIndex[] = {"8192x4096", "3840x2160", "1920x1440", "1920x1080", "1080x720", "640x480", ""};
-
 int scaled(int value)
 {
     return static_cast<int>(value * uiScaleFactor);
@@ -36,11 +36,6 @@ int scaled(int value)
 int clampedSetting(const char *key, const char *defaultValue, int low, int high)
 {
     return std::clamp(getSettingValue(QLatin1String(key), QLatin1String(defaultValue)).toInt(), low, high);
-}
-
-bool flagSetting(const char *key, const char *defaultValue)
-{
-    return getSettingValue(QLatin1String(key), QLatin1String(defaultValue)) == QLatin1String("TRUE");
 }
 
 QString colour(const char *key)
@@ -53,6 +48,8 @@ QString colour(const char *key)
 DLManagerWidget::DLManagerWidget(QWidget *parent)
     : QWidget(parent),
       saveFolder(downloadOptions().saveFolder),
+      countAtSameTime(downloadOptions().countAtSameTime),
+      autoCheckUpdate(downloadOptions().autoCheckUpdate),
       autoDLEnabled(downloadOptions().AutoDL_Enabled),
       autoReDownload(downloadOptions().AutoReDownload),
       convertVideo2mp4(downloadOptions().DL_ConvertVideo2mp4),
@@ -68,6 +65,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
       dlListWidget(new DLListWidget(this)),
       finishedListWidget(new FinishedListWidget(this)),
       managerThread(new DBManagerThread),
+      history(new DownloadHistory(managerThread)),
       m_itemHost(new PageItemHost(this)),
       m_noticeTimer(new QTimer(this))
 {
@@ -76,12 +74,18 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
+    connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
+            &FinishedListWidget::addFinishedDownload);
+    connect(dlListWidget->queue, &DownloadQueue::countsChanged, this, &DLManagerWidget::updateStatusInfo);
+    connect(dlListWidget, &DLListWidget::progressShown, this, &DLManagerWidget::updateStatusInfo);
     connect(finishedListWidget, SIGNAL(redownloadRequested(FinishedItemInfo *)), this,
             SLOT(finishedListWidget_redownload(FinishedItemInfo *)));
     createTopBar();
     createBottomBar();
 
     saveFolder = getFolderSetting(QStringLiteral("SaveDownloadPath"));
+    countAtSameTime = DownloadOptions().countAtSameTime;
+    autoCheckUpdate = false;
     autoDLEnabled = false;
     autoReDownload = true;
     convertVideo2mp4 = false;
@@ -102,7 +106,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     m_noticeTimer->setSingleShot(true);
     connect(m_noticeTimer, &QTimer::timeout, this, &DLManagerWidget::endStatusNotice);
 
-    m_itemHost->setHistory(managerThread);
+    m_itemHost->setHistory(history);
     DLItemHost::install(m_itemHost.get());
     loadDownloadSettings();
     downloadingButton_slots();
@@ -114,6 +118,7 @@ DLManagerWidget::~DLManagerWidget()
     delete pasteTimer;
     // The list's items still reach the history while they are freed.
     delete dlListWidget;
+    delete history;
     delete managerThread;
 }
 
@@ -266,19 +271,7 @@ void DLManagerWidget::retranslateAndReload()
 
 void DLManagerWidget::loadDownloadSettings()
 {
-    convertVideo2mp4 = flagSetting("DL_ConvertVideo2mp4", "FALSE");
-    convertAudio2mp3 = flagSetting("DL_ConvertAudio2mp3", "FALSE");
-    optimizingAudio = flagSetting("OptimizingAudio", "FALSE");
-    support360VR = flagSetting("Support360VR", "FALSE");
-    if (flagSetting("ChannelIndex", "FALSE"))
-        channelIndex = true;
-    if (flagSetting("PrivateModel", "FALSE"))
-        privateModel = true;
-    autoDLEnabled = flagSetting("AutoDL_Enabled", "FALSE");
-    autoDLSubtitle = flagSetting("AutoDL_DLSubtitle", "FALSE");
-    autoDLQuality = QLatin1String(qualityByIndex[clampedSetting("AutoDL_DLQuatily", "6", 0, 6)]);
-    autoDLSubtitleLang = getSettingValue(QStringLiteral("AutoDL_DLSubtitleLang"));
-    autoReDownload = flagSetting("AutoReDownload", "TRUE");
+    loadDownloadOptions();
 }
 
 void DLManagerWidget::applySpeedLimit()
@@ -427,12 +420,7 @@ bool DLManagerWidget::confirmExit()
 
 qint64 DLManagerWidget::addUrlToDatabase(const QString &url)
 {
-    return managerThread->addUrl(url);
-}
-
-void DLManagerWidget::execSql(const DBManagerThread::Statement &statement)
-{
-    managerThread->execSql(statement);
+    return history->addUrl(url);
 }
 
 void DLManagerWidget::startLoadingDatabase()

@@ -1,6 +1,8 @@
 #include "pages/finishedlistwidget.h"
 
 #include "download/dlitemhost.h"
+#include "download/dliteminfo.h"
+#include "download/downloadhistory.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/rowlook.h"
 #include "services/formatting.h"
@@ -69,6 +71,12 @@ void FinishedListWidget::addFinishedItem(const QString &url, const QString &file
     emptyView->hide();
 }
 
+void FinishedListWidget::addFinishedDownload(const DLItemInfo &record)
+{
+    addFinishedItem(record.url, record.finishfilename, record.name, record.thumb, record.duration, record.extformat,
+                    record.size, record.md5, record.rowid);
+}
+
 void FinishedListWidget::createRows()
 {
     rowsCreated = true;
@@ -115,12 +123,9 @@ void FinishedListWidget::ItemDeleted_slots(FinishedItemWidget *item)
         removeEntry(entry);
 }
 
-// By its own row only: another download of the same link in the same
-// quality has the same md5.
 void FinishedListWidget::deleteHistoryRow(const FinishedItemInfo &entry)
 {
-    if (entry.rowid > 0)
-        DLItemHost::instance().execSql({QStringLiteral("DELETE FROM dldata WHERE rowid=?"), {entry.rowid}});
+    DLItemHost::instance().history().remove(entry.rowid);
 }
 
 void FinishedListWidget::removeEntry(FinishedItemInfo *entry)

@@ -14,6 +14,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/mylabel.h"
+#include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>

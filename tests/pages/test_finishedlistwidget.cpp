@@ -1,5 +1,6 @@
 #include "download/dbmanagerthread.h"
 #include "download/dlitemhost.h"
+#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
@@ -65,6 +66,7 @@ private:
     PrivateBus m_bus;
     FakeFileManager m_fileManager;
     DBManagerThread *m_history = nullptr;
+    DownloadHistory m_operations;
     DLItemHost m_host;
     QString m_folder;
     std::unique_ptr<FinishedListWidget> m_list;
@@ -118,7 +120,8 @@ private slots:
         m_folder = TestSandbox::makeFolder(QStringLiteral("round%1").arg(++round));
         setSettingValue("DownloadTempFolder", m_folder);
         m_history = new DBManagerThread;
-        m_host.setHistory(m_history);
+        m_operations.setDatabase(m_history);
+        m_host.setHistory(&m_operations);
         DLItemHost::install(&m_host);
         // A link still waiting for its analysis: no md5 yet.
         m_history->execSql("INSERT INTO dldata (url,md5,isfinished,progress) values('http://127.0.0.1/new','','0','0')");
