@@ -79,10 +79,13 @@ private slots:
     {
         QString error;
         QVERIFY2(m_fx.startSite(&error), qPrintable(error));
+        // The first two pages' clip has a route of its own, so that their
+        // downloads can be slowed without the third.
+        m_fx.server.serveFile(heldClip, m_fx.site.clipPath(), "video/mp4");
         for (int i = 1; i <= 3; ++i) {
             MediaPages::PageInfo info;
             info.title = QStringLiteral("Video %1").arg(i);
-            info.videoUrl = m_fx.site.clipUrl();
+            info.videoUrl = i < 3 ? m_fx.server.url(heldClip) : m_fx.site.clipUrl();
             info.imageUrl = m_fx.site.thumbUrl();
             const QString path = QStringLiteral("/video%1.html").arg(i);
             m_fx.server.serveData(path, MediaPages::videoPage(info), "text/html; charset=utf-8");
@@ -96,6 +99,7 @@ private slots:
         downloadOptions().AutoDL_Enabled = true;
         downloadOptions().countAtSameTime = 2;
         m_fx.server.throttle("/clip.mp4", 0);
+        m_fx.server.throttle(heldClip, 0);
         for (int i = 1; i <= 3; ++i)
             m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 0);
         m_queue = std::make_unique<DownloadQueue>();
@@ -123,6 +127,7 @@ private:
             m_queue->addItem(m_links.at(i), false)->m_info->rowid = m_fx.history->addUrl(m_links.at(i));
     }
 
+    const QString heldClip = QStringLiteral("/clip.mp4?held");
     ItemFixture m_fx;
     std::unique_ptr<DownloadQueue> m_queue;
     QStringList m_links;
@@ -166,8 +171,9 @@ void TestDownloadQueue::neverMoreThanTheCountAtOnce()
 {
     for (int i = 1; i <= 3; ++i)
         m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 1500);
-    // Downloads last long enough for the third analysis to end behind them.
-    m_fx.server.throttle("/clip.mp4", 3 * 1024);
+    // The first two downloads (the clip is about 90 KB) last long enough for
+    // the third analysis to end behind them on a busy machine too.
+    m_fx.server.throttle(heldClip, 1024);
     // Every state change of an item reaches the queue, so the states are
     // checked at each one.
     Counts mostInState;
@@ -221,7 +227,7 @@ void TestDownloadQueue::neverMoreThanTheCountAtOnce()
 
 void TestDownloadQueue::removingADownloadTakesItsSpeedOut()
 {
-    m_fx.server.throttle("/clip.mp4", 16 * 1024);
+    m_fx.server.throttle(heldClip, 16 * 1024);
     addLinks(1);
     DLItemData *item = m_queue->items().at(0);
     QVERIFY(Poll::until(ItemFixture::toolTimeoutMs,

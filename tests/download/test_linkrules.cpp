@@ -22,7 +22,7 @@ private slots:
                                          << "https://www.youtube.com/watch?v=abc123"
                                          << "https://www.youtube.com/playlist?list=PL9";
         QTest::newRow("playlist link") << "https://www.youtube.com/playlist?list=PL9" << true << false
-                                       << "https://www.youtube.com/watch"
+                                       << "https://www.youtube.com/playlist"
                                        << "https://www.youtube.com/playlist?list=PL9";
         QTest::newRow("watch naming only a list") << "https://www.youtube.com/watch?list=PL9" << true << false
                                                   << "https://www.youtube.com/watch"
