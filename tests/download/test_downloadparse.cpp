@@ -108,7 +108,7 @@ void Test_downloadparse::storesProgressInItsBand()
     QFETCH(QString, chunk);
     QFETCH(double, expected);
     DrovitzObj driver;
-    driver.m_runType = runType;
+    driver.m_runType = DrovitzObj::DriverRun(runType);
     QFETCH(int, partIndex);
     QFETCH(int, partCount);
     driver.m_partIndex = partIndex;
@@ -157,7 +157,7 @@ void Test_downloadparse::readsSizeSpeedAndRemainingTime()
     QFETCH(qint64, summedSize);
     QFETCH(QString, chunk);
     DrovitzObj driver;
-    driver.m_runType = runType;
+    driver.m_runType = DrovitzObj::DriverRun(runType);
     RunningRecord running;
     running.record.m_selected->filesize = 5;
     running.record.m_selected->totalFilesize = summedSize;
@@ -194,7 +194,7 @@ void Test_downloadparse::readsCapturedYtDlpDownloads()
     const QString output = readParserFixture("ytdlp/" + file);
     QVERIFY(!output.isEmpty());
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     RunningRecord running;
     driver.parseDownloadLine(&running.record, output);
     QVERIFY2(qAbs(running.record.m_progress - progress) < kTolerance, qPrintable(QString::number(running.record.m_progress)));
@@ -211,7 +211,7 @@ void Test_downloadparse::readsCapturedMultiPartDownload()
     const QString marker = QStringLiteral("[download] Downloading item");
     QVERIFY(output.count(marker) == 2);
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     driver.m_partIndex = 0;
     driver.m_partCount = 1;
     RunningRecord running;
@@ -251,7 +251,7 @@ void Test_downloadparse::appliesErrorRulesInOrder()
     QFETCH(QString, chunk);
     QFETCH(bool, killed);
     DrovitzObj driver;
-    driver.m_runType = 3; // m_runJson stays null: the finish handler reports a failed download
+    driver.m_runType = DrovitzObj::Run_Video; // m_runJson stays null: the finish handler reports a failed download
     auto *tool = qobject_cast<ToolProcess *>(driver.downLoadThread);
     QVERIFY(tool);
     tool->startTool("sleep", {"30"});
@@ -288,7 +288,7 @@ void Test_downloadparse::countsParts_data()
 void Test_downloadparse::countsParts()
 {
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     QFETCH(int, partIndexBefore);
     QFETCH(QString, chunk);
     driver.m_partIndex = partIndexBefore;
@@ -317,7 +317,7 @@ void Test_downloadparse::readsAria2Lines()
     QFETCH(QString, line);
     QFETCH(double, progress);
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     RunningRecord running;
     driver.parseAria2Progress(&running.record, line);
     QVERIFY(qAbs(running.record.m_progress - progress) < kTolerance);
@@ -364,13 +364,13 @@ void Test_downloadparse::routesToolOutputByRunType()
     QVERIFY(tool);
     const QStringList script{"-c", "printf 'listing'; printf 'ERROR: noise' >&2"};
 
-    driver.m_runType = 6;
+    driver.m_runType = DrovitzObj::Run_List;
     tool->startTool("sh", script);
     QVERIFY(tool->waitForFinished(10000));
     driver.downLoadThread_StandardOutput();
     QCOMPARE(driver.m_output, QString("listing"));
 
-    driver.m_runType = 4;
+    driver.m_runType = DrovitzObj::Run_SubtitleList;
     tool->startTool("sh", script);
     QVERIFY(tool->waitForFinished(10000));
     driver.downLoadThread_StandardOutput();
@@ -378,7 +378,7 @@ void Test_downloadparse::routesToolOutputByRunType()
 
     // A download run reads both channels and ends the watchdog.
     RunningRecord running;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     driver.m_runJson = &running.record;
     driver.dlThread_Timer->start(600000);
     tool->startTool("sh", {"-c", "printf '[download]  50.0%% of 1.00MiB at 2.00MiB/s ETA 00:01'; "
@@ -391,7 +391,7 @@ void Test_downloadparse::routesToolOutputByRunType()
     QVERIFY(!driver.dlThread_Timer->isActive());
 
     // An info run of a bilibili link keeps its output for the part list.
-    driver.m_runType = 1;
+    driver.m_runType = DrovitzObj::Run_Info;
     driver.m_url = "https://www.bilibili.com/video/BV1xx";
     driver.m_output.clear();
     tool->startTool("sh", {"-c", "printf 'listing'; printf 'Refetching age-gated info webpage' >&2"});
@@ -411,7 +411,7 @@ void Test_downloadparse::routesToolOutputByRunType()
 void Test_downloadparse::readsYougetProgress()
 {
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     RunningRecord running;
     const QStringList lines = readParserFixture("youget/progress.txt").split('\n');
     driver.parseYougetProgress(&running.record, lines.mid(0, lines.size() - 2).join('\n'));
