@@ -139,25 +139,33 @@ void DBManagerThread::execSql(const QString &statement, const QVariantList &valu
     closeDatabase(connection);
 }
 
-void DBManagerThread::addUrl(const QString &url)
+qint64 DBManagerThread::addUrl(const QString &url)
 {
     QWriteLocker locker(&m_lock);
     const QString connection = connectionName();
+    qint64 rowid = 0;
     {
         QSqlDatabase db = openDatabase(connection);
         QSqlQuery query(db);
-        query.prepare("select count(*) from dldata where url=? and md5=''");
+        query.prepare("select rowid from dldata where url=? and md5=''");
         query.addBindValue(url);
-        const bool looked = db.isOpen() && query.exec() && query.next();
+        const bool looked = db.isOpen() && query.exec();
         if (db.isOpen() && !looked)
             qDebug() << "history statement failed:" << query.lastError().text();
-        if (looked && query.value(0).toInt() == 0) {
-            runStatement(db,
-                         "INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')",
-                         {url});
+        if (looked && query.next()) {
+            rowid = query.value(0).toLongLong();
+        } else if (looked) {
+            QSqlQuery insert(db);
+            insert.prepare("INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')");
+            insert.addBindValue(url);
+            if (insert.exec())
+                rowid = insert.lastInsertId().toLongLong();
+            else
+                qDebug() << "history statement failed:" << insert.lastError().text();
         }
     }
     closeDatabase(connection);
+    return rowid;
 }
 
 void DBManagerThread::answerRestore(bool keepUnfinished)
@@ -284,7 +292,7 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
     query.setForwardOnly(true);
     {
         QWriteLocker locker(&m_lock);
-        if (!query.exec("select * from dldata"))
+        if (!query.exec("select rowid,* from dldata"))
             return;
     }
     const QSqlRecord columns = query.record();
@@ -295,7 +303,7 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
     const int savepath = column("savepath"), progress = column("progress"), md5 = column("md5");
     const int isfinished = column("isfinished"), finishfilename = column("finishfilename");
     const int thumb = column("thumb"), duration = column("duration"), size = column("size");
-    const int extformat = column("extformat");
+    const int extformat = column("extformat"), rowid = column("rowid");
 
     forever {
         {
@@ -317,6 +325,7 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
         m_row.savepath = query.value(savepath).toString();
         m_row.progress = query.value(progress).toInt();
         m_row.md5 = query.value(md5).toString();
+        m_row.rowid = query.value(rowid).toLongLong();
         m_finishfilename = query.value(finishfilename).toString();
         m_thumb = query.value(thumb).toString();
         m_duration = query.value(duration).toString();

@@ -35,8 +35,9 @@ public:
     // A failing statement is logged and otherwise ignored.
     void execSql(const QString &statement, const QVariantList &values = QVariantList());
     void execSql(const Statement &statement) { execSql(statement.sql, statement.values); }
-    // Inserts the history row of a new link unless an unanalysed one exists.
-    void addUrl(const QString &url);
+    // Inserts the history row of a new link unless an unanalysed one exists;
+    // returns the rowid of that row, 0 when the history cannot be written.
+    qint64 addUrl(const QString &url);
 
     static QString getDBPath();
 

@@ -3,6 +3,7 @@
 #include "download/dlformatitem.h"
 #include "download/dlitemhost.h"
 #include "download/dljsondata.h"
+#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
 #include "platform/clock.h"
@@ -22,13 +23,6 @@ const int progressIntervalMs = 500;
 const int expansionIntervalMs = 10;
 const int entriesAlwaysAutomatic = 1000;
 const char fallbackQuality[] = "1920x1080p";
-
-const char whereUnanalysed[] = " WHERE url=? and isfinished != '1' and md5=''";
-
-QString flagText(bool flag)
-{
-    return flag ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 bool isSet(const QString &value)
 {
@@ -84,10 +78,10 @@ void DLItemData::setInfo(const DLItemInfo &info)
     m_info->savepath = info.savepath;
     m_info->md5 = info.md5;
     m_info->progress = info.progress;
+    m_info->rowid = info.rowid;
 }
 
-// The record's md5 even before a driver exists, so that removing a restored,
-// unanalysed item deletes its own row.
+// The record's md5 even before a driver exists.
 QString DLItemData::md5() const
 {
     return m_info->md5;
@@ -140,11 +134,6 @@ void DLItemData::stopCountdowns()
         m_timer_autoredl->stop();
     if (m_timer_autoreparsed)
         m_timer_autoreparsed->stop();
-}
-
-void DLItemData::runHistory(const DBManagerThread::Statement &statement) const
-{
-    DLItemHost::instance().execSql(statement);
 }
 
 void DLItemData::emitQueueChanged()
@@ -218,10 +207,7 @@ bool DLItemData::askQuality()
     m_info->subtitlelang = choice.subtitleLang.trimmed();
     if (m_info->md5.isEmpty()) {
         m_info->md5 = getStringMd5(m_info->url + m_info->formatid);
-        runHistory({QStringLiteral("UPDATE dldata set md5=?,formatid=?,issubtitle=?,isenabled=?,subtitlelang=? ")
-                        + whereUnanalysed,
-                    {m_info->md5, m_info->formatid, flagText(m_info->issubtitle), flagText(m_info->isenabled),
-                     m_info->subtitlelang, m_info->url}});
+        DLItemHost::instance().history().saveChoice(*m_info);
     }
     return true;
 }
@@ -302,8 +288,7 @@ void DLItemData::startDownload()
 
     if (m_info->md5.isEmpty()) {
         m_info->md5 = getStringMd5(m_info->url + m_dlObj->m_formatId);
-        runHistory({QStringLiteral("UPDATE dldata set md5=?,formatid=? ") + whereUnanalysed,
-                    {m_info->md5, m_dlObj->m_formatId, m_info->url}});
+        DLItemHost::instance().history().saveFormat(m_info->url, m_info->md5, m_dlObj->m_formatId);
     }
     m_info->extformat = format ? format->ext : QString();
     m_fileSize = format ? format->filesize : 0;
@@ -529,27 +514,16 @@ void DLItemData::deleteItem()
     if (m_timer_progress)
         m_timer_progress->stop();
     if (!m_ownUrlReadded)
-        runHistory({"DELETE FROM dldata WHERE url=? and md5=?", {m_info->url, md5()}});
+        DLItemHost::instance().history().remove(m_info->rowid);
     killDriver();
 }
 
 // ---- history ----
 
-DBManagerThread::Statement DLItemData::refreshSaveSql()
+void DLItemData::saveProgress()
 {
     m_info->progress = currentProgress();
-    return saveSql(*m_info);
-}
-
-DBManagerThread::Statement DLItemData::saveSql(const DLItemInfo &info)
-{
-    if (info.url.isEmpty() && info.md5.isEmpty())
-        return {};
-    return {"UPDATE dldata set frame=?,formatid=?,name=?,dlfolder=?,issubtitle=?,subtitlelang=?,progress=?,"
-            "savepath=?,convertformat=?,isenabled=?,isfinished='0' where md5=? and url=?",
-            {info.frame, info.formatid, info.name, info.dlfolder, flagText(info.issubtitle), info.subtitlelang,
-             QString::number(info.progress), info.savepath, info.convertformat, flagText(info.isenabled), info.md5,
-             info.url}};
+    DLItemHost::instance().history().saveProgress(*m_info);
 }
 
 // ---- playlists and channels ----
@@ -654,10 +628,12 @@ void DLItemData::addChosenEntry()
     if (url == m_info->url)
         m_ownUrlReadded = true;
 
+    // The entry's row comes first, so that the item added knows it.
+    DownloadHistory &history = host.history();
+    record.rowid = history.addUrl(url);
+    history.saveProgress(record);
     const bool isLast = m_channelNext == total - 1;
     host.readdItem(record, isLast);
     ++m_channelNext;
-    host.addUrlToDatabase(url);
-    runHistory(saveSql(record));
     host.showLoading(true, tr("Analyzing...") + QString::number(m_channelNext) + " / " + QString::number(total));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "download/dbmanagerthread.h"
 #include "download/dliteminfo.h"
 
 #include <QObject>
@@ -29,8 +28,9 @@ enum DLItemState {
 };
 
 // One entry of the downloading list: a link, or a playlist being expanded into
-// entries. Drives its DrovitzObj, keeps its history row current and tells the
-// list about every change through its signals. GUI thread only.
+// entries. Drives its DrovitzObj, keeps its history row current through the
+// host's DownloadHistory and tells the
+// queue (DownloadQueue) about every change through its signals. GUI thread only.
 class DLItemData : public QObject
 {
     Q_OBJECT
@@ -75,8 +75,8 @@ public:
     void stopItem();
     void deleteItem();
     DLItemInfo *takeFileInfo();
-    DBManagerThread::Statement refreshSaveSql();
-    static DBManagerThread::Statement saveSql(const DLItemInfo &info);
+    // Writes the current progress and choices into the item's history row.
+    void saveProgress();
     int currentSpeed() const;
     int currentProgress();
     // Why the item failed when its tool could not say it; empty otherwise.
@@ -119,7 +119,6 @@ private:
     void finishExpansion();
     void addChosenEntry();
     void emitQueueChanged();
-    void runHistory(const DBManagerThread::Statement &statement) const;
 };
 
 Q_DECLARE_METATYPE(DLItemData *)

@@ -1,6 +1,7 @@
 #include "download/dlitemhost.h"
 
 #include "download/dljsondata.h"
+#include "download/downloadhistory.h"
 
 #include <QDebug>
 
@@ -33,16 +34,10 @@ DLItemHost::EntryChoice DLItemHost::chooseEntries(const QString &, const QString
     return choice;
 }
 
-void DLItemHost::execSql(const DBManagerThread::Statement &statement)
+DownloadHistory &DLItemHost::history() const
 {
-    if (m_history)
-        m_history->execSql(statement);
-}
-
-void DLItemHost::addUrlToDatabase(const QString &url)
-{
-    if (m_history)
-        m_history->addUrl(url);
+    static DownloadHistory none;
+    return m_history ? *m_history : none;
 }
 
 bool DLItemHost::readdItem(const DLItemInfo &, bool)

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "download/dbmanagerthread.h"
 
 #include <QString>
 #include <QStringList>
 
 class DLJsonData;
+class DownloadHistory;
 struct DLItemInfo;
 
 // What a download item needs of the download page: the quality and playlist
 // choices, the history and the downloading list. The page installs a subclass
-// that opens its dialogs and adds items, and gives it its DBManagerThread with
+// that opens its dialogs and adds items, and gives it its history with
 // setHistory(). Without one, the defaults below let an item run on its own:
-// the tool's default format, every playlist entry, no list.
+// the tool's default format, every playlist entry, no list, no history.
 class DLItemHost
 {
 public:
@@ -38,16 +38,14 @@ public:
                                         const QStringList &autoCaptionLangs);
     virtual EntryChoice chooseEntries(const QString &listTitle, const QStringList &titles, const QStringList &urls);
 
-    // The history: statements and new links go to the installed history, if any.
-    virtual void execSql(const DBManagerThread::Statement &statement);
-    virtual void addUrlToDatabase(const QString &url);
     // Adds an item for a playlist entry to the downloading list; false when
     // there is no list.
     virtual bool readdItem(const DLItemInfo &record, bool isLast);
     virtual void showLoading(bool show, const QString &text);
 
-    void setHistory(DBManagerThread *history) { m_history = history; }
-    DBManagerThread *history() const { return m_history; }
+    // The history given (not owned), or one without a database.
+    DownloadHistory &history() const;
+    void setHistory(DownloadHistory *history) { m_history = history; }
 
     // The installed host, or the built-in default.
     static DLItemHost &instance();
@@ -55,5 +53,5 @@ public:
     static void install(DLItemHost *host);
 
 private:
-    DBManagerThread *m_history = nullptr;
+    DownloadHistory *m_history = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <QString>
 
 // One row of the download history plus the texts of a finished download.
-// The first twelve fields are the persisted columns an item copies with setInfo.
+// The first thirteen fields are the persisted columns an item copies with setInfo.
 struct DLItemInfo
 {
     bool isenabled = false;
@@ -18,6 +18,9 @@ struct DLItemInfo
     QString savepath;
     QString md5;
     int progress = 0;
+    // SQLite's own number of the row in data.db; 0 while the item has none.
+    // Two downloads of one link in one quality share their md5, never this.
+    qint64 rowid = 0;
 
     QString finishfilename;
     QString thumb;

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The download page's live download settings. The page fills them from the
-// settings store and keeps them current; the download core only reads them,
-// so it needs no widget.
+// The live download settings, filled from the settings store by
+// loadDownloadOptions() and changed by the settings pages; the download core
+// only reads them, so it needs no widget. The download page shows them under
+// its own names.
 struct DownloadOptions
 {
     QString saveFolder;             // SaveDownloadPath
@@ -20,6 +21,13 @@ struct DownloadOptions
     bool channelIndex = false;
     bool useYouget = false;
     bool PrivateModel = false;      // rows show no thumbnails
+    int countAtSameTime = 5;        // CountAtSameTime: analyses and downloads at once, each
+    bool autoCheckUpdate = false;   // AutoCheckUpdate, shown by the settings page
 };
 
 DownloadOptions &downloadOptions();
+
+// Reads the automatic download, conversion and retry settings from the store
+// into downloadOptions(); private mode and list numbering are only ever
+// switched on here.
+void loadDownloadOptions();

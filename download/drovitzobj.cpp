@@ -60,7 +60,7 @@ DrovitzObj::DrovitzObj(QObject *parent)
       m_subListState(false),
       m_infoJson(nullptr),
       m_itemFolder(getDownloadTempFolder()),
-      m_runType(0),
+      m_runType(Run_None),
       m_stepOk(false),
       m_completeSeen(false),
       m_subListParsed(false),
@@ -111,7 +111,7 @@ void DrovitzObj::getInfo(const QString &url, bool isList)
         downloadChannelList();
         return;
     }
-    m_runType = 1;
+    m_runType = Run_Info;
     scheduleStep(drawRetryDelay(), &DrovitzObj::redownload_slots);
 }
 
@@ -222,7 +222,7 @@ QString DrovitzObj::tempFilePath(DLJsonData *djson, const QString &suffix) const
 void DrovitzObj::downLoadThread_Finished(int index)
 {
     Q_UNUSED(index)
-    qDebug("DL Thread type=%d finished...", m_runType);
+    qDebug("DL Thread type=%d finished...", int(m_runType));
     if (m_killed)
         return;
     m_processFinished = true;
@@ -230,21 +230,21 @@ void DrovitzObj::downLoadThread_Finished(int index)
         dlThread_Timer->stop();
     drainToolOutput();
     if (isUseYouget()) {
-        if (m_runType == 1)
+        if (m_runType == Run_Info)
             yougetInfoFinished();
-        else if (m_runType == 3)
+        else if (m_runType == Run_Video)
             downLoadThread_Finished_Type3();
-        else if (m_runType == 6)
+        else if (m_runType == Run_List)
             yougetChannelFinished();
         return;
     }
     switch (m_runType) {
-    case 1: downLoadThread_Finished_Type1(); break;
-    case 2: downLoadThread_Finished_Type2(); break;
-    case 3: downLoadThread_Finished_Type3(); break;
-    case 4: downLoadThread_Finished_Type4(); break;
-    case 5: downLoadThread_Finished_Type5(); break;
-    case 6: downLoadThread_Finished_Type6(); break;
+    case Run_Info: downLoadThread_Finished_Type1(); break;
+    case Run_Thumbnail: downLoadThread_Finished_Type2(); break;
+    case Run_Video: downLoadThread_Finished_Type3(); break;
+    case Run_SubtitleList: downLoadThread_Finished_Type4(); break;
+    case Run_Audio: downLoadThread_Finished_Type5(); break;
+    case Run_List: downLoadThread_Finished_Type6(); break;
     default: break;
     }
 }
@@ -286,7 +286,7 @@ void DrovitzObj::keepToolFailureCause()
 
 void DrovitzObj::downLoadThread_Finished_Type1()
 {
-    if (m_runType != 1)
+    if (m_runType != Run_Info)
         return;
     const QString jsonPath = largestJsonFile();
     if (jsonPath.isEmpty()) {
@@ -364,7 +364,7 @@ void DrovitzObj::applyBiliPageTitle()
 
 void DrovitzObj::downLoadThread_Finished_Type2()
 {
-    if (m_runType != 2)
+    if (m_runType != Run_Thumbnail)
         return;
     ensureThumbJpg();
     scheduleStep(100, &DrovitzObj::downloadSubtitlesList_slots);
@@ -372,7 +372,7 @@ void DrovitzObj::downLoadThread_Finished_Type2()
 
 void DrovitzObj::downLoadThread_Finished_Type4()
 {
-    if (m_runType != 4)
+    if (m_runType != Run_SubtitleList)
         return;
     parseSubtitlesList(m_subListOutput);
     m_subListOutput.clear();
@@ -412,7 +412,7 @@ QString DrovitzObj::joinWithCommas(const QStringList &items)
 
 void DrovitzObj::downLoadThread_Finished_Type6()
 {
-    if (m_runType != 6)
+    if (m_runType != Run_List)
         return;
     if (isBilibiliListUrl(m_url))
         parseBiliPages(m_output);
@@ -476,7 +476,7 @@ void DrovitzObj::retryOrGiveUpDownload()
     failDownload();
 }
 
-bool DrovitzObj::downloadRunCompleted(int runType)
+bool DrovitzObj::downloadRunCompleted(DriverRun runType)
 {
     if (m_runType != runType)
         return false;
@@ -500,7 +500,7 @@ void DrovitzObj::failDownload()
 
 void DrovitzObj::downLoadThread_Finished_Type3()
 {
-    if (!downloadRunCompleted(3))
+    if (!downloadRunCompleted(Run_Video))
         return;
     if (m_partIndex >= 0) {
         if (m_partIndex < m_partCount - 1) {
@@ -579,7 +579,7 @@ void DrovitzObj::moveWorkFileIntoPlace()
 
 void DrovitzObj::downLoadThread_Finished_Type5()
 {
-    if (!downloadRunCompleted(5))
+    if (!downloadRunCompleted(Run_Audio))
         return;
     qDebug("downLoadThread_Finished convert audio true\n");
     if (QFileInfo::exists(m_audioFile)) {
@@ -601,15 +601,15 @@ void DrovitzObj::redownload_slots()
         return;
     qDebug("...try_download = %d...", m_tries);
     switch (m_runType) {
-    case 1: downloadJson(); break;
-    case 2: downloadThumb(); break;
-    case 3: downloadVideo(m_runJson); break;
-    case 4: downloadSubtitlesList(); break;
-    case 5:
+    case Run_Info: downloadJson(); break;
+    case Run_Thumbnail: downloadThumb(); break;
+    case Run_Video: downloadVideo(m_runJson); break;
+    case Run_SubtitleList: downloadSubtitlesList(); break;
+    case Run_Audio:
         if (!autoSelectAudiotoDownload(m_runJson))
             emit downloadFinished(m_runJson);
         break;
-    case 6: downloadChannelList(); break;
+    case Run_List: downloadChannelList(); break;
     default: break;
     }
 }

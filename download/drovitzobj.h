@@ -15,12 +15,24 @@ struct PlaylistReading;
 struct ProgressReading;
 
 // Drives the outside tools (youtube-dl, you-get, and ffmpeg for merges) for one
-// download item: one downloader run at a time, each with a run type 1 to 6.
+// download item: one downloader run at a time, of the kind m_runType says.
 class DrovitzObj : public QObject
 {
     Q_OBJECT
 
 public:
+    // The downloader run under way; the numbers are those of the log and of
+    // the progress parsers.
+    enum DriverRun {
+        Run_None = 0,
+        Run_Info = 1,           // the link's info json
+        Run_Thumbnail = 2,
+        Run_Video = 3,
+        Run_SubtitleList = 4,
+        Run_Audio = 5,          // the separate audio of a video-only format
+        Run_List = 6,           // the entries of a playlist or channel
+    };
+
     explicit DrovitzObj(QObject *parent = nullptr);
     ~DrovitzObj() override;
 
@@ -51,7 +63,7 @@ public:
     QString m_subListOutput;
     DLJsonData *m_infoJson;
     QString m_itemFolder;
-    int m_runType;
+    DriverRun m_runType;
     bool m_stepOk;
     bool m_completeSeen;
     bool m_subListParsed;
@@ -134,7 +146,7 @@ public:
     static qint64 sizeStringToBytes(const QString &text);
 
     // ===== ffmpeg jobs =====
-    // Called by the driver; the ffmpeg side owns these and may add more here.
+    // The driver's ffmpeg steps after a download: merge, join, conversion.
     void convertVideoAndAudio(DLJsonData *djson);
     void concatParts(DLJsonData *djson);
     bool checkVideoHadAudioString(DLJsonData *djson);
@@ -213,7 +225,7 @@ private:
     void retryOrGiveUpList();
     // Gives m_errorText the tool's cause once the runs are given up.
     void keepToolFailureCause();
-    bool downloadRunCompleted(int runType);
+    bool downloadRunCompleted(DriverRun runType);
     void failDownload();
     QString largestJsonFile() const;
     void applyBiliPageTitle();

@@ -132,7 +132,7 @@ void DrovitzObj::addCommonArguments(QStringList &args, bool alwaysSystemProxy)
     }
     if (!proxy.isEmpty())
         addProxyArgument(args, "--proxy", proxy, proxy);
-    const bool downloadRun = m_runType == 3 || m_runType == 5;
+    const bool downloadRun = m_runType == Run_Video || m_runType == Run_Audio;
     if (downloadSpeedLimit == "speedl" && downloadRun)
         addExternalDownloader(args, proxy);
     args << "--no-warnings";
@@ -244,7 +244,7 @@ void DrovitzObj::downloadJson()
     m_subListOutput.clear();
     m_autoProxy.clear();
     m_output.clear();
-    m_runType = 1;
+    m_runType = Run_Info;
     m_listIndex = -1;
     m_listEntryTitle.clear();
     prepareItemFolder();
@@ -289,7 +289,7 @@ void DrovitzObj::removeJsonFiles()
 
 void DrovitzObj::downloadThumb()
 {
-    m_runType = 2;
+    m_runType = Run_Thumbnail;
     m_runJson = nullptr;
     m_killed = false;
     if (QFileInfo::exists(m_itemFolder + "/thumb.jpg")) {
@@ -304,7 +304,7 @@ void DrovitzObj::downloadThumb()
 
 void DrovitzObj::downloadSubtitlesList()
 {
-    m_runType = 4;
+    m_runType = Run_SubtitleList;
     m_subListState = false;
     m_subListParsed = false;
     m_subListOutput.clear();
@@ -326,7 +326,7 @@ void DrovitzObj::downloadSubtitlesList()
 void DrovitzObj::downloadChannelList()
 {
     prepareItemFolder();
-    m_runType = 6;
+    m_runType = Run_List;
     m_runJson = nullptr;
     m_entriesWithoutTitle = false;
     m_killed = false;
@@ -357,9 +357,9 @@ void DrovitzObj::downloadVideo(DLJsonData *djson)
     m_convertInputBytes = 0;
     djson->m_outputPath = uniqueOutputPath(djson, QString());
     djson->m_workPath = tempFilePath(djson, QString());
-    if (m_runType == 1 || m_runType == 2)
+    if (m_runType == Run_Info || m_runType == Run_Thumbnail)
         m_tries = 5;
-    m_runType = 3;
+    m_runType = Run_Video;
     m_runJson = djson;
     m_killed = false;
     djson->m_status = 2;
@@ -416,7 +416,7 @@ void DrovitzObj::startYoutubedlDownload(DLJsonData *djson)
 
 void DrovitzObj::downloadSubtitlesOnly(DLJsonData *djson)
 {
-    m_runType = 3;
+    m_runType = Run_Video;
     if (djson)
         djson->m_status = 2;
     m_runJson = djson;
@@ -443,9 +443,9 @@ bool DrovitzObj::autoSelectAudiotoDownload(DLJsonData *djson)
     qDebug("autoSelectAudiotoDownload 2\n");
     qDebug("autoSelectAudiotoDownload audioname: %s\n", qUtf8Printable(m_audioFile));
     qDebug("autoSelectAudiotoDownload audio formatid: %s\n", qUtf8Printable(audio->format_id));
-    if (m_runType <= 4)
+    if (m_runType != Run_Audio && m_runType != Run_List)
         m_tries = 5;
-    m_runType = 5;
+    m_runType = Run_Audio;
     QStringList args;
     addCommonArguments(args, false);
     args << "-f" << audio->format_id << "-o" << m_audioFile << "--" << m_url;

@@ -37,7 +37,7 @@ void DrovitzObj::convertVideoAndAudio(DLJsonData *djson)
     request.videoPath = djson->m_workPath;
     // Only the audio run's finish merges; a conversion after a download that
     // has its own sound must not pick up the audio file of an earlier run.
-    if (m_runType == 5)
+    if (m_runType == Run_Audio)
         request.audioPath = m_audioFile;
     request.convertFormat = m_convertFormat;
     request.support360VR = downloadOptions().support360VR;

@@ -27,21 +27,21 @@ void DrovitzObj::downLoadThread_StandardOutput()
         return;
     }
     switch (m_runType) {
-    case 6:
+    case Run_List:
         m_output += standardOutput;
         break;
-    case 4:
+    case Run_SubtitleList:
         m_subListOutput += standardOutput;
         break;
-    case 3:
-    case 5:
+    case Run_Video:
+    case Run_Audio:
         if (standardError.size() > 4)
             parseDownloadLine(m_runJson, standardError);
         parseDownloadLine(m_runJson, standardOutput);
         if (!standardOutput.isEmpty() && dlThread_Timer->isActive())
             dlThread_Timer->stop();
         break;
-    case 1:
+    case Run_Info:
         if (standardError.size() > 4)
             checkErrorString(standardError);
         checkErrorString(standardOutput);
@@ -123,9 +123,9 @@ void DrovitzObj::checkErrorString(const QString &text)
 void DrovitzObj::dispatchYougetOutput(const QString &standardOutput, const QString &standardError)
 {
     Q_UNUSED(standardError)
-    if (m_runType == 1 || m_runType == 6)
+    if (m_runType == Run_Info || m_runType == Run_List)
         m_output += standardOutput;
-    else if (m_runType == 3 || m_runType == 5)
+    else if (m_runType == Run_Video || m_runType == Run_Audio)
         parseYougetProgress(m_runJson, standardOutput);
 }
 

@@ -1,9 +1,8 @@
 #include "pages/dllistwidget.h"
 
 #include "download/dlitemdata.h"
+#include "download/downloadqueue.h"
 #include "pages/dlitemwidget.h"
-#include "pages/dlmanagerwidget.h"
-#include "pages/finishedlistwidget.h"
 #include "pages/listframe.h"
 #include "pages/pagehost.h"
 #include "widgets/skincolormanager.h"
@@ -18,171 +17,104 @@
 namespace {
 
 const int poolSize = 30;
-const int checkIntervalMs = 60000;
-// Items whose md5 is this short have not been analysed and have no row to save.
-const int unanalysedMd5Length = 10;
 
 } // namespace
 
-DLListWidget::DLListWidget(DLManagerWidget *page)
-    : QWidget(page),
+DLListWidget::DLListWidget(QWidget *parent)
+    : QWidget(parent),
+      queue(new DownloadQueue(this)),
       frameWidget(new QWidget(this)),
       tableList(new MyTableListWidget(this)),
       emptyView(new QWidget(this)),
       emptyPicture(new QLabel(emptyView)),
       emptyText(new QLabel(emptyView)),
-      checkTimer(new QTimer),
-      m_page(page)
+      totalSpeed(queue->totalSpeed),
+      closing(queue->closing),
+      checkTimer(queue->checkTimer),
+      loading(queue->loading),
+      activeCount(queue->activeCount)
 {
     tableList->rowHeight = scaled(90);
     connect(tableList, SIGNAL(loadDataSingal(MyTableItemWidget *)), this,
             SLOT(myTableListWidget_loadDataSingal(MyTableItemWidget *)));
-    connect(checkTimer, SIGNAL(timeout()), this, SLOT(m_timer_checkdl_slots()));
+    connect(queue, &DownloadQueue::itemAdded, this, &DLListWidget::showAddedItem);
+    connect(queue, &DownloadQueue::itemRemoved, this, &DLListWidget::forgetRemovedItem);
+    connect(queue, &DownloadQueue::allRemoved, this, &DLListWidget::forgetAllItems);
+    connect(queue, &DownloadQueue::itemChanged, this, &DLListWidget::DLItemUpdateShow_slots);
+    connect(queue, &DownloadQueue::itemProgressed, this, &DLListWidget::DLItemUpdateProgress_slots);
+    connect(queue, &DownloadQueue::allFinished, this, [] { PageHost::instance().allDownloadsFinished(); });
     emptyView->show();
 }
 
-DLListWidget::~DLListWidget()
-{
-    delete checkTimer;
-    for (DLItemData *item : items())
-        delete item;
-}
+// The queue, a child, frees the items before the rows go.
+DLListWidget::~DLListWidget() = default;
 
 QList<DLItemData *> DLListWidget::items() const
 {
-    QList<DLItemData *> queue;
-    queue.reserve(tableList->dataList.size());
-    for (void *data : tableList->dataList)
-        queue << static_cast<DLItemData *>(data);
-    return queue;
+    return queue->items();
 }
 
 int DLListWidget::itemCount() const
 {
-    return tableList->dataList.size();
+    return queue->itemCount();
 }
 
 bool DLListWidget::isUrlQueued(const QString &url) const
 {
-    for (void *data : tableList->dataList) {
-        if (static_cast<DLItemData *>(data)->m_info->url == url)
-            return true;
-    }
-    return false;
-}
-
-// ---- scheduler ----
-
-int DLListWidget::countInState(int state) const
-{
-    int count = 0;
-    for (void *data : tableList->dataList) {
-        if (static_cast<DLItemData *>(data)->m_state == state)
-            ++count;
-    }
-    return count;
-}
-
-void DLListWidget::startQueued(int countState, int startState, void (DLItemData::*start)())
-{
-    if (tableList->dataList.isEmpty())
-        return;
-    const int limit = m_page->countAtSameTime;
-    const QList<DLItemData *> queue = items();
-    int running = countInState(countState);
-    for (DLItemData *item : queue) {
-        if (running >= limit)
-            return;
-        if (item->m_state == startState && tableList->dataList.contains(item)) {
-            (item->*start)();
-            // Counted afresh: a start can run a nested pass through the item's signals.
-            running = countInState(countState);
-        }
-    }
-}
-
-void DLListWidget::startQueuedDownloads()
-{
-    startQueued(DL_Downloading, DL_WaitDownload, &DLItemData::startDownloadAndShow);
-}
-
-void DLListWidget::startQueuedAnalyses()
-{
-    startQueued(DL_Parsing, DL_WaitParse, &DLItemData::startAnalysis);
-}
-
-void DLListWidget::startQueuedDownloadsUnlessClosing()
-{
-    if (!closing)
-        startQueuedDownloads();
-}
-
-void DLListWidget::startQueuedAnalysesUnlessClosing()
-{
-    if (!closing)
-        startQueuedAnalyses();
+    return queue->isUrlQueued(url);
 }
 
 void DLListWidget::startQueuedDownloadsIfLoaded()
 {
-    if (!loading)
-        startQueuedDownloadsUnlessClosing();
+    queue->startQueuedDownloadsIfLoaded();
 }
 
 void DLListWidget::startQueuedAnalysesIfLoaded()
 {
-    if (!loading)
-        startQueuedAnalysesUnlessClosing();
+    queue->startQueuedAnalysesIfLoaded();
 }
 
 void DLListWidget::clearClosingAndStartPending()
 {
-    closing = false;
-    startQueuedAnalysesIfLoaded();
-    startQueuedDownloadsIfLoaded();
+    queue->clearClosingAndStartPending();
 }
 
 // ---- adding ----
 
-DLItemData *DLListWidget::createItem()
+DLItemData *DLListWidget::addItem(const QString &url, bool, bool isList)
 {
-    if (!rowsCreated)
-        createRows();
-    auto *item = new DLItemData;
-    connect(item, SIGNAL(updateDownload()), this, SLOT(DLItemUpdateDownload_slots()));
-    connect(item, SIGNAL(updateParsed()), this, SLOT(DLItemUpdateParsed_slots()));
-    connect(item, SIGNAL(updateShow(DLItemData *)), this, SLOT(DLItemUpdateShow_slots(DLItemData *)));
-    connect(item, SIGNAL(updateProgress(DLItemData *)), this, SLOT(DLItemUpdateProgress_slots(DLItemData *)));
-    connect(item, SIGNAL(dlspeedChange(int)), this, SLOT(DLItemChangeDLSpeed_slots(int)));
-    connect(item, SIGNAL(downloadFinished(DLItemData *)), this, SLOT(DLItemDownloadFinished_slots(DLItemData *)));
-    connect(item, SIGNAL(deleteDataItem(DLItemData *)), this, SLOT(DLItemDeleteItem_slots(DLItemData *)));
-    return item;
-}
-
-void DLListWidget::enqueue(DLItemData *item)
-{
-    tableList->appendData(item);
-    ++activeCount;
-    if (!checkTimer->isActive())
-        checkTimer->start(checkIntervalMs);
-    emptyView->hide();
-    if (!loading)
-        startQueuedAnalysesUnlessClosing();
-}
-
-void DLListWidget::addItem(const QString &url, bool, bool isList)
-{
-    DLItemData *item = createItem();
-    item->setUrl(url, isList);
-    enqueue(item);
+    return queue->addItem(url, isList);
 }
 
 void DLListWidget::addItemFromRecord(DLItemInfo *record)
 {
-    DLItemData *item = createItem();
-    item->setUrl(record->url, false);
-    item->setInfo(*record);
-    enqueue(item);
+    queue->addItemFromRecord(*record);
+}
+
+void DLListWidget::showAddedItem(DLItemData *item)
+{
+    if (!rowsCreated)
+        createRows();
+    tableList->appendData(item);
+    emptyView->hide();
+}
+
+void DLListWidget::forgetRemovedItem(DLItemData *item)
+{
+    if (currentItem == item) {
+        unselect(item);
+        currentItem = nullptr;
+    }
+    tableList->removeData(item);
+    if (tableList->dataList.isEmpty())
+        emptyView->show();
+}
+
+void DLListWidget::forgetAllItems()
+{
+    tableList->clearData();
+    currentItem = nullptr;
+    emptyView->show();
 }
 
 void DLListWidget::createRows()
@@ -202,7 +134,7 @@ void DLListWidget::createRows()
         connect(row, SIGNAL(signal_resumeAllAction()), this, SLOT(DLItemresumeAllItem_slots()));
         connect(row, SIGNAL(pauseditem(DLItemWidget *)), this, SLOT(DLItemPaused_slots()));
         connect(row, SIGNAL(resumeditem(DLItemWidget *)), this, SLOT(DLItemResumed_slots()));
-        connect(row, &DLItemWidget::progressShown, m_page, &DLManagerWidget::updateStatusInfo);
+        connect(row, &DLItemWidget::progressShown, this, &DLListWidget::progressShown);
         tableList->addItemWidget(row);
     }
     tableList->updateLayout();
@@ -264,93 +196,36 @@ void DLListWidget::DLItemClicked_slots(DLItemWidget *row)
     row->setItemSelected(true);
 }
 
-// ---- item signals ----
+// ---- item signals, handled by the queue ----
 
 void DLListWidget::DLItemUpdateDownload_slots()
 {
-    if (closing)
-        return;
-    if (!loading)
-        startQueuedDownloads();
-    m_page->updateStatusInfo();
+    queue->itemUpdateDownload();
 }
 
 void DLListWidget::DLItemUpdateParsed_slots()
 {
-    if (!closing && !loading)
-        startQueuedAnalyses();
+    queue->itemUpdateParsed();
 }
 
 void DLListWidget::DLItemChangeDLSpeed_slots(int value)
 {
-    if (closing)
-        return;
-    totalSpeed = qMax<qint64>(0, totalSpeed + value);
-}
-
-void DLListWidget::forgetSpeed(DLItemData *item)
-{
-    totalSpeed = qMax<qint64>(0, totalSpeed - item->m_lastSpeed);
-    item->m_lastSpeed = 0;
-}
-
-void DLListWidget::releaseItem(DLItemData *item)
-{
-    if (currentItem == item)
-        currentItem = nullptr;
-    tableList->removeData(item);
-    --activeCount;
-    // The item may still be inside one of its own signals.
-    item->disconnect(this);
-    item->deleteLater();
-}
-
-void DLListWidget::showEmptyIfDone()
-{
-    if (!tableList->dataList.isEmpty())
-        return;
-    checkTimer->stop();
-    emptyView->show();
+    queue->itemChangeSpeed(value);
 }
 
 void DLListWidget::DLItemDownloadFinished_slots(DLItemData *itemdata)
 {
-    if (closing)
-        return;
-    const DLItemInfo *record = itemdata->takeFileInfo();
-    const QString md5 = itemdata->md5();
-    m_page->finishedListWidget->addFinishedItem(record->url, record->finishfilename, record->name, record->thumb,
-                                                record->duration, record->extformat, record->size, md5);
-    if (!md5.isEmpty()) {
-        m_page->execSql({"UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,"
-                         "isfinished='1' WHERE md5=?",
-                         {record->finishfilename, record->name, record->thumb, record->duration, record->size,
-                          record->extformat, md5}});
-    }
-    if (currentItem == itemdata)
-        unselect(itemdata);
-    itemdata->stopItem();
-    releaseItem(itemdata);
-    m_page->updateStatusInfo();
-    if (tableList->dataList.isEmpty()) {
-        showEmptyIfDone();
-        PageHost::instance().allDownloadsFinished();
-    }
+    queue->itemDownloadFinished(itemdata);
 }
 
 void DLListWidget::DLItemDeleteItem_slots(DLItemData *itemdata)
 {
-    if (closing)
-        return;
-    if (currentItem == itemdata)
-        unselect(itemdata);
-    itemdata->deleteItem();
-    forgetSpeed(itemdata);
-    releaseItem(itemdata);
-    m_page->updateStatusInfo();
-    showEmptyIfDone();
-    if (!loading)
-        startQueuedDownloadsUnlessClosing();
+    queue->itemDeleteItem(itemdata);
+}
+
+void DLListWidget::m_timer_checkdl_slots()
+{
+    queue->checkNow();
 }
 
 void DLListWidget::DLItemDeleted_slots(DLItemWidget *row)
@@ -360,73 +235,36 @@ void DLListWidget::DLItemDeleted_slots(DLItemWidget *row)
     auto *item = static_cast<DLItemData *>(row->dataPtr);
     if (currentItem && currentItem != item)
         unselect(currentItem);
-    item->deleteItem();
-    forgetSpeed(item);
     row->setItemSelected(false);
-    releaseItem(item);
+    queue->removeItem(item);
     currentItem = nullptr;
-    m_page->updateStatusInfo();
-    showEmptyIfDone();
-}
-
-void DLListWidget::m_timer_checkdl_slots()
-{
-    if (closing || loading)
-        return;
-    startQueuedDownloads();
-    if (!closing && !loading)
-        startQueuedAnalyses();
 }
 
 // ---- all items ----
 
 void DLListWidget::pauseAll()
 {
-    for (DLItemData *item : items()) {
-        item->pauseDownload();
-        item->pauseAnalysis();
-    }
-    activeCount = 0;
-    m_page->updateStatusInfo();
+    queue->pauseAll();
 }
 
 void DLListWidget::resumeAll()
 {
-    for (DLItemData *item : items()) {
-        item->resumeDownload();
-        item->resumeAnalysis();
-        item->retryNow();
-    }
-    activeCount = itemCount();
-    m_page->updateStatusInfo();
+    queue->resumeAll();
 }
 
 void DLListWidget::removeAll()
 {
-    const QList<DLItemData *> queue = items();
-    for (DLItemData *item : queue) {
-        item->deleteItem();
-        forgetSpeed(item);
-        item->disconnect(this);
-        item->deleteLater();
-    }
-    tableList->clearData();
-    currentItem = nullptr;
-    showEmptyIfDone();
-    activeCount = 0;
-    m_page->updateStatusInfo();
+    queue->removeAll();
 }
 
 void DLListWidget::DLItemPaused_slots()
 {
-    --activeCount;
-    m_page->updateStatusInfo();
+    queue->itemPaused();
 }
 
 void DLListWidget::DLItemResumed_slots()
 {
-    ++activeCount;
-    m_page->updateStatusInfo();
+    queue->itemResumed();
 }
 
 void DLListWidget::DLItemRemoveAllItem_slots()
@@ -444,38 +282,16 @@ void DLListWidget::DLItemresumeAllItem_slots()
     resumeAll();
 }
 
-// Every unfinished item stops, also one still analysing; only analysed ones
-// have a row to save their progress into.
 int DLListWidget::stopAllForExit()
 {
-    closing = true;
-    for (DLItemData *item : items()) {
-        if (item->m_state == DL_Finished)
-            continue;
-        if (item->md5().size() > unanalysedMd5Length)
-            m_page->execSql(item->refreshSaveSql());
-        item->stopItem();
-    }
-    return 0;
+    return queue->stopAllForExit();
 }
 
 // ---- speed ----
 
-QString DLListWidget::speedText(qint64 bytesPerSecond)
-{
-    const double v = static_cast<double>(bytesPerSecond);
-    if (v <= 0)
-        return QStringLiteral("--");
-    if (v / (1 << 30) > 1)
-        return QString::number(v / (1 << 30), 'f', 2) + "GB/s";
-    if (v / (1 << 20) > 1)
-        return QString::number(v / (1 << 20), 'f', 2) + "MB/s";
-    return QString::number(v / 1024, 'f', 2) + "KB/s";
-}
-
 QString DLListWidget::totalSpeedText() const
 {
-    return speedText(totalSpeed);
+    return queue->totalSpeedText();
 }
 
 // ---- look ----

@@ -5,24 +5,24 @@
 
 class DLItemData;
 class DLItemWidget;
-class DLManagerWidget;
+class DownloadQueue;
 class MyTableItemWidget;
 class MyTableListWidget;
 class QLabel;
 class QTimer;
 struct DLItemInfo;
 
-// The Downloading tab: the queue of unfinished items in order of adding. It
-// decides when items analyse and download (at most the page's
-// countAtSameTime of each at once), shows them in recycled rows, keeps the
-// total speed and hands finished items to the Downloaded tab.
+// The Downloading tab: shows the download queue (DownloadQueue, which it
+// owns) in recycled rows, keeps the selection and hands the user's wishes to
+// the queue. Its operations and slots are the queue's, under the tab's names.
 class DLListWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DLListWidget(DLManagerWidget *page);
+    explicit DLListWidget(QWidget *parent);
     ~DLListWidget() override;
 
+    DownloadQueue *const queue;
     QWidget *frameWidget;
     MyTableListWidget *tableList;
     bool rowsCreated = false;
@@ -31,13 +31,14 @@ public:
     QLabel *emptyText;
     QReadWriteLock lock;
     DLItemData *currentItem = nullptr;
-    qint64 totalSpeed = 0;
-    bool closing = false;
-    QTimer *checkTimer;
-    bool loading = true;
-    int activeCount = 0;
+    // The queue's state under the tab's names.
+    qint64 &totalSpeed;
+    bool &closing;
+    QTimer *const checkTimer;
+    bool &loading;
+    int &activeCount;
 
-    void addItem(const QString &url, bool flag, bool isList);
+    DLItemData *addItem(const QString &url, bool flag, bool isList);
     void addItemFromRecord(DLItemInfo *record);
     int itemCount() const;
     QList<DLItemData *> items() const;
@@ -51,10 +52,13 @@ public:
     void removeAll();
     int stopAllForExit();
     QString totalSpeedText() const;
-    static QString speedText(qint64 bytesPerSecond);
     void layoutChildren();
     void applySkin();
     void setEmptyPicture();
+
+signals:
+    // A row showed new progress: the page redraws its status line.
+    void progressShown();
 
 public slots:
     void DLItemUpdateDownload_slots();
@@ -76,24 +80,11 @@ public slots:
     void DLItemResumed_slots();
 
 private:
-    void startQueuedDownloads();
-    void startQueuedAnalyses();
-    void startQueuedDownloadsUnlessClosing();
-    void startQueuedAnalysesUnlessClosing();
-    // Runs one scheduler pass: items in startState start until countState
-    // holds the page's number of items.
-    void startQueued(int countState, int startState, void (DLItemData::*start)());
-    int countInState(int state) const;
-    DLItemData *createItem();
-    void enqueue(DLItemData *item);
+    void showAddedItem(DLItemData *item);
+    void forgetRemovedItem(DLItemData *item);
+    void forgetAllItems();
     void createRows();
     DLItemWidget *rowOf(DLItemData *item) const;
     void unselect(DLItemData *item);
     void refreshRow(DLItemWidget *row);
-    // Takes the item out of the queue and frees it once its signal returns.
-    void releaseItem(DLItemData *item);
-    void showEmptyIfDone();
-    void forgetSpeed(DLItemData *item);
-
-    DLManagerWidget *m_page;
 };

@@ -1,6 +1,8 @@
 #include "pages/dlmanagerwidget.h"
 
+#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
 #include "pages/dllistwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "pages/pagehost.h"
@@ -27,16 +29,9 @@ namespace {
 
 const int noticeMs = 8000;
 
-const char *const qualityByIndex[] = {"8192x4096", "3840x2160", "1920x1440", "1920x1080", "1080x720", "640x480", ""};
-
 int clampedSetting(const char *key, const char *defaultValue, int low, int high)
 {
     return std::clamp(getSettingValue(QLatin1String(key), QLatin1String(defaultValue)).toInt(), low, high);
-}
-
-bool flagSetting(const char *key, const char *defaultValue)
-{
-    return getSettingValue(QLatin1String(key), QLatin1String(defaultValue)) == QLatin1String("TRUE");
 }
 
 } // namespace
@@ -44,6 +39,8 @@ bool flagSetting(const char *key, const char *defaultValue)
 DLManagerWidget::DLManagerWidget(QWidget *parent)
     : QWidget(parent),
       saveFolder(downloadOptions().saveFolder),
+      countAtSameTime(downloadOptions().countAtSameTime),
+      autoCheckUpdate(downloadOptions().autoCheckUpdate),
       autoDLEnabled(downloadOptions().AutoDL_Enabled),
       autoReDownload(downloadOptions().AutoReDownload),
       convertVideo2mp4(downloadOptions().DL_ConvertVideo2mp4),
@@ -59,6 +56,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
       dlListWidget(new DLListWidget(this)),
       finishedListWidget(new FinishedListWidget(this)),
       managerThread(new DBManagerThread),
+      history(new DownloadHistory(managerThread)),
       m_itemHost(new PageItemHost(this)),
       m_noticeTimer(new QTimer(this))
 {
@@ -67,12 +65,18 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
+    connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
+            &FinishedListWidget::addFinishedDownload);
+    connect(dlListWidget->queue, &DownloadQueue::countsChanged, this, &DLManagerWidget::updateStatusInfo);
+    connect(dlListWidget, &DLListWidget::progressShown, this, &DLManagerWidget::updateStatusInfo);
     connect(finishedListWidget, SIGNAL(redownloadRequested(FinishedItemInfo *)), this,
             SLOT(finishedListWidget_redownload(FinishedItemInfo *)));
     createTopBar();
     createBottomBar();
 
     saveFolder = getFolderSetting(QStringLiteral("SaveDownloadPath"));
+    countAtSameTime = DownloadOptions().countAtSameTime;
+    autoCheckUpdate = false;
     autoDLEnabled = false;
     autoReDownload = true;
     convertVideo2mp4 = false;
@@ -93,7 +97,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     m_noticeTimer->setSingleShot(true);
     connect(m_noticeTimer, &QTimer::timeout, this, &DLManagerWidget::endStatusNotice);
 
-    m_itemHost->setHistory(managerThread);
+    m_itemHost->setHistory(history);
     DLItemHost::install(m_itemHost.get());
     loadDownloadSettings();
     downloadingButton_slots();
@@ -105,6 +109,7 @@ DLManagerWidget::~DLManagerWidget()
     delete pasteTimer;
     // The list's items still reach the history while they are freed.
     delete dlListWidget;
+    delete history;
     delete managerThread;
 }
 
@@ -257,19 +262,7 @@ void DLManagerWidget::retranslateAndReload()
 
 void DLManagerWidget::loadDownloadSettings()
 {
-    convertVideo2mp4 = flagSetting("DL_ConvertVideo2mp4", "FALSE");
-    convertAudio2mp3 = flagSetting("DL_ConvertAudio2mp3", "FALSE");
-    optimizingAudio = flagSetting("OptimizingAudio", "FALSE");
-    support360VR = flagSetting("Support360VR", "FALSE");
-    if (flagSetting("ChannelIndex", "FALSE"))
-        channelIndex = true;
-    if (flagSetting("PrivateModel", "FALSE"))
-        privateModel = true;
-    autoDLEnabled = flagSetting("AutoDL_Enabled", "FALSE");
-    autoDLSubtitle = flagSetting("AutoDL_DLSubtitle", "FALSE");
-    autoDLQuality = QLatin1String(qualityByIndex[clampedSetting("AutoDL_DLQuatily", "6", 0, 6)]);
-    autoDLSubtitleLang = getSettingValue(QStringLiteral("AutoDL_DLSubtitleLang"));
-    autoReDownload = flagSetting("AutoReDownload", "TRUE");
+    loadDownloadOptions();
 }
 
 void DLManagerWidget::applySpeedLimit()
@@ -416,14 +409,9 @@ bool DLManagerWidget::confirmExit()
 
 // ---- history ----
 
-void DLManagerWidget::addUrlToDatabase(const QString &url)
+qint64 DLManagerWidget::addUrlToDatabase(const QString &url)
 {
-    managerThread->addUrl(url);
-}
-
-void DLManagerWidget::execSql(const DBManagerThread::Statement &statement)
-{
-    managerThread->execSql(statement);
+    return history->addUrl(url);
 }
 
 void DLManagerWidget::startLoadingDatabase()
@@ -467,7 +455,7 @@ void DLManagerWidget::managerThread_UpdateItem()
         const DLItemInfo &row = managerThread->row();
         finishedListWidget->addFinishedItem(row.url, managerThread->finishfilename(), row.name, managerThread->thumb(),
                                             managerThread->duration(), managerThread->extformat(),
-                                            managerThread->size(), row.md5);
+                                            managerThread->size(), row.md5, row.rowid);
     } else {
         DLItemInfo record = managerThread->row();
         dlListWidget->addItemFromRecord(&record);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class DLListWidget;
+class DownloadHistory;
 class FinishedListWidget;
 class MyLabel;
 class MyPushButton;
@@ -19,9 +20,9 @@ struct DLItemInfo;
 struct FinishedItemInfo;
 
 // The download page: the Downloading and Downloaded tabs, link intake from
-// the clipboard, the speed limit, the status line, and the live download
-// settings that the download core and the settings pages read. It owns the
-// history database thread and runs the history load at start.
+// the clipboard (its rules are LinkRules), the speed limit, the status line,
+// and the live download settings under its own names. It owns the history
+// database thread and its DownloadHistory and runs the history load at start.
 class DLManagerWidget : public QWidget
 {
     Q_OBJECT
@@ -29,12 +30,11 @@ public:
     explicit DLManagerWidget(QWidget *parent);
     ~DLManagerWidget() override;
 
-    // Live settings. Those the download core reads are its DownloadOptions
-    // under the page's names, so a settings page that writes one changes what
-    // the next download does.
+    // Live settings: the download core's DownloadOptions under the page's
+    // names; the settings pages change the options themselves.
     QString &saveFolder;
-    int countAtSameTime = 5;
-    bool autoCheckUpdate = false;
+    int &countAtSameTime;
+    bool &autoCheckUpdate;
     bool &autoDLEnabled;
     bool &autoReDownload;
     bool &convertVideo2mp4;
@@ -53,6 +53,7 @@ public:
     DLListWidget *dlListWidget;
     FinishedListWidget *finishedListWidget;
     DBManagerThread *managerThread;
+    DownloadHistory *history;
 
     QStringList pasteQueue;
     int pasteIndex = 0;
@@ -83,9 +84,9 @@ public:
     void startLoadingDatabase();
     void applySpeedLimit();
 
-    // The only ways to the history table.
-    void addUrlToDatabase(const QString &url);
-    void execSql(const DBManagerThread::Statement &statement);
+    // Records a new link in the history; every change of the history goes
+    // through the page's DownloadHistory.
+    qint64 addUrlToDatabase(const QString &url);
 
     // Link intake.
     bool addURL(const QString &url, bool flag);

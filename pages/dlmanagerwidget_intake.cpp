@@ -1,4 +1,6 @@
 // Link intake of the download page: from the clipboard to the downloading list.
+#include "download/dlitemdata.h"
+#include "download/linkrules.h"
 #include "pages/checkqurlitem.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
@@ -11,73 +13,21 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QSet>
 #include <QTimer>
-#include <QUrl>
-#include <QUrlQuery>
 
 int statusClickCount = 0;
 
 namespace {
 
 const int pasteIntervalMs = 5;
-// The first links of a long paste and its last one are handed on flagged.
+// The first links of a long paste and its last one are handed on flagged; the
+// downloading list takes the flag and does nothing with it.
 const int flaggedHead = 10;
 const int clicksForAnySite = 5;
-
-const char *const youtubePrefixes[] = {"https://m.youtube.com", "https://youtu.be", "https://youtube.com",
-                                       "https://www.youtube.com", "www.youtube.com"};
-
-const char *const addressPrefixes[] = {"www.", "https://www.", "https://", "http://www.", "http://"};
-
-// Matched against the start of a link after its address prefix.
-const char *const siteTableA[] = {
-    "m.youtube.com", "youtu.be", "youtube.com", "vimeo.com", "twitter.com", "facebook.com", "instagram.com",
-    "nicovideo.jp", "bilibili.com", "twitch.tv", "vk.com", "dailymotion.com", "soundcloud.com", "nytimes.com",
-    "anvato.com", "reddit.com", "nbc.com", "lynda.com", "freesound.org", "mixcloud.com", "break.com", "metacafe.com",
-    "veoh.com", "liveleak.com", "tv.naver.com", "mixcloud.com", "pornhub.com", "xvideos.com", "xhamster.com",
-    "xnxx.com", "tube8.com", "redtube.com", "youporn.com", "porntube.com", "motherless.com", "youjizz.com",
-    "hardsextube.com", "pornotube.com", "yourporn.sexy", "porn.com", "watchbox.de"};
-
-// Matched after the first "." of the rest: any subdomain of these sites.
-const char *const siteTableB[] = {"youku.com", "tudou.com", "tumblr.com", "facebook.com", "youtube.com"};
-
-const char bilibiliMarker[] = "bilibili.com/";
-
-template <size_t N>
-bool startsWithAny(const QString &text, const char *const (&prefixes)[N])
-{
-    for (const char *prefix : prefixes) {
-        if (text.startsWith(QLatin1String(prefix)))
-            return true;
-    }
-    return false;
-}
 
 QString supportAddress()
 {
     return getSettingValue(QStringLiteral("SupportEmail"), QStringLiteral("support@tovanix.com"));
-}
-
-// The lines of a multi-line paste worth adding: trimmed, not empty, first
-// occurrence only, web links only.
-QStringList linksOfPaste(const QString &text)
-{
-    QStringList parts = text.split(QStringLiteral("\r\n"));
-    if (parts.size() < 2)
-        parts = text.split(QLatin1Char('\n'));
-    QStringList links;
-    QSet<QString> taken;
-    for (const QString &part : qAsConst(parts)) {
-        const QString link = part.trimmed();
-        if (link.isEmpty() || taken.contains(link))
-            continue;
-        if (!link.startsWith(QLatin1String("http")) && !link.startsWith(QLatin1String("www")))
-            continue;
-        taken.insert(link);
-        links << link;
-    }
-    return links;
 }
 
 } // namespace
@@ -104,7 +54,7 @@ void DLManagerWidget::pasteURLButton_slots()
             dlListWidget->startQueuedAnalysesIfLoaded();
         return;
     }
-    pasteQueue = linksOfPaste(text);
+    pasteQueue = LinkRules::linksOfPaste(text);
     pasteIndex = 0;
     pasteTimer->start(pasteIntervalMs);
     PageHost::instance().showLoading(true, QString());
@@ -146,8 +96,8 @@ bool DLManagerWidget::addURL(const QString &url, bool flag)
         showStatusNotice(tr("The link is analyzing or downloading now, Please wait the process finished."));
         return false;
     }
-    dlListWidget->addItem(u, flag, isList);
-    addUrlToDatabase(u);
+    DLItemData *item = dlListWidget->addItem(u, flag, isList);
+    item->m_info->rowid = addUrlToDatabase(u);
     updateStatusInfo();
     downloadingButton_slots();
     return true;
@@ -155,31 +105,14 @@ bool DLManagerWidget::addURL(const QString &url, bool flag)
 
 QString DLManagerWidget::normalizeYoutubeUrl(const QString &url)
 {
-    if (!startsWithAny(url, youtubePrefixes))
+    const LinkRules::PlaylistForms forms = LinkRules::playlistForms(url);
+    if (!forms.namesList)
         return url;
-    const QUrl parsed(url, QUrl::TolerantMode);
-    const QUrlQuery query(parsed.query());
-    if (!query.hasQueryItem(QStringLiteral("list")))
-        return url;
-    const QString v = query.queryItemValue(QStringLiteral("v"));
-    const QString list = query.queryItemValue(QStringLiteral("list"));
-
-    QUrl clip = parsed.adjusted(QUrl::RemoveQuery);
-    if (!v.isEmpty())
-        clip.setQuery(QStringLiteral("v=") + v);
-    const QString clipForm = clip.toString().replace(QLatin1String("/playlist?"), QLatin1String("/watch?"));
-    QUrl whole = parsed.adjusted(QUrl::RemoveQuery);
-    if (!list.isEmpty())
-        whole.setQuery(QStringLiteral("list=") + list);
-    const QString listForm = whole.toString().replace(QLatin1String("/watch?"), QLatin1String("/playlist?"));
-
-    if (v.isEmpty()
-        && (clipForm.endsWith(QLatin1String("/watch"), Qt::CaseInsensitive)
-            || clipForm.endsWith(QLatin1String("/playlist"), Qt::CaseInsensitive)))
-        return listForm;
-    qDebug("tmpstr1=%s", qPrintable(clipForm));
-    qDebug("tmpstr2=%s", qPrintable(listForm));
-    return askListQuestion() ? listForm : clipForm;
+    if (!forms.asks)
+        return forms.listForm;
+    qDebug("tmpstr1=%s", qPrintable(forms.clipForm));
+    qDebug("tmpstr2=%s", qPrintable(forms.listForm));
+    return askListQuestion() ? forms.listForm : forms.clipForm;
 }
 
 bool DLManagerWidget::askListQuestion()
@@ -193,24 +126,15 @@ bool DLManagerWidget::askListQuestion()
 
 bool DLManagerWidget::isSupportedUrl(const QString &url)
 {
-    QString rest;
-    bool hasPrefix = false;
-    for (const char *prefix : addressPrefixes) {
-        if (url.startsWith(QLatin1String(prefix))) {
-            rest = url.mid(int(qstrlen(prefix)));
-            hasPrefix = true;
-            break;
-        }
-    }
-    if (!hasPrefix) {
+    switch (LinkRules::checkAddress(url, acceptAnySite)) {
+    case LinkRules::AddressCheck::Supported:
+        return true;
+    case LinkRules::AddressCheck::NotALink:
         showMessage(tr("No Links in Clipboard. Please copy a link from the browser."), tr("Close"));
         return false;
+    case LinkRules::AddressCheck::UnsupportedSite:
+        break;
     }
-    if (acceptAnySite || startsWithAny(rest, siteTableA))
-        return true;
-    const int dot = rest.indexOf(QLatin1Char('.'));
-    if (dot > 0 && startsWithAny(rest.mid(dot + 1), siteTableB))
-        return true;
     showMessage(tr("This URL can't be supported.  Please send the URL to ") + supportAddress()
                     + tr(",  our developer team will solve the problem ASAP."),
                 tr("Close"));
@@ -219,14 +143,7 @@ bool DLManagerWidget::isSupportedUrl(const QString &url)
 
 bool DLManagerWidget::askBilibiliList(const QString &url)
 {
-    if (url.indexOf(QLatin1String(bilibiliMarker)) <= 0)
-        return false;
-    const auto after = [&url](const char *text) { return url.indexOf(QLatin1String(text)) > 0; };
-    const bool parts = after("/av") && after("p=");
-    const bool episodes = after("/bangumi/play/") && (after("ep") || after("ss"));
-    if (!parts && !episodes)
-        return false;
-    return askListQuestion();
+    return LinkRules::isMultiPartLink(url) && askListQuestion();
 }
 
 void DLManagerWidget::statusInfoLabel_slots()

@@ -13,6 +13,8 @@ struct FinishedItemInfo
     QString format;
     QString size;
     QString md5;
+    // The entry's own history row (see DLItemInfo::rowid).
+    qint64 rowid = 0;
     // Whether filePath existed when the entry was added.
     bool fileExists = false;
 };

@@ -1,6 +1,8 @@
 #include "pages/finishedlistwidget.h"
 
 #include "download/dlitemhost.h"
+#include "download/dliteminfo.h"
+#include "download/downloadhistory.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/listframe.h"
 #include "pages/rowlook.h"
@@ -50,7 +52,7 @@ QList<FinishedItemInfo *> FinishedListWidget::entries() const
 
 void FinishedListWidget::addFinishedItem(const QString &url, const QString &filePath, const QString &title,
                                          const QString &thumbPath, const QString &duration, const QString &format,
-                                         const QString &size, const QString &md5)
+                                         const QString &size, const QString &md5, qint64 rowid)
 {
     if (!rowsCreated)
         createRows();
@@ -64,10 +66,17 @@ void FinishedListWidget::addFinishedItem(const QString &url, const QString &file
     entry->format = format;
     entry->size = size.isEmpty() ? formatSize(file.exists() ? file.size() : 0) : size;
     entry->md5 = md5;
+    entry->rowid = rowid;
     entry->fileExists = !filePath.isEmpty() && file.exists();
     tableList->appendData(entry);
     ++finishedCount;
     emptyView->hide();
+}
+
+void FinishedListWidget::addFinishedDownload(const DLItemInfo &record)
+{
+    addFinishedItem(record.url, record.finishfilename, record.name, record.thumb, record.duration, record.extformat,
+                    record.size, record.md5, record.rowid);
 }
 
 void FinishedListWidget::createRows()
@@ -116,12 +125,9 @@ void FinishedListWidget::ItemDeleted_slots(FinishedItemWidget *item)
         removeEntry(entry);
 }
 
-// An entry without an md5 has no history row of its own; deleting by an empty
-// md5 would take the rows of links not yet analysed.
 void FinishedListWidget::deleteHistoryRow(const FinishedItemInfo &entry)
 {
-    if (!entry.md5.isEmpty())
-        DLItemHost::instance().execSql({QStringLiteral("DELETE FROM dldata WHERE md5=?"), {entry.md5}});
+    DLItemHost::instance().history().remove(entry.rowid);
 }
 
 void FinishedListWidget::removeEntry(FinishedItemInfo *entry)

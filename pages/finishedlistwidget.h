@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+struct DLItemInfo;
 struct FinishedItemInfo;
 class FinishedItemWidget;
 class MyTableItemWidget;
@@ -9,8 +10,9 @@ class MyTableListWidget;
 class QLabel;
 
 // The Downloaded tab: finished downloads, newest last, shown by 30 recycled
-// rows. Removing an entry deletes its history row (through the installed
-// DLItemHost), never the file.
+// rows; the download queue tells it of each new one. Removing an entry
+// deletes its history row (through the installed DLItemHost's history),
+// never the file.
 class FinishedListWidget : public QWidget
 {
     Q_OBJECT
@@ -20,7 +22,7 @@ public:
 
     void addFinishedItem(const QString &url, const QString &filePath, const QString &title,
                          const QString &thumbPath, const QString &duration, const QString &format,
-                         const QString &size, const QString &md5);
+                         const QString &size, const QString &md5, qint64 rowid);
     // Takes one entry out of the list and the history and frees it.
     void removeEntry(FinishedItemInfo *entry);
     void layoutChildren();
@@ -45,6 +47,8 @@ signals:
     void redownloadRequested(FinishedItemInfo *entry);
 
 public slots:
+    // A download of the queue finished.
+    void addFinishedDownload(const DLItemInfo &record);
     void ItemDeleted_slots(FinishedItemWidget *item);
     void Clickeditem_slots(FinishedItemWidget *item);
     void ItemRemoveAllItem_slots();

@@ -5,9 +5,8 @@
 class DLManagerWidget;
 
 // The download page's door for the download core: the quality and playlist
-// dialogs ask the user, playlist entries go to its
-// downloading list, statements to its history thread, the busy overlay to
-// the main window.
+// dialogs ask the user, playlist entries go to its downloading list, the
+// busy overlay to the main window; its history is the page's.
 class PageItemHost : public DLItemHost
 {
 public:

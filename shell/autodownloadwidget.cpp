@@ -1,10 +1,9 @@
 #include "shell/autodownloadwidget.h"
 
-#include "pages/dlmanagerwidget.h"
+#include "download/downloadoptions.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "shell/settingstyles.h"
-#include "shell/tubemainwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,8 +90,7 @@ void AutoDownloadWidget::loadStoredValues()
 void AutoDownloadWidget::storeAndApply(const char *key, const QString &value)
 {
     setSettingValue(QLatin1String(key), value);
-    if (TuBeMainWidget *main = getMainWidget())
-        main->dlManagerWidget->loadDownloadSettings();
+    loadDownloadOptions();
 }
 
 void AutoDownloadWidget::enabledCheckBox_slots()

@@ -1,8 +1,7 @@
 #include "shell/dcachefolderwidget.h"
 
 #include "download/cachecleaner.h"
-#include "pages/dllistwidget.h"
-#include "pages/dlmanagerwidget.h"
+#include "download/downloadqueue.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "services/processvalues.h"
@@ -60,7 +59,7 @@ void DCacheFolderWidget::applySkin()
     folderLabel->setText(getDownloadTempFolder());
 
     const TuBeMainWidget *main = getMainWidget();
-    if (main && main->dlManagerWidget->dlListWidget->itemCount() > 0) {
+    if (main && main->downloadQueue()->itemCount() > 0) {
         changeButton->setButtonEnabled(false);
         cleanButton->setButtonEnabled(false);
     }

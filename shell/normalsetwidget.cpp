@@ -1,7 +1,7 @@
 #include "shell/normalsetwidget.h"
 
-#include "pages/dllistwidget.h"
-#include "pages/dlmanagerwidget.h"
+#include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
 #include "services/folders.h"
 #include "services/settingsstore.h"
 #include "widgets/skincolormanager.h"
@@ -22,10 +22,6 @@
 #include <algorithm>
 
 namespace {
-DLManagerWidget *downloadPage()
-{
-    return getMainWidget()->dlManagerWidget;
-}
 
 // "SkincolorIndex" and "SkincolorDxy" of each colour choice, by index.
 struct ColorChoice
@@ -130,9 +126,8 @@ void NormalSetWidget::applySkin()
     fitCaption(uicolorLabel, uicolorComboBox, tr("UI Color:"));
     fillCombos();
 
-    const DLManagerWidget *page = downloadPage();
     outputPathLabel->setText(getFolderSetting(QStringLiteral("SaveDownloadPath")));
-    countComboBox->setCurrentIndex(std::clamp(5 - page->countAtSameTime, 0, 3));
+    countComboBox->setCurrentIndex(std::clamp(5 - downloadOptions().countAtSameTime, 0, 3));
     langComboBox->setCurrentIndex(uiLanguageCode.toUpper() == QLatin1String("ZH") ? 1 : 0);
 }
 
@@ -164,7 +159,7 @@ void NormalSetWidget::skinOutputRow()
 
 void NormalSetWidget::skinCheckBoxes()
 {
-    const DLManagerWidget *page = downloadPage();
+    const DownloadOptions &options = downloadOptions();
     // The order matters: a box whose state changes runs its handler, and the
     // VR box comes last so that it wins over MP4 when both are on.
     const struct
@@ -173,13 +168,13 @@ void NormalSetWidget::skinCheckBoxes()
         QString text;
         bool value;
     } boxes[] = {
-        {autoCheckUpdateBox, tr("Auto check new version."), page->autoCheckUpdate},
-        {outmp4CheckBox, tr("Download video format convert to MP4."), page->convertVideo2mp4},
-        {outmp3CheckBox, tr("Download audio format convert to MP3."), page->convertAudio2mp3},
-        {optimizingAudioBox, tr("Optimizing Audio Dryness."), page->optimizingAudio},
-        {privacymodeCheckBox, tr("Enable privacy mode."), page->privateModel},
-        {autoReDownloadBox, tr("Re-download the failed item after 1 minutes"), page->autoReDownload},
-        {vrvideoconvertmkvBox, tr("Download video format convert to MKV (support VR)"), page->support360VR},
+        {autoCheckUpdateBox, tr("Auto check new version."), options.autoCheckUpdate},
+        {outmp4CheckBox, tr("Download video format convert to MP4."), options.DL_ConvertVideo2mp4},
+        {outmp3CheckBox, tr("Download audio format convert to MP3."), options.DL_ConvertAudio2mp3},
+        {optimizingAudioBox, tr("Optimizing Audio Dryness."), options.optimizingAudio},
+        {privacymodeCheckBox, tr("Enable privacy mode."), options.PrivateModel},
+        {autoReDownloadBox, tr("Re-download the failed item after 1 minutes"), options.AutoReDownload},
+        {vrvideoconvertmkvBox, tr("Download video format convert to MKV (support VR)"), options.support360VR},
     };
     for (const auto &entry : boxes) {
         skinSettingCheckBox(entry.box, entry.text);
@@ -210,21 +205,20 @@ int NormalSetWidget::currentColorChoice() const
 
 void NormalSetWidget::finishedActionComboBox_currentIndexChanged_slots()
 {
-    getMainWidget()->finishAction = finishedActionComboBox->currentIndex();
-    downloadPage()->updateStatusInfo();
+    getMainWidget()->setFinishAction(finishedActionComboBox->currentIndex());
 }
 
 void NormalSetWidget::autoCheckUpdateBox_slots()
 {
     const bool on = autoCheckUpdateBox->isChecked();
     setSettingValue(QStringLiteral("AutoCheckUpdate"), on ? QStringLiteral("YES") : QStringLiteral("NO"));
-    downloadPage()->autoCheckUpdate = on;
+    downloadOptions().autoCheckUpdate = on;
 }
 
 void NormalSetWidget::autoReDownloadBox_slots()
 {
     const bool on = autoReDownloadBox->isChecked();
-    downloadPage()->autoReDownload = on;
+    downloadOptions().AutoReDownload = on;
     setSettingValue(QStringLiteral("AutoReDownload"), settingFlag(on));
 }
 
@@ -237,25 +231,24 @@ void NormalSetWidget::outputSelectButton_slots()
         return;
     outputPathLabel->setText(folder);
     setSettingValue(QStringLiteral("SaveDownloadPath"), folder);
-    downloadPage()->saveFolder = folder;
+    downloadOptions().saveFolder = folder;
 }
 
 void NormalSetWidget::countComboBox_slots()
 {
-    DLManagerWidget *page = downloadPage();
     const int count = 5 - countComboBox->currentIndex();
-    if (count == page->countAtSameTime)
+    if (count == downloadOptions().countAtSameTime)
         return;
     setSettingValue(QStringLiteral("CountAtSameTime"), QString::number(count));
-    page->countAtSameTime = count;
-    page->dlListWidget->startQueuedDownloadsIfLoaded();
+    downloadOptions().countAtSameTime = count;
+    getMainWidget()->downloadQueue()->startQueuedDownloadsIfLoaded();
 }
 
 void NormalSetWidget::outmp4CheckBox_slots()
 {
     const bool on = outmp4CheckBox->isChecked();
     setSettingValue(QStringLiteral("DL_ConvertVideo2mp4"), settingFlag(on));
-    downloadPage()->convertVideo2mp4 = on;
+    downloadOptions().DL_ConvertVideo2mp4 = on;
     if (!on)
         return;
     vrvideoconvertmkvBox->setChecked(false);
@@ -266,7 +259,7 @@ void NormalSetWidget::outmp3CheckBox_slots()
 {
     const bool on = outmp3CheckBox->isChecked();
     setSettingValue(QStringLiteral("DL_ConvertAudio2mp3"), settingFlag(on));
-    downloadPage()->convertAudio2mp3 = on;
+    downloadOptions().DL_ConvertAudio2mp3 = on;
 }
 
 void NormalSetWidget::langComboBox_slots()
@@ -280,14 +273,14 @@ void NormalSetWidget::langComboBox_slots()
 void NormalSetWidget::optimizingAudioBox_slots()
 {
     const bool on = optimizingAudioBox->isChecked();
-    downloadPage()->optimizingAudio = on;
+    downloadOptions().optimizingAudio = on;
     setSettingValue(QStringLiteral("OptimizingAudio"), settingFlag(on));
 }
 
 void NormalSetWidget::vrvideoconvertmkvBox_slots()
 {
     const bool on = vrvideoconvertmkvBox->isChecked();
-    downloadPage()->support360VR = on;
+    downloadOptions().support360VR = on;
     setSettingValue(QStringLiteral("Support360VR"), settingFlag(on));
     if (!on)
         return;
@@ -298,7 +291,7 @@ void NormalSetWidget::vrvideoconvertmkvBox_slots()
 void NormalSetWidget::privacymodeCheckBox_slots()
 {
     const bool on = privacymodeCheckBox->isChecked();
-    downloadPage()->privateModel = on;
+    downloadOptions().PrivateModel = on;
     setSettingValue(QStringLiteral("PrivateModel"), settingFlag(on));
 }
 

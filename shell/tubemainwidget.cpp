@@ -1,5 +1,6 @@
 #include "shell/tubemainwidget.h"
 
+#include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "services/powercommand.h"
 #include "services/processvalues.h"
@@ -307,6 +308,17 @@ void TuBeMainWidget::shutdownComputer()
         runPowerAction(PowerAction::Reboot);
     else if (finishAction == 2)
         runPowerAction(PowerAction::PowerOff);
+}
+
+void TuBeMainWidget::setFinishAction(int action)
+{
+    finishAction = action;
+    dlManagerWidget->updateStatusInfo();
+}
+
+DownloadQueue *TuBeMainWidget::downloadQueue() const
+{
+    return dlManagerWidget->dlListWidget->queue;
 }
 
 void TuBeMainWidget::openWebPage(const QString &base, const QString &extra)

@@ -4,6 +4,7 @@
 
 class AutoUpdateYDL;
 class DLManagerWidget;
+class DownloadQueue;
 class LoadingWidget;
 class SettingWidget;
 class ToolKitManagerWidget;
@@ -35,6 +36,10 @@ public:
     void getProxyFromSettings();
     // Carries out finishAction once every download is complete.
     void shutdownComputer();
+    // Sets finishAction; the download page's status line tells it.
+    void setFinishAction(int action);
+    // The download page's queue, for the settings pages.
+    DownloadQueue *downloadQueue() const;
     void openWebPage(const QString &base, const QString &extra);
     void reLoadSkin();
 

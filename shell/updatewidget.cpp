@@ -7,7 +7,7 @@
 #include "shell/programversion.h"
 #include "shell/tubemainwidget.h"
 #include "shell/webaddress.h"
-#include "pages/dlmanagerwidget.h"
+#include "download/downloadoptions.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/buttonlooks.h"
@@ -26,11 +26,10 @@ const qint64 kMaxAnswerBytes = 256;
 const int kStartDelayMs = 5800;
 const int kRequestDelayMs = 500;
 
-// Tells the download page's live flag, which the settings page shows.
+// The live flag, which the settings page shows.
 void setLiveAutoCheckFlag(bool enabled)
 {
-    if (TuBeMainWidget *main = getMainWidget())
-        main->dlManagerWidget->autoCheckUpdate = enabled;
+    downloadOptions().autoCheckUpdate = enabled;
 }
 }
 

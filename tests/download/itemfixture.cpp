@@ -26,7 +26,8 @@ void ItemFixture::beginRound()
     downloadOptions().saveFolder = TestSandbox::makeFolder(QStringLiteral("save%1").arg(round));
     host = std::make_unique<RecordingHost>();
     history = std::make_unique<DBManagerThread>();
-    host->setHistory(history.get());
+    operations = std::make_unique<RecordingHistory>(history.get());
+    host->setHistory(operations.get());
     DLItemHost::install(host.get());
 }
 
@@ -34,6 +35,7 @@ void ItemFixture::endRound()
 {
     DLItemHost::install(nullptr);
     host.reset();
+    operations.reset();
     history.reset();
     DriverFixture::removeStandIn();
 }

@@ -23,4 +23,5 @@ public:
     MediaSite site;
     std::unique_ptr<RecordingHost> host;
     std::unique_ptr<DBManagerThread> history;
+    std::unique_ptr<RecordingHistory> operations;
 };

@@ -14,10 +14,11 @@ DLItemHost::EntryChoice RecordingHost::chooseEntries(const QString &, const QStr
     return entryAnswer;
 }
 
-void RecordingHost::execSql(const DBManagerThread::Statement &statement)
+void RecordingHistory::run(const DBManagerThread::Statement &statement)
 {
     statements << statement.sql;
-    DLItemHost::execSql(statement);
+    values << statement.values;
+    DownloadHistory::run(statement);
 }
 
 bool RecordingHost::readdItem(const DLItemInfo &record, bool isLast)

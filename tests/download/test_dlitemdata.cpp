@@ -37,10 +37,11 @@ private slots:
     void linkBecomesAFinishedFileWithItsRow()
     {
         const QString url = m_fx.site.pageUrl() + "?from='quoted'%2";
-        m_fx.history->addUrl(url);
+        const qint64 rowid = m_fx.history->addUrl(url);
         DLItemData item;
         StateLog log(item);
         item.setUrl("  " + url + " ", false);
+        item.m_info->rowid = rowid;
         QCOMPARE(item.m_state, int(DL_WaitParse));
         QCOMPARE(item.m_info->url, url);
 
@@ -55,7 +56,7 @@ private slots:
         QCOMPARE(row.value("formatid").toString(), formatId);
         QCOMPARE(row.value("isenabled").toInt(), 1);
 
-        m_fx.host->execSql(item.refreshSaveSql());
+        item.saveProgress();
         QCOMPARE(file.row("url=?", {url}).value("name").toString(), item.m_info->name);
 
         QSignalSpy finished(&item, &DLItemData::downloadFinished);
@@ -67,10 +68,7 @@ private slots:
 
         // What the downloading list does with a finished item.
         const DLItemInfo *info = item.takeFileInfo();
-        m_fx.host->execSql({"UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,"
-                         "isfinished='1' WHERE md5=?",
-                         {info->finishfilename, info->name, info->thumb, info->duration, info->size,
-                          info->extformat, item.md5()}});
+        m_fx.operations->markFinished(*info);
         row = file.row("url=?", {url});
         QCOMPARE(file.value("select count(*) from dldata").toInt(), 1);
         QCOMPARE(row.value("isfinished").toInt(), 1);
@@ -118,7 +116,7 @@ private slots:
         restored.progress = 5000;
         m_fx.history->execSql("INSERT INTO dldata (url,formatid,md5,isfinished,progress) values(?,?,?,'0','5000')",
                            {url, formatId, restored.md5});
-        m_fx.host->statements.clear();
+        m_fx.operations->statements.clear();
 
         DLItemData item;
         item.setUrl(url, false);
@@ -134,7 +132,7 @@ private slots:
         QCOMPARE(item.m_state, int(DL_Downloading));
         QCOMPARE(item.m_dlObj->m_formatId, formatId);
         QCOMPARE(item.m_dlObj->m_infoJson->m_selected->format_id, formatId);
-        QCOMPARE(m_fx.host->statements, QStringList());
+        QCOMPARE(m_fx.operations->statements, QStringList());
         // A restored progress is never shown lower while the download starts.
         QCOMPARE(item.currentProgress(), 5000);
 
@@ -153,8 +151,9 @@ private slots:
     {
         const QString url = m_fx.server.url("/watch.html?v=1");
         m_fx.history->execSql("INSERT INTO dldata (url,md5,isfinished) values(?,'m-restored','0')", {url});
-        m_fx.history->addUrl(url);
         DLItemInfo restored;
+        restored.rowid = HistoryInspector().value("select max(rowid) from dldata").toLongLong();
+        m_fx.history->addUrl(url);
         restored.url = url;
         restored.md5 = "m-restored";
         DLItemData item;
@@ -183,14 +182,6 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, bytes);
         QCOMPARE(DLItemData::parseSpeed(text), bytes);
-    }
-
-    void rowStatementNeedsALinkOrDigest()
-    {
-        QVERIFY(DLItemData::saveSql(DLItemInfo()).sql.isEmpty());
-        DLItemInfo info;
-        info.url = "http://127.0.0.1/x";
-        QCOMPARE(DLItemData::saveSql(info).values.size(), 12);
     }
 
 private:

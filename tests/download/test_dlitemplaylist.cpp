@@ -54,9 +54,10 @@ private slots:
         m_fx.host->entryAnswer.chosen = answer;
         m_fx.host->entryAnswer.quality = "1280x720";
 
-        m_fx.history->addUrl(listUrl);
+        const qint64 listRow = m_fx.history->addUrl(listUrl);
         DLItemData item;
         item.setUrl(listUrl, true);
+        item.m_info->rowid = listRow;
         QSignalSpy removed(&item, &DLItemData::deleteDataItem);
         item.startAnalysis();
         QVERIFY(removed.wait(ItemFixture::toolTimeoutMs));

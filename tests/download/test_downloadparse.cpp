@@ -111,7 +111,7 @@ void TestDownloadParse::storesProgressInItsBand()
     QFETCH(QString, chunk);
     QFETCH(double, expected);
     DrovitzObj driver;
-    driver.m_runType = runType;
+    driver.m_runType = DrovitzObj::DriverRun(runType);
     QFETCH(int, partIndex);
     QFETCH(int, partCount);
     driver.m_partIndex = partIndex;
@@ -160,7 +160,7 @@ void TestDownloadParse::readsSizeSpeedAndRemainingTime()
     QFETCH(qint64, summedSize);
     QFETCH(QString, chunk);
     DrovitzObj driver;
-    driver.m_runType = runType;
+    driver.m_runType = DrovitzObj::DriverRun(runType);
     RunningRecord running;
     running.record.m_selected->filesize = 5;
     running.record.m_selected->totalFilesize = summedSize;
@@ -197,7 +197,7 @@ void TestDownloadParse::readsCapturedYtDlpDownloads()
     const QString output = readParserFixture("ytdlp/" + file);
     QVERIFY(!output.isEmpty());
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     RunningRecord running;
     driver.parseDownloadLine(&running.record, output);
     QVERIFY2(qAbs(running.record.m_progress - progress) < kTolerance, qPrintable(QString::number(running.record.m_progress)));
@@ -214,7 +214,7 @@ void TestDownloadParse::readsCapturedMultiPartDownload()
     const QString marker = QStringLiteral("[download] Downloading item");
     QVERIFY(output.count(marker) == 2);
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     driver.m_partIndex = 0;
     driver.m_partCount = 1;
     RunningRecord running;
@@ -254,7 +254,7 @@ void TestDownloadParse::appliesErrorRulesInOrder()
     QFETCH(QString, chunk);
     QFETCH(bool, killed);
     DrovitzObj driver;
-    driver.m_runType = 3; // m_runJson stays null: the finish handler reports a failed download
+    driver.m_runType = DrovitzObj::Run_Video; // m_runJson stays null: the finish handler reports a failed download
     auto *tool = qobject_cast<ToolProcess *>(driver.downLoadThread);
     QVERIFY(tool);
     tool->startTool("sleep", {"30"});
@@ -291,7 +291,7 @@ void TestDownloadParse::countsParts_data()
 void TestDownloadParse::countsParts()
 {
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     QFETCH(int, partIndexBefore);
     QFETCH(QString, chunk);
     driver.m_partIndex = partIndexBefore;
@@ -320,7 +320,7 @@ void TestDownloadParse::readsAria2Lines()
     QFETCH(QString, line);
     QFETCH(double, progress);
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     RunningRecord running;
     driver.parseAria2Progress(&running.record, line);
     QVERIFY(qAbs(running.record.m_progress - progress) < kTolerance);
@@ -396,13 +396,13 @@ void TestDownloadParse::routesToolOutputByRunType()
     QVERIFY(tool);
     const QStringList script{"-c", "printf 'listing'; printf 'ERROR: noise' >&2"};
 
-    driver.m_runType = 6;
+    driver.m_runType = DrovitzObj::Run_List;
     tool->startTool("sh", script);
     QVERIFY(tool->waitForFinished(10000));
     driver.downLoadThread_StandardOutput();
     QCOMPARE(driver.m_output, QString("listing"));
 
-    driver.m_runType = 4;
+    driver.m_runType = DrovitzObj::Run_SubtitleList;
     tool->startTool("sh", script);
     QVERIFY(tool->waitForFinished(10000));
     driver.downLoadThread_StandardOutput();
@@ -410,7 +410,7 @@ void TestDownloadParse::routesToolOutputByRunType()
 
     // A download run reads both channels and ends the watchdog.
     RunningRecord running;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     driver.m_runJson = &running.record;
     driver.dlThread_Timer->start(600000);
     tool->startTool("sh", {"-c", "printf '[download]  50.0%% of 1.00MiB at 2.00MiB/s ETA 00:01'; "
@@ -423,7 +423,7 @@ void TestDownloadParse::routesToolOutputByRunType()
     QVERIFY(!driver.dlThread_Timer->isActive());
 
     // An info run of a bilibili link keeps its output for the part list.
-    driver.m_runType = 1;
+    driver.m_runType = DrovitzObj::Run_Info;
     driver.m_url = "https://www.bilibili.com/video/BV1xx";
     driver.m_output.clear();
     tool->startTool("sh", {"-c", "printf 'listing'; printf 'Refetching age-gated info webpage' >&2"});
@@ -443,7 +443,7 @@ void TestDownloadParse::routesToolOutputByRunType()
 void TestDownloadParse::readsYougetProgress()
 {
     DrovitzObj driver;
-    driver.m_runType = 3;
+    driver.m_runType = DrovitzObj::Run_Video;
     RunningRecord running;
     const QStringList lines = readParserFixture("youget/progress.txt").split('\n');
     driver.parseYougetProgress(&running.record, lines.mid(0, lines.size() - 2).join('\n'));

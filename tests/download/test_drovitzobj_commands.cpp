@@ -120,7 +120,7 @@ void TestDrovitzObjCommands::commonArguments()
     qputenv("https_proxy", systemProxy.toUtf8());
     downloadSpeedLimit = speed;
     DrovitzObj driver;
-    driver.m_runType = runType;
+    driver.m_runType = DrovitzObj::DriverRun(runType);
     driver.m_tries = tries;
 
     QStringList args;
@@ -202,7 +202,7 @@ void TestDrovitzObjCommands::starterArguments()
         driver.m_autoCaptionLangs = QStringList{"en"};
         driver.downloadSubtitlesOnly(record);
     } else if (run == "audio") {
-        driver.m_runType = 3;
+        driver.m_runType = DrovitzObj::Run_Video;
         QVERIFY(driver.autoSelectAudiotoDownload(record));
     }
     QCOMPARE(driver.dlThread_Timer->interval(), watchdogSeconds * 1000);

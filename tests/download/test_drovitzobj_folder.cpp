@@ -521,7 +521,7 @@ void TestDrovitzObjFolder::savedVttFile()
 void TestDrovitzObjFolder::jpegThumbnailIsRenamedWithoutReplacing()
 {
     const QString folder = m_driver->m_itemFolder;
-    m_driver->m_runType = 2;
+    m_driver->m_runType = DrovitzObj::Run_Thumbnail;
     QVERIFY(TestFiles::write(folder + "/thumb.jpeg", "image"));
     m_driver->downLoadThread_Finished_Type2();
     QCOMPARE(TestFiles::read(folder + "/thumb.jpg"), QByteArray("image"));

@@ -69,7 +69,7 @@ struct JobFixture
         record->m_workPath = driver.tempFilePath(record, QString());
         record->m_outputPath = driver.uniqueOutputPath(record, QString());
         driver.m_runJson = record;
-        driver.m_runType = 3;
+        driver.m_runType = DrovitzObj::Run_Video;
     }
 
     QString completedValue()
@@ -184,7 +184,7 @@ void TestFfmpegJobs::mergeVideoWithSeparateAudio()
     QVERIFY(makeClip(video, false));
     QVERIFY(makeAudio(audio));
     job.driver.m_audioFile = audio;
-    job.driver.m_runType = 5;
+    job.driver.m_runType = DrovitzObj::Run_Audio;
     job.record->m_progress = 9000;
 
     double progressBeforeFinish = 0;
@@ -289,7 +289,7 @@ void TestFfmpegJobs::failingJobKeepsInputsAndFails()
     QVERIFY(corruptVideo ? TestFiles::write(video, garbage) : makeClip(video, false));
     QVERIFY(corruptAudio ? TestFiles::write(audio, garbage) : makeAudio(audio));
     job.driver.m_audioFile = audio;
-    job.driver.m_runType = 5;
+    job.driver.m_runType = DrovitzObj::Run_Audio;
     job.record->m_progress = 9800;
     const QByteArray videoBytes = TestFiles::read(video);
 
@@ -367,7 +367,7 @@ void TestFfmpegJobs::stoppedJobDoesNotEndTheNextOne()
     job.record->m_workPath = video;
     job.driver.m_killed = false;
     job.driver.m_convertFormat.clear();
-    job.driver.m_runType = 5;
+    job.driver.m_runType = DrovitzObj::Run_Audio;
     job.driver.m_audioFile = job.audioPath("m4a");
     QVERIFY(makeClip(video, false));
     QVERIFY(makeAudio(job.driver.m_audioFile));

@@ -3,7 +3,7 @@
 #include "pages/selectchannel2widget.h"
 #include "pages/selectqualitywidget.h"
 
-DialogHost::DialogHost(DBManagerThread *history)
+DialogHost::DialogHost(DownloadHistory *history)
 {
     setHistory(history);
     install(this);

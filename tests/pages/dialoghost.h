@@ -7,7 +7,7 @@
 class DialogHost : public RecordingHost
 {
 public:
-    explicit DialogHost(DBManagerThread *history);
+    explicit DialogHost(DownloadHistory *history);
 
     QualityChoice chooseQuality(const QString &title, DLJsonData *record, const QStringList &subtitleLangs,
                                 const QStringList &autoCaptionLangs) override;

@@ -1,7 +1,5 @@
 #include "tests/pages/pagefixture.h"
 
-#include "download/dlitemdata.h"
-#include "download/dliteminfo.h"
 #include "pages/dllistwidget.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
@@ -80,23 +78,6 @@ PageFixture::ToolCount PageFixture::runningTools()
             ++count.analyses;
         else
             ++count.downloads;
-    }
-    return count;
-}
-
-PageFixture::ToolCount PageFixture::runningToolsOf(const QList<DLItemData *> &items)
-{
-    ToolCount count;
-    for (qint64 pid : ProcessInspector::childrenOf(QCoreApplication::applicationPid(), true)) {
-        const QStringList args = ProcessInspector::commandLine(pid);
-        if (!ProcessInspector::isAlive(pid) || !args.join(' ').contains(QLatin1String("yt-dlp")) || args.isEmpty())
-            continue;
-        for (const DLItemData *item : items) {
-            if (item->m_info->url != args.last())
-                continue;
-            count.analyses += item->m_state == DL_Parsing;
-            count.downloads += item->m_state == DL_Downloading;
-        }
     }
     return count;
 }

@@ -4,10 +4,8 @@
 #include "tests/support/localhttpserver.h"
 #include "tests/support/mediasite.h"
 
-#include <QList>
 #include <memory>
 
-class DLItemData;
 
 // The download page on its own, per test function with a fresh download
 // cache (and so a fresh data.db) and save folder.
@@ -37,10 +35,6 @@ public:
     };
     // The downloader processes below this program, from /proc.
     static ToolCount runningTools();
-    // The same processes told apart by the state of the item whose link they
-    // work on: a download also runs the tool without downloading (for its
-    // subtitles), which is no analysis.
-    static ToolCount runningToolsOf(const QList<DLItemData *> &items);
 
     LocalHttpServer server;
     MediaSite site;

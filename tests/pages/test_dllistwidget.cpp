@@ -14,11 +14,10 @@
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 
-#include <QDir>
-#include <QTimer>
 
 // The downloading list with real items, the real downloader against the
-// throttled local server and the real history.
+// throttled local server and the real history: what the tab and the page's
+// buttons do with the queue (its scheduler is tested in test_downloadqueue).
 class TestDLListWidget : public QObject
 {
     Q_OBJECT
@@ -46,9 +45,6 @@ private slots:
     }
     void cleanup() { m_fx.endRound(); }
 
-    void speedText_data();
-    void speedText();
-    void neverMoreThanTheCountAtOnce();
     void pauseAllLeavesNoToolAndResumeAllGoesOn();
     void exitSavesProgressAndStopsEveryTool();
     void removingADownloadTakesItsSpeedOut();
@@ -70,70 +66,6 @@ private:
     PageFixture m_fx;
     QStringList m_links;
 };
-
-void TestDLListWidget::speedText_data()
-{
-    QTest::addColumn<qint64>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("none") << qint64(0) << "--";
-    QTest::newRow("negative") << qint64(-5) << "--";
-    QTest::newRow("one byte") << qint64(1) << "0.00KB/s";
-    QTest::newRow("1.5 KB") << qint64(1536) << "1.50KB/s";
-    QTest::newRow("exactly 1 MB stays KB") << qint64(1048576) << "1024.00KB/s";
-    QTest::newRow("two items of 600000") << qint64(1200000) << "1.14MB/s";
-    QTest::newRow("exactly 1 GB stays MB") << qint64(1073741824) << "1024.00MB/s";
-    QTest::newRow("3 GB") << qint64(3) * 1073741824 << "3.00GB/s";
-}
-
-void TestDLListWidget::speedText()
-{
-    QFETCH(qint64, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(DLListWidget::speedText(bytes), text);
-}
-
-// With the count at 2 the tool runs at most twice for analyses and twice for
-// downloads, and the third download starts when one of the first finishes.
-void TestDLListWidget::neverMoreThanTheCountAtOnce()
-{
-    for (int i = 1; i <= 3; ++i)
-        m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 1500);
-    // Downloads last long enough for the third analysis to end behind them.
-    m_fx.server.throttle("/clip.mp4", 3 * 1024);
-    PageFixture::ToolCount most;
-    bool waitedBehindTwo = false;
-    QTimer sampler;
-    connect(&sampler, &QTimer::timeout, this, [&] {
-        const PageFixture::ToolCount now = PageFixture::runningToolsOf(items());
-        most.analyses = qMax(most.analyses, now.analyses);
-        most.downloads = qMax(most.downloads, now.downloads);
-        int downloading = 0, waiting = 0;
-        for (DLItemData *item : items()) {
-            downloading += item->m_state == DL_Downloading;
-            waiting += item->m_state == DL_WaitDownload;
-        }
-        QVERIFY(downloading <= 2);
-        waitedBehindTwo = waitedBehindTwo || (downloading == 2 && waiting == 1);
-    });
-    sampler.start(50);
-    addLinks(3);
-    int analysing = 0;
-    for (DLItemData *item : items())
-        analysing += item->m_state == DL_Parsing;
-    QCOMPARE(analysing, 2);
-
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx.page->finishedListWidget->finishedCount, 3, 3 * PageFixture::toolTimeoutMs);
-    sampler.stop();
-    QCOMPARE(most.analyses, 2);
-    QCOMPARE(most.downloads, 2);
-    QVERIFY(waitedBehindTwo);
-    QVERIFY(m_fx.page->dlListWidget->items().isEmpty());
-    QVERIFY(!m_fx.page->dlListWidget->checkTimer->isActive());
-    QCOMPARE(QDir(m_fx.saveFolder()).entryList(QDir::Files).size(), 3);
-    HistoryInspector history;
-    QCOMPARE(history.value("select count(*) from dldata where isfinished='1'").toInt(), 3);
-    QCOMPARE(m_fx.page->dlListWidget->totalSpeed, qint64(0));
-}
 
 void TestDLListWidget::pauseAllLeavesNoToolAndResumeAllGoesOn()
 {

@@ -1,7 +1,9 @@
 #include "download/dbmanagerthread.h"
 #include "download/dlitemdata.h"
 #include "download/downloadoptions.h"
+#include "pages/dlitemwidget.h"
 #include "pages/dllistwidget.h"
+#include "pages/finishediteminfo.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "resources/pomarelresources.h"
@@ -12,6 +14,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/mylabel.h"
+#include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>
@@ -32,6 +35,8 @@ private slots:
     void historyRestoresOrDropsUnfinishedRows();
     void historyWithoutUnfinishedRowsAsksNothing();
     void unreadableHistoryIsToldOnce();
+    void removingOneOfTwoEqualDownloadsKeepsTheOther_data();
+    void removingOneOfTwoEqualDownloadsKeepsTheOther();
     void liveSettingsAreTheCoresOptions();
     void privateModeOnlyEverSwitchesOn();
     void countAtSameTimeIsClamped_data();
@@ -133,6 +138,59 @@ void TestDLManagerWidget::unreadableHistoryIsToldOnce()
     m_fx.page->addUrlToDatabase("http://127.0.0.1:9/after");
     HistoryInspector history;
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 1);
+}
+
+void TestDLManagerWidget::removingOneOfTwoEqualDownloadsKeepsTheOther_data()
+{
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("Downloaded") << true;
+    QTest::newRow("Downloading") << false;
+}
+
+// The same link twice in the same quality: both rows have the same md5.
+void TestDLManagerWidget::removingOneOfTwoEqualDownloadsKeepsTheOther()
+{
+    QFETCH(bool, finished);
+    {
+        DBManagerThread writer;
+        for (const QString name : {"First", "Second"}) {
+            writer.execSql("INSERT INTO dldata (url,md5,formatid,isfinished,progress,name,finishfilename) "
+                           "values('http://127.0.0.1:9/same','md5-same','18',?,'0',?,?)",
+                           {finished ? "1" : "0", name, "/nowhere/" + name + ".mp4"});
+        }
+    }
+    // Restoring the unfinished rows at both starts.
+    DialogAnswerer answerer;
+    for (int start = 0; start < 2 && !finished; ++start)
+        answerer.clickButton("Yes");
+    m_fx.makePage();
+    QVERIFY(load());
+    if (finished) {
+        FinishedListWidget *list = m_fx.page->finishedListWidget;
+        QCOMPARE(list->finishedCount, 2);
+        list->removeEntry(static_cast<FinishedItemInfo *>(list->tableList->dataList.first()));
+    } else {
+        DLListWidget *list = m_fx.page->dlListWidget;
+        QCOMPARE(list->itemCount(), 2);
+        auto *row = static_cast<DLItemWidget *>(list->tableList->getItemWidget(list->items().first()));
+        QVERIFY(row);
+        emit row->deleteitem(row);
+    }
+
+    m_fx.endRound();
+    m_fx.makePage();
+    QVERIFY(load());
+    QStringList names;
+    if (finished) {
+        for (void *entry : qAsConst(m_fx.page->finishedListWidget->tableList->dataList))
+            names << static_cast<FinishedItemInfo *>(entry)->title;
+    } else {
+        for (DLItemData *item : m_fx.page->dlListWidget->items())
+            names << item->m_info->name;
+    }
+    QCOMPARE(answerer.answeredCount(), finished ? 0 : 2);
+    QCOMPARE(names, QStringList{"Second"});
+    QCOMPARE(HistoryInspector().column("select name from dldata"), QVariantList{"Second"});
 }
 
 void TestDLManagerWidget::liveSettingsAreTheCoresOptions()

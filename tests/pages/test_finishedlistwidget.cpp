@@ -1,5 +1,6 @@
 #include "download/dbmanagerthread.h"
 #include "download/dlitemhost.h"
+#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
@@ -65,6 +66,7 @@ private:
     PrivateBus m_bus;
     FakeFileManager m_fileManager;
     DBManagerThread *m_history = nullptr;
+    DownloadHistory m_operations;
     DLItemHost m_host;
     QString m_folder;
     std::unique_ptr<FinishedListWidget> m_list;
@@ -83,9 +85,10 @@ private:
             m_history->execSql("INSERT INTO dldata (url,md5,isfinished,finishfilename,progress) "
                                "values(?,?,'1',?,'10000')",
                                {seed.url, seed.md5, seed.file});
+            const qint64 rowid = HistoryInspector().value("SELECT max(rowid) FROM dldata").toLongLong();
             m_list->addFinishedItem(seed.url, seed.file, QStringLiteral("Title of ") + seed.md5,
                                     m_folder + "/thumb.jpg", QStringLiteral("03:25"), QStringLiteral("mp4"),
-                                    QString(), seed.md5);
+                                    QString(), seed.md5, rowid);
         }
     }
 
@@ -117,7 +120,8 @@ private slots:
         m_folder = TestSandbox::makeFolder(QStringLiteral("round%1").arg(++round));
         setSettingValue("DownloadTempFolder", m_folder);
         m_history = new DBManagerThread;
-        m_host.setHistory(m_history);
+        m_operations.setDatabase(m_history);
+        m_host.setHistory(&m_operations);
         DLItemHost::install(&m_host);
         // A link still waiting for its analysis: no md5 yet.
         m_history->execSql("INSERT INTO dldata (url,md5,isfinished,progress) values('http://127.0.0.1/new','','0','0')");

@@ -31,15 +31,19 @@ private:
             finished->tableList->getItemWidget(finished->tableList->dataList.value(0)));
     }
 
+    static qint64 lastRowid() { return HistoryInspector().value("SELECT max(rowid) FROM dldata").toLongLong(); }
+
     // A finished download whose file has gone since, in the history and the tab.
     void seedMissingDownload(const QString &url)
     {
-        m_fixture.page->execSql({QStringLiteral("INSERT INTO dldata (url,md5,isfinished,finishfilename,progress) "
-                                                "values(?,'md5gone','1',?,'10000')"),
-                                 {url, m_fixture.saveFolder() + "/gone.mp4"}});
+        m_fixture.page->managerThread->execSql(
+            {QStringLiteral("INSERT INTO dldata (url,md5,isfinished,finishfilename,progress) "
+                            "values(?,'md5gone','1',?,'10000')"),
+             {url, m_fixture.saveFolder() + "/gone.mp4"}});
         m_fixture.page->finishedListWidget->addFinishedItem(url, m_fixture.saveFolder() + "/gone.mp4",
                                                             QStringLiteral("Gone clip"), QString(), "01:00",
-                                                            "mp4", QString(), QStringLiteral("md5gone"));
+                                                            "mp4", QString(), QStringLiteral("md5gone"),
+                                                            lastRowid());
     }
 
 private slots:

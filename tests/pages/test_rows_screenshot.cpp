@@ -143,11 +143,11 @@ void TestRowsScreenshot::screenshot()
     finished.addFinishedItem(QStringLiteral("http://127.0.0.1:8080/watch?v=fjords"), present,
                              QStringLiteral("Sailing the fjords"),
                              makeThumbnail(folder, "fjords.png", QColor(110, 170, 220), QColor(20, 70, 110)),
-                             QStringLiteral("08:54"), QStringLiteral("mp4"), QString(), QStringLiteral("md5f"));
+                             QStringLiteral("08:54"), QStringLiteral("mp4"), QString(), QStringLiteral("md5f"), 0);
     finished.addFinishedItem(QStringLiteral("http://127.0.0.1:8080/watch?v=desert"),
                              folder + QStringLiteral("/Desert night sky.mp4"), QStringLiteral("Desert night sky"),
                              makeThumbnail(folder, "desert.png", QColor(30, 30, 70), QColor(160, 110, 60)),
-                             QStringLiteral("15:20"), QStringLiteral("mp4"), QString(), QStringLiteral("md5d"));
+                             QStringLiteral("15:20"), QStringLiteral("mp4"), QString(), QStringLiteral("md5d"), 0);
 
     window.move(0, 0);
     window.show();

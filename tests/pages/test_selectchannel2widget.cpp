@@ -258,7 +258,7 @@ private slots:
     // dialog, and the unticked entry is left out.
     void feedEntriesAreChosenInTheDialog()
     {
-        DialogHost host(m_fx.history.get());
+        DialogHost host(m_fx.operations.get());
         QStringList rowTitles;
         QString header;
         int colours = 0;
@@ -298,7 +298,7 @@ private slots:
 
     void autoDownloadTakesTheWholeFeedWithoutAsking()
     {
-        DialogHost host(m_fx.history.get());
+        DialogHost host(m_fx.operations.get());
         downloadOptions().AutoDL_Enabled = true;
         downloadOptions().AutoDL_DLQuatily = "1280x720";
         downloadOptions().AutoDL_DLSubtitle = true;

@@ -242,7 +242,7 @@ private slots:
     // English subtitles, asks the dialog and takes its answer.
     void realRecordFillsTheDialogAndTheChoiceComesBack()
     {
-        DialogHost host(m_fx.history.get());
+        DialogHost host(m_fx.operations.get());
         QStringList rowTexts;
         QString offeredId;
         int colours = 0;
@@ -284,7 +284,7 @@ private slots:
 
     void autoDownloadTakesTheStoredQualityWithoutAsking()
     {
-        DialogHost host(m_fx.history.get());
+        DialogHost host(m_fx.operations.get());
         downloadOptions().AutoDL_Enabled = true;
         downloadOptions().AutoDL_DLQuatily = "1280x720";
         DialogAnswerer answerer;

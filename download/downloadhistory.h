@@ -1,0 +1,42 @@
+#pragma once
+
+#include "download/dbmanagerthread.h"
+
+#include <QString>
+
+struct DLItemInfo;
+
+// The operations on the download history (table dldata). Everything that
+// changes a row goes through here to its DBManagerThread, so the statements
+// live in this file and in DBManagerThread alone. Without a database every
+// operation does nothing, as an item running on its own needs.
+class DownloadHistory
+{
+public:
+    explicit DownloadHistory(DBManagerThread *database = nullptr);
+    virtual ~DownloadHistory();
+    DownloadHistory(const DownloadHistory &) = delete;
+    DownloadHistory &operator=(const DownloadHistory &) = delete;
+
+    void setDatabase(DBManagerThread *database) { m_database = database; }
+    DBManagerThread *database() const { return m_database; }
+
+    // The row of a new link (or its row still waiting for its analysis); 0
+    // without a history.
+    qint64 addUrl(const QString &url);
+    // The quality the user chose for a link analysed for the first time.
+    void saveChoice(const DLItemInfo &info);
+    // The format a link not analysed before starts downloading in.
+    void saveFormat(const QString &url, const QString &md5, const QString &formatId);
+    // Progress and choices of an unfinished item.
+    void saveProgress(const DLItemInfo &info);
+    void markFinished(const DLItemInfo &info);
+    void remove(qint64 rowid);
+
+protected:
+    // Every statement of the operations passes here.
+    virtual void run(const DBManagerThread::Statement &statement);
+
+private:
+    DBManagerThread *m_database;
+};

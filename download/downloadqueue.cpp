@@ -1,0 +1,348 @@
+#include "download/downloadqueue.h"
+
+#include "download/dlitemdata.h"
+#include "download/dlitemhost.h"
+#include "download/downloadhistory.h"
+#include "download/downloadoptions.h"
+
+#include <QTimer>
+
+namespace {
+
+const int checkIntervalMs = 60000;
+// Items whose md5 is this short have not been analysed and have no row to save.
+const int unanalysedMd5Length = 10;
+
+} // namespace
+
+DownloadQueue::DownloadQueue(QObject *parent)
+    : QObject(parent),
+      checkTimer(new QTimer(this))
+{
+    connect(checkTimer, &QTimer::timeout, this, &DownloadQueue::checkNow);
+}
+
+DownloadQueue::~DownloadQueue()
+{
+    qDeleteAll(m_items);
+}
+
+bool DownloadQueue::isUrlQueued(const QString &url) const
+{
+    for (const DLItemData *item : m_items) {
+        if (item->m_info->url == url)
+            return true;
+    }
+    return false;
+}
+
+// ---- scheduler ----
+
+int DownloadQueue::countInState(int state) const
+{
+    int count = 0;
+    for (const DLItemData *item : m_items)
+        count += item->m_state == state;
+    return count;
+}
+
+void DownloadQueue::startQueued(int countState, int startState, void (DLItemData::*start)())
+{
+    if (m_items.isEmpty())
+        return;
+    const int limit = downloadOptions().countAtSameTime;
+    const QList<DLItemData *> queue = m_items;
+    int running = countInState(countState);
+    for (DLItemData *item : queue) {
+        if (running >= limit)
+            return;
+        if (item->m_state == startState && m_items.contains(item)) {
+            (item->*start)();
+            // Counted afresh: a start can run a nested pass through the item's signals.
+            running = countInState(countState);
+        }
+    }
+}
+
+void DownloadQueue::startQueuedDownloads()
+{
+    startQueued(DL_Downloading, DL_WaitDownload, &DLItemData::startDownloadAndShow);
+}
+
+void DownloadQueue::startQueuedAnalyses()
+{
+    startQueued(DL_Parsing, DL_WaitParse, &DLItemData::startAnalysis);
+}
+
+void DownloadQueue::startQueuedDownloadsUnlessClosing()
+{
+    if (!closing)
+        startQueuedDownloads();
+}
+
+void DownloadQueue::startQueuedAnalysesUnlessClosing()
+{
+    if (!closing)
+        startQueuedAnalyses();
+}
+
+void DownloadQueue::startQueuedDownloadsIfLoaded()
+{
+    if (!loading)
+        startQueuedDownloadsUnlessClosing();
+}
+
+void DownloadQueue::startQueuedAnalysesIfLoaded()
+{
+    if (!loading)
+        startQueuedAnalysesUnlessClosing();
+}
+
+void DownloadQueue::clearClosingAndStartPending()
+{
+    closing = false;
+    startQueuedAnalysesIfLoaded();
+    startQueuedDownloadsIfLoaded();
+}
+
+void DownloadQueue::finishLoading()
+{
+    loading = false;
+    startQueuedAnalysesIfLoaded();
+    startQueuedDownloadsIfLoaded();
+}
+
+void DownloadQueue::checkNow()
+{
+    if (closing || loading)
+        return;
+    startQueuedDownloads();
+    if (!closing && !loading)
+        startQueuedAnalyses();
+}
+
+// ---- adding ----
+
+DLItemData *DownloadQueue::createItem()
+{
+    auto *item = new DLItemData;
+    connect(item, &DLItemData::updateDownload, this, &DownloadQueue::itemUpdateDownload);
+    connect(item, &DLItemData::updateParsed, this, &DownloadQueue::itemUpdateParsed);
+    connect(item, &DLItemData::updateShow, this, &DownloadQueue::itemUpdateShow);
+    connect(item, &DLItemData::updateProgress, this, &DownloadQueue::itemUpdateProgress);
+    connect(item, &DLItemData::dlspeedChange, this, &DownloadQueue::itemChangeSpeed);
+    connect(item, &DLItemData::downloadFinished, this, &DownloadQueue::itemDownloadFinished);
+    connect(item, &DLItemData::deleteDataItem, this, &DownloadQueue::itemDeleteItem);
+    return item;
+}
+
+void DownloadQueue::enqueue(DLItemData *item)
+{
+    m_items.append(item);
+    ++activeCount;
+    if (!checkTimer->isActive())
+        checkTimer->start(checkIntervalMs);
+    emit itemAdded(item);
+    if (!loading)
+        startQueuedAnalysesUnlessClosing();
+}
+
+DLItemData *DownloadQueue::addItem(const QString &url, bool isList)
+{
+    DLItemData *item = createItem();
+    item->setUrl(url, isList);
+    enqueue(item);
+    return item;
+}
+
+DLItemData *DownloadQueue::addItemFromRecord(const DLItemInfo &record)
+{
+    DLItemData *item = createItem();
+    item->setUrl(record.url, false);
+    item->setInfo(record);
+    enqueue(item);
+    return item;
+}
+
+// ---- item signals ----
+
+void DownloadQueue::itemUpdateDownload()
+{
+    if (closing)
+        return;
+    if (!loading)
+        startQueuedDownloads();
+    emit countsChanged();
+}
+
+void DownloadQueue::itemUpdateParsed()
+{
+    if (!closing && !loading)
+        startQueuedAnalyses();
+}
+
+void DownloadQueue::itemUpdateShow(DLItemData *item)
+{
+    if (!closing)
+        emit itemChanged(item);
+}
+
+void DownloadQueue::itemUpdateProgress(DLItemData *item)
+{
+    if (!closing)
+        emit itemProgressed(item);
+}
+
+void DownloadQueue::itemChangeSpeed(int value)
+{
+    if (closing)
+        return;
+    totalSpeed = qMax<qint64>(0, totalSpeed + value);
+}
+
+void DownloadQueue::forgetSpeed(DLItemData *item)
+{
+    totalSpeed = qMax<qint64>(0, totalSpeed - item->m_lastSpeed);
+    item->m_lastSpeed = 0;
+}
+
+void DownloadQueue::releaseItem(DLItemData *item)
+{
+    m_items.removeOne(item);
+    --activeCount;
+    emit itemRemoved(item);
+    // The item may still be inside one of its own signals.
+    item->disconnect(this);
+    item->deleteLater();
+}
+
+void DownloadQueue::stopCheckIfEmpty()
+{
+    if (m_items.isEmpty())
+        checkTimer->stop();
+}
+
+void DownloadQueue::itemDownloadFinished(DLItemData *item)
+{
+    if (closing)
+        return;
+    const DLItemInfo *record = item->takeFileInfo();
+    emit itemFinished(*record);
+    DLItemHost::instance().history().markFinished(*record);
+    item->stopItem();
+    releaseItem(item);
+    emit countsChanged();
+    if (m_items.isEmpty()) {
+        stopCheckIfEmpty();
+        emit allFinished();
+    }
+}
+
+void DownloadQueue::itemDeleteItem(DLItemData *item)
+{
+    if (closing)
+        return;
+    item->deleteItem();
+    forgetSpeed(item);
+    releaseItem(item);
+    emit countsChanged();
+    stopCheckIfEmpty();
+    if (!loading)
+        startQueuedDownloadsUnlessClosing();
+}
+
+void DownloadQueue::removeItem(DLItemData *item)
+{
+    if (closing || !m_items.contains(item))
+        return;
+    item->deleteItem();
+    forgetSpeed(item);
+    releaseItem(item);
+    emit countsChanged();
+    stopCheckIfEmpty();
+}
+
+// ---- all items ----
+
+void DownloadQueue::pauseAll()
+{
+    for (DLItemData *item : m_items) {
+        item->pauseDownload();
+        item->pauseAnalysis();
+    }
+    activeCount = 0;
+    emit countsChanged();
+}
+
+void DownloadQueue::resumeAll()
+{
+    for (DLItemData *item : m_items) {
+        item->resumeDownload();
+        item->resumeAnalysis();
+        item->retryNow();
+    }
+    activeCount = itemCount();
+    emit countsChanged();
+}
+
+void DownloadQueue::removeAll()
+{
+    const QList<DLItemData *> queue = m_items;
+    m_items.clear();
+    for (DLItemData *item : queue) {
+        item->deleteItem();
+        forgetSpeed(item);
+        item->disconnect(this);
+        item->deleteLater();
+    }
+    stopCheckIfEmpty();
+    activeCount = 0;
+    emit allRemoved();
+    emit countsChanged();
+}
+
+void DownloadQueue::itemPaused()
+{
+    --activeCount;
+    emit countsChanged();
+}
+
+void DownloadQueue::itemResumed()
+{
+    ++activeCount;
+    emit countsChanged();
+}
+
+// Every unfinished item stops, also one still analysing; only analysed ones
+// have a row to save their progress into.
+int DownloadQueue::stopAllForExit()
+{
+    closing = true;
+    for (DLItemData *item : m_items) {
+        if (item->m_state == DL_Finished)
+            continue;
+        if (item->md5().size() > unanalysedMd5Length)
+            item->saveProgress();
+        item->stopItem();
+    }
+    return 0;
+}
+
+// ---- speed ----
+
+QString DownloadQueue::speedText(qint64 bytesPerSecond)
+{
+    const double v = static_cast<double>(bytesPerSecond);
+    if (v <= 0)
+        return QStringLiteral("--");
+    if (v / (1 << 30) > 1)
+        return QString::number(v / (1 << 30), 'f', 2) + "GB/s";
+    if (v / (1 << 20) > 1)
+        return QString::number(v / (1 << 20), 'f', 2) + "MB/s";
+    return QString::number(v / 1024, 'f', 2) + "KB/s";
+}
+
+QString DownloadQueue::totalSpeedText() const
+{
+    return speedText(totalSpeed);
+}

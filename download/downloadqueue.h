@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class DLItemData;
+class QTimer;
+struct DLItemInfo;
+
+// The queue of unfinished downloads in order of adding, and its scheduler: at
+// most downloadOptions().countAtSameTime items analyse and as many download
+// at once. It keeps the total speed, writes finishes into the history and
+// announces every change by signals; the downloading tab only shows it.
+// GUI thread only.
+class DownloadQueue : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DownloadQueue(QObject *parent = nullptr);
+    ~DownloadQueue() override;
+
+    // While set (by stopAllForExit), nothing starts and item signals are ignored.
+    bool closing = false;
+    // While the history loads, nothing starts.
+    bool loading = true;
+    // Items counted as running or queued, for the pause-all / resume-all choice.
+    int activeCount = 0;
+    qint64 totalSpeed = 0;
+    // The 60-second check, running while the queue holds items.
+    QTimer *checkTimer;
+
+    const QList<DLItemData *> &items() const { return m_items; }
+    int itemCount() const { return m_items.size(); }
+    bool isUrlQueued(const QString &url) const;
+
+    DLItemData *addItem(const QString &url, bool isList);
+    DLItemData *addItemFromRecord(const DLItemInfo &record);
+    // The user removes one item: its history row goes too.
+    void removeItem(DLItemData *item);
+    void pauseAll();
+    void resumeAll();
+    void removeAll();
+    int stopAllForExit();
+    // A row paused or resumed its own item.
+    void itemPaused();
+    void itemResumed();
+
+    void startQueuedDownloadsIfLoaded();
+    void startQueuedAnalysesIfLoaded();
+    void clearClosingAndStartPending();
+    // The history load has ended: the queue starts what waits.
+    void finishLoading();
+    void checkNow();
+
+    QString totalSpeedText() const;
+    static QString speedText(qint64 bytesPerSecond);
+
+signals:
+    void itemAdded(DLItemData *item);
+    // Taken out of the queue; freed once control is back in the event loop.
+    void itemRemoved(DLItemData *item);
+    // removeAll() emptied the queue.
+    void allRemoved();
+    void itemChanged(DLItemData *item);
+    void itemProgressed(DLItemData *item);
+    // A download finished; record holds its file, texts and history row.
+    void itemFinished(const DLItemInfo &record);
+    // The number of items, the active count or the speed changed.
+    void countsChanged();
+    // The last item finished.
+    void allFinished();
+
+public slots:
+    void itemUpdateDownload();
+    void itemUpdateParsed();
+    void itemUpdateShow(DLItemData *item);
+    void itemUpdateProgress(DLItemData *item);
+    void itemChangeSpeed(int value);
+    void itemDownloadFinished(DLItemData *item);
+    void itemDeleteItem(DLItemData *item);
+
+private:
+    DLItemData *createItem();
+    void enqueue(DLItemData *item);
+    void startQueuedDownloads();
+    void startQueuedAnalyses();
+    void startQueuedDownloadsUnlessClosing();
+    void startQueuedAnalysesUnlessClosing();
+    // One scheduler pass: items in startState start until countState holds
+    // the quota.
+    void startQueued(int countState, int startState, void (DLItemData::*start)());
+    int countInState(int state) const;
+    void forgetSpeed(DLItemData *item);
+    void releaseItem(DLItemData *item);
+    void stopCheckIfEmpty();
+
+    QList<DLItemData *> m_items;
+};

@@ -1,0 +1,252 @@
+#include "download/dlitemdata.h"
+#include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
+#include "tests/download/historyinspector.h"
+#include "tests/download/itemfixture.h"
+#include "tests/support/mediapages.h"
+#include "tests/support/poll.h"
+#include "tests/support/processinspector.h"
+#include "tests/support/testmain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+struct Counts
+{
+    int analyses = 0;
+    int downloads = 0;
+};
+
+// Items in the two states the quota limits.
+Counts itemsInQuotaStates(const QList<DLItemData *> &items)
+{
+    Counts counts;
+    for (const DLItemData *item : items) {
+        counts.analyses += item->m_state == DL_Parsing;
+        counts.downloads += item->m_state == DL_Downloading;
+    }
+    return counts;
+}
+
+// Items that have a live downloader process below this program, by their
+// state. Each item counts once: between fork and exec a child of the tool
+// (it runs ffmpeg, file, ldconfig) still shows the tool's command line.
+Counts itemsWithARunningTool(const QList<DLItemData *> &items)
+{
+    QSet<const DLItemData *> seen;
+    Counts counts;
+    for (qint64 pid : ProcessInspector::childrenOf(QCoreApplication::applicationPid(), true)) {
+        const QStringList args = ProcessInspector::commandLine(pid);
+        if (args.isEmpty() || !ProcessInspector::isAlive(pid) || !args.join(' ').contains(QLatin1String("yt-dlp")))
+            continue;
+        for (const DLItemData *item : items) {
+            if (item->m_info->url != args.last() || seen.contains(item))
+                continue;
+            seen.insert(item);
+            counts.analyses += item->m_state == DL_Parsing;
+            counts.downloads += item->m_state == DL_Downloading;
+        }
+    }
+    return counts;
+}
+
+// Any downloader process below this program.
+int runningTools()
+{
+    int count = 0;
+    for (qint64 pid : ProcessInspector::childrenOf(QCoreApplication::applicationPid(), true))
+        count += ProcessInspector::isAlive(pid)
+                 && ProcessInspector::commandLine(pid).join(' ').contains(QLatin1String("yt-dlp"));
+    return count;
+}
+
+} // namespace
+
+// The download queue and its scheduler with real items, the real downloader
+// against the throttled local server and the real history; no widgets.
+class TestDownloadQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_fx.startSite(&error), qPrintable(error));
+        // The first two pages' clip has a route of its own, so that their
+        // downloads can be slowed without the third.
+        m_fx.server.serveFile(heldClip, m_fx.site.clipPath(), "video/mp4");
+        for (int i = 1; i <= 3; ++i) {
+            MediaPages::PageInfo info;
+            info.title = QStringLiteral("Video %1").arg(i);
+            info.videoUrl = i < 3 ? m_fx.server.url(heldClip) : m_fx.site.clipUrl();
+            info.imageUrl = m_fx.site.thumbUrl();
+            const QString path = QStringLiteral("/video%1.html").arg(i);
+            m_fx.server.serveData(path, MediaPages::videoPage(info), "text/html; charset=utf-8");
+            m_links << m_fx.server.url(path);
+        }
+    }
+    void init()
+    {
+        m_fx.beginRound();
+        // Every analysed item takes the tool's own format without a question.
+        downloadOptions().AutoDL_Enabled = true;
+        downloadOptions().countAtSameTime = 2;
+        m_fx.server.throttle("/clip.mp4", 0);
+        m_fx.server.throttle(heldClip, 0);
+        for (int i = 1; i <= 3; ++i)
+            m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 0);
+        m_queue = std::make_unique<DownloadQueue>();
+        m_queue->finishLoading();
+    }
+    void cleanup()
+    {
+        m_queue.reset();
+        // Items released with deleteLater go now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_fx.endRound();
+    }
+
+    void speedText_data();
+    void speedText();
+    void nothingStartsWhileTheHistoryLoads();
+    void neverMoreThanTheCountAtOnce();
+    void removingADownloadTakesItsSpeedOut();
+
+private:
+    // As the download page adds a pasted link: the item, then its history row.
+    void addLinks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_queue->addItem(m_links.at(i), false)->m_info->rowid = m_fx.history->addUrl(m_links.at(i));
+    }
+
+    const QString heldClip = QStringLiteral("/clip.mp4?held");
+    ItemFixture m_fx;
+    std::unique_ptr<DownloadQueue> m_queue;
+    QStringList m_links;
+};
+
+void TestDownloadQueue::speedText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64(0) << "--";
+    QTest::newRow("negative") << qint64(-5) << "--";
+    QTest::newRow("one byte") << qint64(1) << "0.00KB/s";
+    QTest::newRow("1.5 KB") << qint64(1536) << "1.50KB/s";
+    QTest::newRow("exactly 1 MB stays KB") << qint64(1048576) << "1024.00KB/s";
+    QTest::newRow("two items of 600000") << qint64(1200000) << "1.14MB/s";
+    QTest::newRow("exactly 1 GB stays MB") << qint64(1073741824) << "1024.00MB/s";
+    QTest::newRow("3 GB") << qint64(3) * 1073741824 << "3.00GB/s";
+}
+
+void TestDownloadQueue::speedText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DownloadQueue::speedText(bytes), text);
+}
+
+void TestDownloadQueue::nothingStartsWhileTheHistoryLoads()
+{
+    DownloadQueue loadingQueue;
+    loadingQueue.addItem(m_links.at(0), false);
+    loadingQueue.checkNow();
+    QCOMPARE(loadingQueue.items().first()->m_state, int(DL_WaitParse));
+    QVERIFY(loadingQueue.checkTimer->isActive());
+    loadingQueue.finishLoading();
+    QCOMPARE(loadingQueue.items().first()->m_state, int(DL_Parsing));
+}
+
+// With the count at 2 at most two items analyse and two download, and the
+// third download starts when one of the first finishes.
+void TestDownloadQueue::neverMoreThanTheCountAtOnce()
+{
+    for (int i = 1; i <= 3; ++i)
+        m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 1500);
+    // The first two downloads (the clip is about 90 KB) last long enough for
+    // the third analysis to end behind them on a busy machine too.
+    m_fx.server.throttle(heldClip, 1024);
+    // Every state change of an item reaches the queue, so the states are
+    // checked at each one.
+    Counts mostInState;
+    bool waitedBehindTwo = false;
+    const auto noteStates = [&] {
+        const Counts now = itemsInQuotaStates(m_queue->items());
+        mostInState.analyses = qMax(mostInState.analyses, now.analyses);
+        mostInState.downloads = qMax(mostInState.downloads, now.downloads);
+        int waiting = 0;
+        for (DLItemData *item : m_queue->items())
+            waiting += item->m_state == DL_WaitDownload;
+        waitedBehindTwo = waitedBehindTwo || (now.downloads == 2 && waiting == 1);
+    };
+    connect(m_queue.get(), &DownloadQueue::itemChanged, this, noteStates);
+    connect(m_queue.get(), &DownloadQueue::countsChanged, this, noteStates);
+    // The tools themselves, sampled.
+    Counts mostWithTool;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        const Counts now = itemsWithARunningTool(m_queue->items());
+        mostWithTool.analyses = qMax(mostWithTool.analyses, now.analyses);
+        mostWithTool.downloads = qMax(mostWithTool.downloads, now.downloads);
+    });
+    sampler.start(50);
+    QList<DLItemInfo> finished;
+    connect(m_queue.get(), &DownloadQueue::itemFinished, this,
+            [&finished](const DLItemInfo &record) { finished << record; });
+    QSignalSpy allFinished(m_queue.get(), &DownloadQueue::allFinished);
+    addLinks(3);
+    QCOMPARE(itemsInQuotaStates(m_queue->items()).analyses, 2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 3 * ItemFixture::toolTimeoutMs);
+    sampler.stop();
+    QCOMPARE(mostInState.analyses, 2);
+    QCOMPARE(mostInState.downloads, 2);
+    QCOMPARE(mostWithTool.analyses, 2);
+    QCOMPARE(mostWithTool.downloads, 2);
+    QVERIFY(waitedBehindTwo);
+    QCOMPARE(allFinished.count(), 1);
+    QVERIFY(m_queue->items().isEmpty());
+    QVERIFY(!m_queue->checkTimer->isActive());
+    QCOMPARE(QDir(downloadOptions().saveFolder).entryList(QDir::Files).size(), 3);
+    HistoryInspector history;
+    QCOMPARE(history.value("select count(*) from dldata where isfinished='1'").toInt(), 3);
+    for (const DLItemInfo &record : qAsConst(finished)) {
+        QVERIFY2(QFileInfo::exists(record.finishfilename), qPrintable(record.finishfilename));
+        QCOMPARE(history.row("rowid=?", {record.rowid}).value("finishfilename").toString(), record.finishfilename);
+    }
+    QCOMPARE(m_queue->totalSpeed, qint64(0));
+}
+
+void TestDownloadQueue::removingADownloadTakesItsSpeedOut()
+{
+    m_fx.server.throttle(heldClip, 16 * 1024);
+    addLinks(1);
+    DLItemData *item = m_queue->items().at(0);
+    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs,
+                        [item] { return item->m_state == DL_Downloading && item->m_lastSpeed > 0; }));
+    QVERIFY(m_queue->totalSpeed > 0);
+    QPointer<DLItemData> watched(item);
+    QSignalSpy removed(m_queue.get(), &DownloadQueue::itemRemoved);
+    m_queue->removeItem(item);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(m_queue->totalSpeed, qint64(0));
+    QCOMPARE(m_queue->totalSpeedText(), QStringLiteral("--"));
+    QVERIFY(m_queue->items().isEmpty());
+    QVERIFY(!m_queue->checkTimer->isActive());
+    // Released once control is back in the event loop.
+    QTRY_VERIFY(watched.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(runningTools() == 0, 15000);
+    HistoryInspector history;
+    QCOMPARE(history.value("select count(*) from dldata").toInt(), 0);
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestDownloadQueue)
+#include "test_downloadqueue.moc"
