@@ -1,6 +1,7 @@
 #include "download/drovitzobj.h"
 
 #include "download/dlformatitem.h"
+#include "download/ffmpegjobrunner.h"
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
 #include "download/outputnames.h"
@@ -52,7 +53,8 @@ DrovitzObj::DrovitzObj(QObject *parent)
       m_runJson(nullptr),
       dlThread_Timer(new QTimer(this)),
       m_processFinished(false),
-      convertProcess(new ToolProcess(this)),
+      convertJob(new FfmpegJobRunner(this)),
+      convertProcess(&convertJob->process()),
       m_ffmpegJob(0),
       m_withSubtitles(false),
       m_isList(false),
@@ -81,8 +83,8 @@ DrovitzObj::DrovitzObj(QObject *parent)
     connect(downLoadThread, SIGNAL(readyReadStandardOutput()), this, SLOT(downLoadThread_StandardOutput()));
     // Error lines are read as they come too, so the last one of a run is never lost.
     connect(downLoadThread, SIGNAL(readyReadStandardError()), this, SLOT(downLoadThread_StandardOutput()));
-    connect(convertProcess, SIGNAL(finished(int)), this, SLOT(convertProcess_Finished(int)));
-    connect(convertProcess, SIGNAL(readyReadStandardOutput()), this, SLOT(convertProcess_StandardOutput_slots()));
+    connect(convertJob, &FfmpegJobRunner::finished, this, &DrovitzObj::convertProcess_Finished);
+    connect(convertJob, &FfmpegJobRunner::outputReady, this, &DrovitzObj::convertProcess_StandardOutput_slots);
     connect(dlThread_Timer, SIGNAL(timeout()), this, SLOT(dlThread_Timer_slots()));
     connect(downLoadThread, &QProcess::errorOccurred, this, &DrovitzObj::downLoadThread_StartFailed);
 }

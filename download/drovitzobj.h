@@ -8,6 +8,7 @@
 
 class QSettings;
 class QTimer;
+class FfmpegJobRunner;
 class ToolProcess;
 class DLJsonData;
 class DLFormatItem;
@@ -41,6 +42,8 @@ public:
     DLJsonData *m_runJson;
     QTimer *dlThread_Timer;
     bool m_processFinished;
+    // Runs the merges and joins; convertProcess is its process.
+    FfmpegJobRunner *convertJob;
     ToolProcess *convertProcess;
     QString m_audioFile;
     QString m_convertOutput;
@@ -195,7 +198,7 @@ private:
 
     // ===== ffmpeg jobs (private) =====
     void startFfmpegJob(const QStringList &arguments);
-    void stopIgnoredFfmpegJob();
+    void abandonFfmpegJob();
     bool ffmpegFinishIgnored();
     bool ffmpegJobSucceeded(int exitCode) const;
     bool moveConvertOutputIntoPlace(DLJsonData *djson);
@@ -208,9 +211,6 @@ private:
     QStringList m_ffmpegInputs;
     // Copies of the parts beside the join's list file.
     QStringList m_joinSegments;
-    // ffmpeg could not open a part: it still ends with code 0 after the
-    // parts before it, so the exit code alone does not show the failure.
-    bool m_joinInputFailed = false;
     // The item was stopped while this job ran; its output and finish are ignored
     // even after a new run has cleared m_killed.
     bool m_ffmpegJobAbandoned = false;

@@ -7,6 +7,7 @@
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
 #include "download/ffmpegcommandline.h"
+#include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/partfilenames.h"
 #include "platform/noreplacemove.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
-#include <QSignalBlocker>
 
 namespace {
 enum FfmpegJob { MergeJob = 0, JoinJob = 1 };
@@ -31,7 +31,7 @@ const int kStartTimeoutMs = 10000;
 void DrovitzObj::convertVideoAndAudio(DLJsonData *djson)
 {
     qDebug("convertVideoAndAudio 0\n");
-    stopIgnoredFfmpegJob();
+    abandonFfmpegJob();
     m_ffmpegJob = MergeJob;
     FfmpegCommandLine::MergeRequest request;
     request.videoPath = djson->m_workPath;
@@ -63,9 +63,8 @@ void DrovitzObj::convertVideoAndAudio(DLJsonData *djson)
 
 void DrovitzObj::concatParts(DLJsonData *djson)
 {
-    stopIgnoredFfmpegJob();
+    abandonFfmpegJob();
     m_ffmpegJob = JoinJob;
-    m_joinInputFailed = false;
     m_convertOutput = tempFilePath(djson, QString());
     QFile::remove(m_convertOutput);
     QStringList segmentNames;
@@ -131,13 +130,7 @@ void DrovitzObj::convertProcess_StandardOutput_slots()
 {
     if (m_killed || m_ffmpegJobAbandoned)
         return;
-    const QString standardOutput = QString::fromUtf8(cutAtNul(convertProcess->readAllStandardOutput()));
-    const QString standardError = QString::fromUtf8(cutAtNul(convertProcess->readAllStandardError()));
-    qDebug("%s", qUtf8Printable(standardOutput));
-    qDebug("%s", qUtf8Printable(standardError));
-    if (m_ffmpegJob == JoinJob && FfmpegOutputReader::reportsUnopenedPart(standardOutput))
-        m_joinInputFailed = true;
-    parseFfmpegProgress(standardOutput);
+    parseFfmpegProgress(convertJob->readOutput());
 }
 
 void DrovitzObj::convertProcess_Finished(int index)
@@ -155,9 +148,12 @@ void DrovitzObj::conncatProcess_Finished(int index)
 {
     if (ffmpegFinishIgnored())
         return;
-    if (m_joinInputFailed)
+    // ffmpeg still ends with code 0 after the parts before one it could not
+    // open, so the exit code alone does not show the failure.
+    const bool partUnread = FfmpegOutputReader::reportsUnopenedPart(convertJob->output());
+    if (partUnread)
         qWarning("join: a part could not be read");
-    const bool joined = !m_joinInputFailed && ffmpegJobSucceeded(index) && moveConvertOutputIntoPlace(m_runJson);
+    const bool joined = !partUnread && ffmpegJobSucceeded(index) && moveConvertOutputIntoPlace(m_runJson);
     if (joined) {
         keepSegmentsBesideOutput(m_runJson);
         QFile::remove(concatListPath());
@@ -167,29 +163,16 @@ void DrovitzObj::conncatProcess_Finished(int index)
 
 void DrovitzObj::startFfmpegJob(const QStringList &arguments)
 {
-    const QString ffmpeg = getFFmpegPath();
-    if (ffmpeg.isEmpty()) {
-        qWarning("ffmpeg is not installed");
+    // A job that never starts sends no finished(); end the item here.
+    if (!convertJob->startAndWait(arguments, m_convertOutput, kStartTimeoutMs))
         endFfmpegJob(false);
-        return;
-    }
-    convertProcess->setProcessChannelMode(QProcess::MergedChannels);
-    convertProcess->startTool(ffmpeg, arguments);
-    // A process that never starts sends no finished(); end the item here.
-    if (!convertProcess->waitForStarted(kStartTimeoutMs)) {
-        qWarning("ffmpeg did not start: %s", qUtf8Printable(convertProcess->errorString()));
-        endFfmpegJob(false);
-    }
 }
 
-void DrovitzObj::stopIgnoredFfmpegJob()
+void DrovitzObj::abandonFfmpegJob()
 {
     // A job of a stopped item may still run; its finish must not end the new job.
     m_ffmpegJobAbandoned = false;
-    if (convertProcess->state() == QProcess::NotRunning)
-        return;
-    const QSignalBlocker blocker(convertProcess);
-    convertProcess->stopGroup(0);
+    convertJob->abandon();
 }
 
 bool DrovitzObj::ffmpegFinishIgnored()
@@ -205,8 +188,7 @@ bool DrovitzObj::ffmpegFinishIgnored()
 
 bool DrovitzObj::ffmpegJobSucceeded(int exitCode) const
 {
-    const bool succeeded = convertProcess->exitStatus() == QProcess::NormalExit && exitCode == 0
-                           && QFileInfo(m_convertOutput).size() > 0;
+    const bool succeeded = convertJob->exitedCleanly() && convertJob->outputLargerThan(0);
     if (!succeeded)
         qWarning("ffmpeg job failed: exit code %d, output %s", exitCode, qUtf8Printable(m_convertOutput));
     return succeeded;

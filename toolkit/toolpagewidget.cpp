@@ -4,9 +4,7 @@
 #include "download/outputnames.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
-#include "services/formatting.h"
 #include "services/settingsstore.h"
-#include "services/toolpaths.h"
 #include "toolkit/toolhost.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mytempbutton2.h"
@@ -15,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtDebug>
 
@@ -28,20 +25,18 @@ QString folderOf(const QString &path)
 }
 
 ToolPageWidget::ToolPageWidget(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent),
+      ffmpegProcess(ffmpegJob.process())
 {
-    connect(&ffmpegProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [this](int exitCode) { ffmpegProcess_Finished(exitCode); });
-    connect(&ffmpegProcess, &QProcess::readyReadStandardOutput, this,
-            [this] { ffmpegProcess_StandardOutput_slots(); });
-    connect(&ffmpegProcess, &QProcess::errorOccurred, this, &ToolPageWidget::processError);
+    connect(&ffmpegJob, &FfmpegJobRunner::finished, this, [this](int exitCode) { ffmpegProcess_Finished(exitCode); });
+    connect(&ffmpegJob, &FfmpegJobRunner::outputReady, this, [this] { ffmpegProcess_StandardOutput_slots(); });
 }
 
 ToolPageWidget::~ToolPageWidget()
 {
-    // The page below is gone: no finish may reach it while the job dies.
-    ffmpegProcess.disconnect(this);
-    ffmpegProcess.stopGroup(0);
+    // The page below is gone: no finish may reach it while the runner
+    // stops the job.
+    ffmpegJob.disconnect(this);
 }
 
 void ToolPageWidget::stopProcess()
@@ -51,8 +46,7 @@ void ToolPageWidget::stopProcess()
     if (fileListTreeWidget)
         fileListTreeWidget->clear();
     currentRow = -1;
-    ffmpegProcess.stopGroup(0);
-    ffmpegProcess.close();
+    ffmpegJob.stop();
     processLock.unlock();
 }
 
@@ -75,33 +69,10 @@ void ToolPageWidget::hidePage()
 void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString &overlayText)
 {
     isStopped = false;
-    m_startFailed = false;
-    m_jobOutput.clear();
-    // Only a file this job makes may be removed when it fails.
-    m_ownsOutput = arguments.contains(outputFilePath) && !pathIsTaken(outputFilePath);
-    ++m_jobSerial;
-    const QString program = getFFmpegPath();
-    qDebug() << "ffmpeg" << program << arguments;
-    ffmpegProcess.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpegProcess.startTool(program, arguments);
+    ffmpegJob.start(arguments, outputFilePath);
     showOverlay(QString());
     showOverlay(overlayText);
     processLock.unlock();
-}
-
-void ToolPageWidget::processError(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart)
-        return;
-    qDebug() << "ffmpeg failed to start:" << ffmpegProcess.errorString();
-    m_startFailed = true;
-    // Reported from the event loop, after the start step has let go of the
-    // lock, and only if no other job began meanwhile.
-    const int serial = m_jobSerial;
-    QTimer::singleShot(0, this, [this, serial] {
-        if (serial == m_jobSerial && m_startFailed)
-            ffmpegProcess_Finished(-1);
-    });
 }
 
 QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension)
@@ -114,28 +85,24 @@ QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &
 
 bool ToolPageWidget::judgeOutputFile(qint64 threshold, SmallOutput smallOutput)
 {
-    const QFileInfo output(outputFilePath);
-    const bool written = output.exists() && output.size() > threshold;
-    const bool exitedCleanly = !m_startFailed && ffmpegProcess.exitStatus() == QProcess::NormalExit
-                               && ffmpegProcess.exitCode() == 0
-                               && !FfmpegOutputReader::reportsWriteFailure(m_jobOutput);
-    if (written && exitedCleanly)
+    const bool exitedCleanly = ffmpegJob.exitedCleanly() && !ffmpegJob.reportedWriteFailure();
+    if (exitedCleanly && ffmpegJob.outputLargerThan(threshold))
         return true;
     // A failed job's file is broken; a small one from a clean exit goes only
     // in the delete form.
-    if (m_ownsOutput && (!exitedCleanly || smallOutput == SmallOutput::Delete))
-        QFile::remove(outputFilePath);
+    if (!exitedCleanly || smallOutput == SmallOutput::Delete)
+        ffmpegJob.removeOwnOutput();
     return false;
 }
 
 bool ToolPageWidget::jobFailedToStart() const
 {
-    return m_startFailed;
+    return ffmpegJob.failedToStart();
 }
 
 QString ToolPageWidget::startFailureNote() const
 {
-    return m_startFailed ? failedStartLine() : QString();
+    return jobFailedToStart() ? failedStartLine() : QString();
 }
 
 QString ToolPageWidget::failedStartLine()
@@ -186,19 +153,12 @@ void ToolPageWidget::ffmpegProcess_StandardOutput_slots()
 
 QString ToolPageWidget::readJobOutput()
 {
-    const QString out = QString::fromUtf8(cutAtNul(ffmpegProcess.readAllStandardOutput()));
-    const QString err = QString::fromUtf8(cutAtNul(ffmpegProcess.readAllStandardError()));
-    m_jobOutput += out;
-    if (!out.isEmpty())
-        qDebug("%s", qUtf8Printable(out));
-    if (!err.isEmpty())
-        qDebug("Error: %s", qUtf8Printable(err));
-    return out;
+    return ffmpegJob.readOutput();
 }
 
 const QString &ToolPageWidget::jobOutput() const
 {
-    return m_jobOutput;
+    return ffmpegJob.output();
 }
 
 bool ToolPageWidget::readDuration(const QString &chunk)
@@ -265,7 +225,7 @@ void ToolPageWidget::finishBatchRow(qint64 threshold, SmallOutput smallOutput)
     const bool succeeded = judgeOutputFile(threshold, smallOutput);
     if (!succeeded)
         ++m_batchFailures;
-    m_batchStartFailed = m_batchStartFailed || m_startFailed;
+    m_batchStartFailed = m_batchStartFailed || jobFailedToStart();
     if (QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow))
         row->setText(1, succeeded ? tr("Converted") : tr("Failed"));
     ++currentRow;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/toolprocess.h"
+#include "download/ffmpegjobrunner.h"
 
 #include <QReadWriteLock>
 #include <QWidget>
@@ -9,10 +9,11 @@ class MyTempButton2;
 class QLabel;
 class QTreeWidget;
 
-// The frame every tool page stands on: one ffmpeg job at a time, its output
-// read into the overlay's progress figure, output names that never hit an
-// existing file, the judgement of a job by what it left, stopping, and for
-// the list pages the row batch, the list keys and the file rows.
+// The frame every tool page stands on: one ffmpeg job at a time (run by
+// FfmpegJobRunner), its output read into the overlay's progress figure,
+// output names that never hit an existing file, the judgement of a job by
+// what it left, stopping, and for the list pages the row batch, the list keys
+// and the file rows.
 //
 // A page creates its own widgets (setting startButton and, on list pages,
 // fileListTreeWidget), builds its argument lists and decides what a finished
@@ -44,8 +45,9 @@ public:
     void showPage();
     void hidePage();
 
-    // The job state.
-    ToolProcess ffmpegProcess;
+    // The job state; ffmpegProcess is the process of ffmpegJob.
+    FfmpegJobRunner ffmpegJob;
+    ToolProcess &ffmpegProcess;
     int currentRow = -1;
     QString outputFilePath;
     qint64 videoDuration = 0;
@@ -133,15 +135,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void processError(QProcess::ProcessError error);
     void removeSelectedRows();
     static QString failedStartLine();
 
-    // Everything the current job printed.
-    QString m_jobOutput;
-    bool m_ownsOutput = false;
-    bool m_startFailed = false;
     bool m_batchStartFailed = false;
-    int m_jobSerial = 0;
     int m_batchFailures = 0;
 };

@@ -1,0 +1,137 @@
+#include "download/ffmpegjobrunner.h"
+
+#include "download/ffmpegoutputreader.h"
+#include "platform/noreplacemove.h"
+#include "services/formatting.h"
+#include "services/toolpaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QtDebug>
+
+FfmpegJobRunner::FfmpegJobRunner(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int exitCode) { emit finished(exitCode); });
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &FfmpegJobRunner::outputReady);
+    connect(&m_process, &QProcess::errorOccurred, this, &FfmpegJobRunner::processError);
+}
+
+FfmpegJobRunner::~FfmpegJobRunner()
+{
+    // The owner is going: no finish may reach it while the job dies.
+    m_process.disconnect(this);
+    m_process.stopGroup(0);
+}
+
+void FfmpegJobRunner::start(const QStringList &arguments, const QString &outputPath)
+{
+    m_startFailed = false;
+    m_output.clear();
+    m_outputPath = outputPath;
+    // Only a file this job makes may be removed when it fails.
+    m_ownsOutput = !outputPath.isEmpty() && arguments.contains(outputPath) && !pathIsTaken(outputPath);
+    ++m_jobSerial;
+    const QString program = getFFmpegPath();
+    qDebug() << "ffmpeg" << program << arguments;
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.startTool(program, arguments);
+}
+
+bool FfmpegJobRunner::startAndWait(const QStringList &arguments, const QString &outputPath, int waitMs)
+{
+    if (getFFmpegPath().isEmpty()) {
+        qWarning("ffmpeg is not installed");
+        return false;
+    }
+    start(arguments, outputPath);
+    if (m_process.waitForStarted(waitMs))
+        return true;
+    // The caller ends the job now; the report from the event loop must not
+    // end it again.
+    ++m_jobSerial;
+    qWarning("ffmpeg did not start: %s", qUtf8Printable(m_process.errorString()));
+    return false;
+}
+
+void FfmpegJobRunner::processError(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart)
+        return;
+    qDebug() << "ffmpeg failed to start:" << m_process.errorString();
+    m_startFailed = true;
+    // Reported from the event loop, after the start step is over, and only
+    // if no other job began meanwhile.
+    const int serial = m_jobSerial;
+    QTimer::singleShot(0, this, [this, serial] {
+        if (serial == m_jobSerial && m_startFailed)
+            emit finished(-1);
+    });
+}
+
+void FfmpegJobRunner::stop()
+{
+    m_process.stopGroup(0);
+    m_process.close();
+}
+
+void FfmpegJobRunner::abandon()
+{
+    ++m_jobSerial;
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    const QSignalBlocker blocker(m_process);
+    m_process.stopGroup(0);
+}
+
+QString FfmpegJobRunner::readOutput()
+{
+    const QString out = QString::fromUtf8(cutAtNul(m_process.readAllStandardOutput()));
+    const QString err = QString::fromUtf8(cutAtNul(m_process.readAllStandardError()));
+    m_output += out;
+    if (!out.isEmpty())
+        qDebug("%s", qUtf8Printable(out));
+    if (!err.isEmpty())
+        qDebug("Error: %s", qUtf8Printable(err));
+    return out;
+}
+
+const QString &FfmpegJobRunner::output() const
+{
+    return m_output;
+}
+
+bool FfmpegJobRunner::failedToStart() const
+{
+    return m_startFailed;
+}
+
+bool FfmpegJobRunner::exitedCleanly() const
+{
+    return !m_startFailed && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+bool FfmpegJobRunner::reportedWriteFailure() const
+{
+    return FfmpegOutputReader::reportsWriteFailure(m_output);
+}
+
+bool FfmpegJobRunner::outputLargerThan(qint64 threshold) const
+{
+    const QFileInfo output(m_outputPath);
+    return output.exists() && output.size() > threshold;
+}
+
+void FfmpegJobRunner::removeOwnOutput()
+{
+    if (m_ownsOutput)
+        QFile::remove(m_outputPath);
+}
+
+ToolProcess &FfmpegJobRunner::process()
+{
+    return m_process;
+}
