@@ -6,3 +6,5 @@ pomarel_add_test(test_ffmpegjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjo
                  LIBS pomarel_download TIMEOUT 240)
 pomarel_add_test(test_ffmpegdownload SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdownload.cpp
                  LIBS pomarel_download TIMEOUT 300)
+pomarel_add_test(test_ffmpegjobrunner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobrunner.cpp
+                 LIBS pomarel_download TIMEOUT 60)
