@@ -10,6 +10,7 @@
 #include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/partfilenames.h"
+#include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "platform/toolprocess.h"
 #include "services/formatting.h"
@@ -106,7 +107,7 @@ bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
     ToolProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.startTool(getFFmpegPath(), {"-i", djson->m_workPath});
-    probe.waitForFinished(kProbeTimeoutMs);
+    probe.waitForFinished(Clock::scaledInterval(kProbeTimeoutMs));
     const QString output = QString::fromUtf8(cutAtNul(probe.readAllStandardOutput()));
     if (output.isEmpty()) {
         qDebug("checkVideoHadAudioString getinfo null");

@@ -2,8 +2,10 @@
 # jobs themselves with the real ffmpeg, then whole downloads with yt-dlp.
 pomarel_add_test(test_ffmpegcommands SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegcommands.cpp
                  LIBS pomarel_download TIMEOUT 60)
+# Every job encodes with the real ffmpeg: on a busy machine that takes minutes,
+# and the limit is only a last guard.
 pomarel_add_test(test_ffmpegjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobs.cpp
-                 LIBS pomarel_download TIMEOUT 240)
+                 LIBS pomarel_download TIMEOUT 900)
 pomarel_add_test(test_ffmpegdownload SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdownload.cpp
                  LIBS pomarel_download TIMEOUT 300)
 pomarel_add_test(test_ffmpegjobrunner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobrunner.cpp

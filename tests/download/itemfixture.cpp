@@ -9,6 +9,10 @@
 bool ItemFixture::startSite(QString *error)
 {
     TestSandbox::createDocuments();
+    if (!TestSandbox::giveDownloaderRoom()) {
+        *error = "the downloader's configuration could not be written";
+        return false;
+    }
     downloadSpeedLimit = "";
     if (!server.start()) {
         *error = "the local server did not start";

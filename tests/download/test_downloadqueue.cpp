@@ -80,7 +80,7 @@ private slots:
         QString error;
         QVERIFY2(m_fx.startSite(&error), qPrintable(error));
         // The first two pages' clip has a route of its own, so that their
-        // downloads can be slowed without the third.
+        // downloads can be held or slowed without the third.
         m_fx.server.serveFile(heldClip, m_fx.site.clipPath(), "video/mp4");
         for (int i = 1; i <= 3; ++i) {
             MediaPages::PageInfo info;
@@ -100,6 +100,7 @@ private slots:
         downloadOptions().countAtSameTime = 2;
         m_fx.server.throttle("/clip.mp4", 0);
         m_fx.server.throttle(heldClip, 0);
+        m_fx.server.release(heldClip);
         for (int i = 1; i <= 3; ++i)
             m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 0);
         m_queue = std::make_unique<DownloadQueue>();
@@ -171,9 +172,9 @@ void TestDownloadQueue::neverMoreThanTheCountAtOnce()
 {
     for (int i = 1; i <= 3; ++i)
         m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 1500);
-    // The first two downloads (the clip is about 90 KB) last long enough for
-    // the third analysis to end behind them on a busy machine too.
-    m_fx.server.throttle(heldClip, 1024);
+    // The first two downloads wait for their clip until the third analysis
+    // has ended behind them, however slow the machine.
+    m_fx.server.hold(heldClip);
     // Every state change of an item reaches the queue, so the states are
     // checked at each one.
     Counts mostInState;
@@ -204,6 +205,8 @@ void TestDownloadQueue::neverMoreThanTheCountAtOnce()
     QSignalSpy allFinished(m_queue.get(), &DownloadQueue::allFinished);
     addLinks(3);
     QCOMPARE(itemsInQuotaStates(m_queue->items()).analyses, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(waitedBehindTwo, 3 * ItemFixture::toolTimeoutMs);
+    m_fx.server.release(heldClip);
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 3 * ItemFixture::toolTimeoutMs);
     sampler.stop();

@@ -9,6 +9,7 @@
 #include "services/folders.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
+#include "tests/support/testclock.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
@@ -160,6 +161,10 @@ void TestFfmpegJobs::probe()
     else if (!clip.isEmpty())
         QVERIFY(makeClip(job.record->m_workPath, clip == "audio"));
 
+    // A busy machine may start ffmpeg slower than the probe's limit, which
+    // then counts as no sound; the limit is stretched so the reading is tested.
+    TestClock clock;
+    clock.setIntervalScale(40);
     QCOMPARE(job.driver.checkVideoHadAudioString(job.record), expected);
 }
 

@@ -34,6 +34,15 @@ void parseHead(const QByteArray &head, Reply *reply)
     }
 }
 
+// Reads until the server closes or waitMs pass without data.
+QByteArray readUntilClosed(QTcpSocket &socket, int waitMs)
+{
+    QByteArray data;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(waitMs))
+        data += socket.readAll();
+    return data + socket.readAll();
+}
+
 // Blocking client on the test thread: the server must answer from its own.
 Reply fetch(const LocalHttpServer &server, const QByteArray &method, const QString &path,
             const QByteArray &extra = QByteArray(), int waitMs = 15000)
@@ -44,10 +53,7 @@ Reply fetch(const LocalHttpServer &server, const QByteArray &method, const QStri
     if (!socket.waitForConnected(5000))
         return reply;
     socket.write(requestText(method, path, extra));
-    QByteArray data;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(waitMs))
-        data += socket.readAll();
-    data += socket.readAll();
+    const QByteArray data = readUntilClosed(socket, waitMs);
     reply.closed = socket.state() != QAbstractSocket::ConnectedState;
     const int end = data.indexOf("\r\n\r\n");
     if (end < 0)
@@ -84,6 +90,7 @@ private slots:
     void delayHoldsTheAnswer();
     void throttleLimitsTheRate();
     void stallHangsUntilStop();
+    void heldRequestsAreAnsweredOnRelease();
     void freshPortEachServer();
 
 private:
@@ -244,6 +251,34 @@ void TestLocalHttpServer::stallHangsUntilStop()
 
     server.stop();
     QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(5000));
+}
+
+void TestLocalHttpServer::heldRequestsAreAnsweredOnRelease()
+{
+    const QString held = QStringLiteral("/sample.bin?held");
+    m_server.serveFile(held, m_filePath, "application/octet-stream");
+    m_server.hold(held);
+    QTcpSocket first;
+    QTcpSocket second;
+    for (QTcpSocket *socket : {&first, &second}) {
+        socket->connectToHost(QHostAddress::LocalHost, m_server.port());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write(requestText("GET", held, QByteArray()));
+        QVERIFY(socket->waitForBytesWritten(5000));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.hits("/sample.bin"), 2, 15000);
+    // Other routes are answered meanwhile; the held requests are not.
+    QCOMPARE(fetch(m_server, "GET", "/sample.bin").body, sampleBody());
+    QVERIFY(!first.waitForReadyRead(0));
+    QVERIFY(!second.waitForReadyRead(0));
+
+    m_server.release(held);
+    for (QTcpSocket *socket : {&first, &second}) {
+        const QByteArray data = readUntilClosed(*socket, 15000);
+        QVERIFY2(data.startsWith("HTTP/1.1 200 OK"), data.constData());
+        QVERIFY(data.endsWith(sampleBody()));
+    }
+    QCOMPARE(fetch(m_server, "GET", held).body, sampleBody());
 }
 
 void TestLocalHttpServer::freshPortEachServer()

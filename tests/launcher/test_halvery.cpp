@@ -22,7 +22,8 @@ namespace {
 
 const int screenWidth = 640;
 const int screenHeight = 480;
-const int playerTimeout = 30000;
+// mpv may take long to show a frame on a busy machine; the waits end on the event.
+const int playerTimeout = 90000;
 // Waves of ten runs started at once.
 const int concurrentWaves = 8;
 

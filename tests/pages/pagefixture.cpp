@@ -13,6 +13,10 @@
 bool PageFixture::startSite(QString *error)
 {
     TestSandbox::createDocuments();
+    if (!TestSandbox::giveDownloaderRoom()) {
+        *error = "the downloader's configuration could not be written";
+        return false;
+    }
     if (!server.start()) {
         *error = "the local server did not start";
         return false;

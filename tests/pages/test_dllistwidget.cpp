@@ -39,7 +39,7 @@ private slots:
         setSettingValue("CountAtSameTime", "2");
         m_fx.server.throttle("/clip.mp4", 0);
         for (int i = 1; i <= 3; ++i)
-            m_fx.server.delay(QStringLiteral("/video%1.html").arg(i), 0);
+            m_fx.server.release(QStringLiteral("/video%1.html").arg(i));
         m_fx.makePage();
         QVERIFY(m_fx.loadEmptyHistory());
     }
@@ -70,11 +70,15 @@ private:
 void TestDLListWidget::pauseAllLeavesNoToolAndResumeAllGoesOn()
 {
     m_fx.server.throttle("/clip.mp4", 16 * 1024);
-    m_fx.server.delay("/video3.html", 60000);
+    // The third analysis waits for its page until the test lets it go.
+    m_fx.server.hold("/video3.html");
     addLinks(3);
+    // Held on its page, the third item stays in the list; the first two may
+    // finish and leave it before the pause on a busy machine.
+    DLItemData *third = items().at(2);
     QVERIFY(waitForSpeed(items().at(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(items().at(2)->m_state, int(DL_Parsing), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses == 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(third->m_state, int(DL_Parsing), PageFixture::toolTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses == 1, PageFixture::toolTimeoutMs);
 
     m_fx.page->pauseeAllButton_slots();
     QVERIFY(m_fx.page->resumeAllButton->isVisibleTo(m_fx.page.get()));
@@ -87,7 +91,7 @@ void TestDLListWidget::pauseAllLeavesNoToolAndResumeAllGoesOn()
     m_fx.page->dlListWidget->m_timer_checkdl_slots();
     QCOMPARE(PageFixture::runningTools().downloads, 0);
 
-    m_fx.server.delay("/video3.html", 0);
+    m_fx.server.release("/video3.html");
     m_fx.server.throttle("/clip.mp4", 0);
     m_fx.page->resumeAllButton_slots();
     QTRY_COMPARE_WITH_TIMEOUT(m_fx.page->finishedListWidget->finishedCount, 3, 3 * PageFixture::toolTimeoutMs);
@@ -96,7 +100,7 @@ void TestDLListWidget::pauseAllLeavesNoToolAndResumeAllGoesOn()
 void TestDLListWidget::exitSavesProgressAndStopsEveryTool()
 {
     m_fx.server.throttle("/clip.mp4", 16 * 1024);
-    m_fx.server.delay("/video2.html", 60000);
+    m_fx.server.hold("/video2.html");
     addLinks(2);
     DLItemData *downloading = items().at(0);
     DLItemData *analysing = items().at(1);

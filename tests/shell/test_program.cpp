@@ -164,6 +164,7 @@ void TestProgram::diagnosticsGoToTheLogOnly()
 void TestProgram::secondStartLeavesTheFirstAlone()
 {
     const QByteArray logBefore = TestFiles::read(logFilePath());
+    const QByteArray firstCopyBefore = TestFiles::read(logFirstCopyPath());
     const QStringList windowsBefore = allMainWindowIds();
     QProcess second;
     second.start(QStringLiteral(POMAREL_BINARY), QStringList());
@@ -173,7 +174,17 @@ void TestProgram::secondStartLeavesTheFirstAlone()
 
     QCOMPARE(allMainWindowIds(), windowsBefore);
     QCOMPARE(m_first.state(), QProcess::Running);
-    QCOMPARE(TestFiles::read(logFilePath()), logBefore);
+    // The first program may log on meanwhile; the second one neither removes
+    // the log nor moves it aside nor writes its start-up lines to it.
+    const QByteArray logAfter = TestFiles::read(logFilePath());
+    QVERIFY2(logAfter.startsWith(logBefore), logAfter.constData());
+    const QByteArray added = logAfter.mid(logBefore.size());
+    // A start logs its library folders first, each as a line of its own.
+    for (const QString &folder : {QLibraryInfo::location(QLibraryInfo::PluginsPath),
+                                  QFileInfo(QStringLiteral(POMAREL_BINARY)).absolutePath()})
+        QVERIFY2(!added.contains(" : " + folder.toUtf8() + "\r\n"), added.constData());
+    QVERIFY2(!added.contains("OS Info"), added.constData());
+    QCOMPARE(TestFiles::read(logFirstCopyPath()), firstCopyBefore);
 }
 
 // A second user's session of its own: own runtime folder (so its own lock),

@@ -68,11 +68,25 @@ void HttpConnection::readRequest()
         return;
     }
     m_server->recordRequest(m_request);
-    if (!m_server->findRoute(m_request.path, &m_route)) {
-        answerNotFound();
+    // Listening before the route is read, so that no release goes unseen.
+    connect(m_server, &LocalHttpServer::released, this, &HttpConnection::answerOnceReleased);
+    answerOnceReleased();
+}
+
+void HttpConnection::answerOnceReleased()
+{
+    if (m_routeTaken)
         return;
-    }
-    QTimer::singleShot(m_route.delayMs, this, &HttpConnection::answer);
+    const bool found = m_server->findRoute(m_request.path, &m_route);
+    if (found && m_route.held)
+        return;
+    // A release queued before this one may still arrive.
+    m_routeTaken = true;
+    disconnect(m_server, &LocalHttpServer::released, this, nullptr);
+    if (!found)
+        answerNotFound();
+    else
+        QTimer::singleShot(m_route.delayMs, this, &HttpConnection::answer);
 }
 
 bool HttpConnection::parseRequest(const QByteArray &head)

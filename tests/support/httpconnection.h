@@ -12,7 +12,7 @@ class QTcpSocket;
 class QTimer;
 
 // One client connection of the LocalHttpServer: reads one request, answers
-// it (ranges, throttling, delay, stall) and closes.
+// it (ranges, throttling, delay, stall, hold) and closes.
 class HttpConnection : public QObject
 {
     Q_OBJECT
@@ -33,6 +33,7 @@ private:
     bool parseRequest(const QByteArray &head);
     void answer();
     void answerNotFound();
+    void answerOnceReleased();
     bool openBody();
     ByteRange rangeFor(qint64 size) const;
     void sendHead(int status, const QByteArray &reason, qint64 length,
@@ -53,4 +54,5 @@ private:
     QElapsedTimer m_clock;
     QTimer *m_throttle = nullptr;
     bool m_answered = false;
+    bool m_routeTaken = false;  // the route is read for good, no longer held
 };

@@ -149,6 +149,21 @@ void LocalHttpServer::stall(const QString &path, qint64 bytesBeforeStall)
     m_routes[path].stallAfterBytes = bytesBeforeStall;
 }
 
+void LocalHttpServer::hold(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_routes[path].held = true;
+}
+
+void LocalHttpServer::release(const QString &path)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_routes[path].held = false;
+    }
+    emit released();
+}
+
 int LocalHttpServer::hits(const QString &path) const
 {
     QMutexLocker lock(&m_mutex);

@@ -46,6 +46,7 @@ public:
         qint64 bytesPerSecond = 0;   // 0: unthrottled
         int delayMs = 0;             // wait before the answer
         qint64 stallAfterBytes = -1; // >= 0: send headers and that many body bytes, then hang
+        bool held = false;           // the answer waits until release()
         QList<QPair<QByteArray, QByteArray>> headers; // extra headers
     };
 
@@ -84,6 +85,10 @@ public:
     void throttle(const QString &path, qint64 bytesPerSecond);
     void delay(const QString &path, int milliseconds);
     void stall(const QString &path, qint64 bytesBeforeStall);
+    // Requests of a held route are read and counted but not answered until
+    // the test releases the route; those that came meanwhile are answered then.
+    void hold(const QString &path);
+    void release(const QString &path);
 
     // Requests counted per path, query string removed.
     int hits(const QString &path) const;
@@ -95,6 +100,10 @@ public:
     // Used by the server thread.
     bool findRoute(const QString &path, Route *route) const;
     void recordRequest(const Request &request);
+
+signals:
+    // Emitted on the releasing thread; connections re-read their route.
+    void released();
 
 private:
     mutable QMutex m_mutex;

@@ -1,5 +1,7 @@
 #include "tests/support/testsandbox.h"
 
+#include "tests/support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,4 +107,10 @@ QString TestSandbox::makeFolder(const QString &name)
     QDir(path).removeRecursively();
     QDir().mkpath(path);
     return path;
+}
+
+bool TestSandbox::giveDownloaderRoom()
+{
+    const QString folder = configHome() + QStringLiteral("/yt-dlp");
+    return QDir().mkpath(folder) && TestFiles::write(folder + QStringLiteral("/config"), "--socket-timeout 120\n");
 }

@@ -37,4 +37,8 @@ public:
     static QString createDocuments();
     // A new empty folder under the sandbox root, for one test's files.
     static QString makeFolder(const QString &name);
+    // yt-dlp's own configuration in the sandbox: a socket time-out with room
+    // for the local server on a busy machine (the tool's default is 20 s).
+    // An option on the tool's command line still wins.
+    static bool giveDownloaderRoom();
 };
