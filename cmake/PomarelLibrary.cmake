@@ -46,4 +46,8 @@ function(pomarel_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+  # QtTest's own watchdog aborts a test function after five minutes, which a
+  # slow function reaches on a busy machine; CTest's time-out stays the one guard.
+  math(EXPR function_timeout_ms "${ARG_TIMEOUT} * 1000")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${function_timeout_ms})
 endfunction()

@@ -18,9 +18,16 @@ bool groupHasMembers(qint64 groupId)
 ToolProcess::ToolProcess(QObject *parent)
     : QProcess(parent)
 {
+    // A child that has not come to exec yet still runs our signal handlers;
+    // a stop asked meanwhile is sent once the tool runs.
     connect(this, &QProcess::started, this, [this] {
-        m_groupId = processId();
-        ++m_runSerial;
+        if (m_terminateOnStart)
+            signalGroup(SIGTERM);
+        m_terminateOnStart = false;
+    });
+    connect(this, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            m_groupId = 0;
     });
     // The kernel keeps a group id reserved while any member lives; once the
     // group is empty the id is forgotten so that a reused id is never hit.
@@ -42,7 +49,14 @@ void ToolProcess::startTool(const QString &program, const QStringList &arguments
     if (state() != QProcess::NotRunning)
         waitForFinished(killReapMs);
     setStandardInputFile(QProcess::nullDevice());
+    m_terminateOnStart = false;
     start(program, arguments);
+    if (state() == QProcess::NotRunning)
+        return;
+    // The run is this group from the fork on, not from the start notice: a
+    // stop asked meanwhile is for it, never for a group of the run before.
+    m_groupId = processId();
+    ++m_runSerial;
 }
 
 void ToolProcess::setupChildProcess()
@@ -64,11 +78,12 @@ void ToolProcess::signalGroup(int signalNumber) const
 
 bool ToolProcess::terminateLeaderGroup()
 {
-    if (m_groupId == 0 && state() != QProcess::NotRunning)
-        m_groupId = processId();
     if (m_groupId <= 1)
         return false;
-    signalGroup(SIGTERM);
+    if (state() == QProcess::Starting)
+        m_terminateOnStart = true;
+    else
+        signalGroup(SIGTERM);
     return true;
 }
 

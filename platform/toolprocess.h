@@ -48,4 +48,6 @@ private:
     qint64 m_groupId = 0;
     // Counts starts, so that a late SIGKILL never reaches a later run.
     quint64 m_runSerial = 0;
+    // A SIGTERM asked while the tool was still starting, sent once it runs.
+    bool m_terminateOnStart = false;
 };

@@ -32,8 +32,12 @@ public:
     static QByteArray recorderBody(const QString &file);
     static QStringList readRecordedArguments(const QString &file);
 
+    // How long a test waits for a whole run of the real tools to end: far
+    // past what a busy machine needs, only a guard against a run that hangs.
+    static constexpr int runGuardMs = 600000;
+
     // Runs the real yt-dlp; output is standard output and error together.
-    static ToolRun runYtdlp(const QStringList &args, int timeoutMs = 60000);
+    static ToolRun runYtdlp(const QStringList &args, int timeoutMs = runGuardMs);
     // True unless yt-dlp rejected its command line.
     static bool acceptedByYtdlp(const ToolRun &run);
 

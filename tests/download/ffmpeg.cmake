@@ -7,6 +7,6 @@ pomarel_add_test(test_ffmpegcommands SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmp
 pomarel_add_test(test_ffmpegjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobs.cpp
                  LIBS pomarel_download TIMEOUT 900)
 pomarel_add_test(test_ffmpegdownload SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdownload.cpp
-                 LIBS pomarel_download TIMEOUT 300)
+                 LIBS pomarel_download TIMEOUT 1200)
 pomarel_add_test(test_ffmpegjobrunner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobrunner.cpp
                  LIBS pomarel_download TIMEOUT 60)

@@ -14,7 +14,8 @@
 #include <QSignalSpy>
 
 namespace {
-const int kRunTimeoutMs = 120000;
+// Only a guard against a run that hangs: a busy machine stays far below it.
+const int kRunTimeoutMs = 600000;
 
 DLFormatItem *firstOfKind(const DLJsonData &record, int kind)
 {

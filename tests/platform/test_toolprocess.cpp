@@ -29,6 +29,15 @@ private:
         return waitForMembers(group, 2) ? group : 0;
     }
 
+    // Runs a leader that leaves a background helper behind and exits at once;
+    // the group the helper keeps, 0 when the leader did not end.
+    static qint64 runLeavingAHelper(ToolProcess &process, QSignalSpy &finished)
+    {
+        process.startTool(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                 QStringLiteral("sleep 100 >/dev/null 2>&1 & echo started")});
+        return finished.wait(10000) ? process.processGroupId() : 0;
+    }
+
     static bool waitForMembers(qint64 group, int count)
     {
         QElapsedTimer timer;
@@ -104,10 +113,7 @@ private slots:
     {
         ToolProcess process;
         QSignalSpy finished(&process, SIGNAL(finished(int, QProcess::ExitStatus)));
-        // The leader leaves a background helper behind and exits at once.
-        startShell(process, QStringLiteral("sleep 100 >/dev/null 2>&1 & echo started"));
-        QVERIFY(finished.wait(10000));
-        const qint64 remembered = process.processGroupId();
+        const qint64 remembered = runLeavingAHelper(process, finished);
         QVERIFY(remembered > 1);
         QCOMPARE(ProcessInspector::processGroupMembers(remembered).size(), 1);
 
@@ -115,6 +121,26 @@ private slots:
 
         QVERIFY(ProcessInspector::waitForGroupGone(remembered, 10000));
         QCOMPARE(process.processGroupId(), 0);
+    }
+
+    // A helper of the run before still holds that group: a stop asked while
+    // the next tool is starting must reach the new run, and its SIGKILL too.
+    void terminationWhileStartingReachesTheNewRun()
+    {
+        ToolProcess process;
+        QSignalSpy finished(&process, SIGNAL(finished(int, QProcess::ExitStatus)));
+        const qint64 earlier = runLeavingAHelper(process, finished);
+        QVERIFY(earlier > 1);
+
+        process.startTool(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                 QStringLiteral("trap '' TERM; sleep 100 & wait; sleep 100")});
+        QCOMPARE(process.state(), QProcess::Starting);
+        const qint64 leader = process.processId();
+        process.terminateGroup(300);
+
+        QVERIFY(finished.wait(60000));
+        QVERIFY(ProcessInspector::waitForGroupGone(leader, 10000));
+        ::kill(-static_cast<pid_t>(earlier), SIGKILL);
     }
 
     void processesOutsideTheGroupSurvive()
