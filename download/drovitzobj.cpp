@@ -135,7 +135,7 @@ bool DrovitzObj::killProcess()
     // The whole stop fits in its 400 ms: the grace plus the reap after SIGKILL.
     downLoadThread->stopGroup(stopBudgetMs - ToolProcess::killReapMs);
     // close() would wait for a leader not reaped yet; its late finish is
-    // ignored (m_killed) and the next start waits for it.
+    // ignored (m_killed), and the next start ends it unreported.
     if (downLoadThread->state() == QProcess::NotRunning)
         downLoadThread->close();
     return downLoadThread->state() == QProcess::NotRunning;
@@ -660,8 +660,7 @@ void DrovitzObj::startDownloader(const QString &program, const QStringList &argu
         m_tries = 1;
     } else if (program.isEmpty()) {
         qDebug("Downloader not found");
-    } else {
-        downLoadThread->startTool(program, arguments);
+    } else if (downLoadThread->startTool(program, arguments)) {
         return;
     }
     // Fails like a run that produced nothing, once the caller has set up its state.

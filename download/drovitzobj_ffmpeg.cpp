@@ -108,7 +108,15 @@ bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.startTool(getFFmpegPath(), {"-i", djson->m_workPath});
     probe.waitForFinished(Clock::scaledInterval(kProbeTimeoutMs));
+    const bool probeTimedOut = probe.state() != QProcess::NotRunning;
     const QString output = QString::fromUtf8(cutAtNul(probe.readAllStandardOutput()));
+    // A slow disk or a busy machine can keep ffmpeg from answering in time:
+    // its silence then says nothing, and the format the tool described decides.
+    if (probeTimedOut && !FfmpegOutputReader::hasAudioStream(output)) {
+        const bool hasAudio = djson->m_selected->kind != DL_FormatVideoOnly;
+        qDebug("checkVideoHadAudioString probe timed out, format says %s", hasAudio ? "true" : "false");
+        return hasAudio;
+    }
     if (output.isEmpty()) {
         qDebug("checkVideoHadAudioString getinfo null");
         qDebug("checkVideoHadAudioString return false");

@@ -38,7 +38,8 @@ void FfmpegJobRunner::start(const QStringList &arguments, const QString &outputP
     const QString program = getFFmpegPath();
     qDebug() << "ffmpeg" << program << arguments;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.startTool(program, arguments);
+    if (!m_process.startTool(program, arguments))
+        reportFailedStart();
 }
 
 bool FfmpegJobRunner::startAndWait(const QStringList &arguments, const QString &outputPath, int waitMs)
@@ -48,7 +49,7 @@ bool FfmpegJobRunner::startAndWait(const QStringList &arguments, const QString &
         return false;
     }
     start(arguments, outputPath);
-    if (m_process.waitForStarted(waitMs))
+    if (!m_startFailed && m_process.waitForStarted(waitMs))
         return true;
     // The caller ends the job now; the report from the event loop must not
     // end it again.
@@ -62,6 +63,11 @@ void FfmpegJobRunner::processError(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart)
         return;
     qDebug() << "ffmpeg failed to start:" << m_process.errorString();
+    reportFailedStart();
+}
+
+void FfmpegJobRunner::reportFailedStart()
+{
     m_startFailed = true;
     // Reported from the event loop, after the start step is over, and only
     // if no other job began meanwhile.

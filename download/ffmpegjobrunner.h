@@ -61,6 +61,8 @@ signals:
 
 private:
     void processError(QProcess::ProcessError error);
+    // Marks the job as never started; finished(-1) follows from the event loop.
+    void reportFailedStart();
 
     ToolProcess m_process;
     QString m_output;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -43,20 +44,37 @@ ToolProcess::~ToolProcess()
         stopGroup(0);
 }
 
-void ToolProcess::startTool(const QString &program, const QStringList &arguments)
+bool ToolProcess::startTool(const QString &program, const QStringList &arguments)
 {
-    // A stopped leader that was not reaped in time must be gone before the next start.
-    if (state() != QProcess::NotRunning)
-        waitForFinished(killReapMs);
+    if (!endPreviousRun()) {
+        qWarning("%s not started: the run before it does not end", qUtf8Printable(program));
+        return false;
+    }
     setStandardInputFile(QProcess::nullDevice());
     m_terminateOnStart = false;
     start(program, arguments);
     if (state() == QProcess::NotRunning)
-        return;
+        return true;
     // The run is this group from the fork on, not from the start notice: a
     // stop asked meanwhile is for it, never for a group of the run before.
     m_groupId = processId();
     ++m_runSerial;
+    return true;
+}
+
+bool ToolProcess::endPreviousRun()
+{
+    if (state() == QProcess::NotRunning)
+        return true;
+    // start() refuses while the old leader runs, and the old run's finish
+    // would pass for the new run's: it ends here, unreported. On a busy
+    // machine a killed leader can take longer than the stop's reap.
+    const QSignalBlocker blocker(this);
+    if (!waitForFinished(killReapMs)) {
+        signalGroup(SIGKILL);
+        waitForFinished(previousRunReapMs);
+    }
+    return state() == QProcess::NotRunning;
 }
 
 void ToolProcess::setupChildProcess()

@@ -17,11 +17,16 @@ public:
     // Grace between SIGTERM and SIGKILL in stopGroup().
     static constexpr int defaultGraceMs = 3000;
 
-    // Starts program with arguments; stdin is the null device.
-    void startTool(const QString &program, const QStringList &arguments);
+    // Starts program with arguments; stdin is the null device. A run before
+    // it that is still not reaped is killed with its group first, and its
+    // finish is never reported. False, and nothing started, when that run
+    // cannot be ended.
+    bool startTool(const QString &program, const QStringList &arguments);
 
     // After SIGKILL, how long stopGroup() waits to reap the leader.
     static constexpr int killReapMs = 80;
+    // How long startTool() waits at most for a killed run before it to end.
+    static constexpr int previousRunReapMs = 5000;
 
     // Sends SIGTERM to the tool's process group, waits up to graceMs for the
     // leader to end, then sends SIGKILL to the group. Blocks at most graceMs
@@ -41,6 +46,8 @@ protected:
     void setupChildProcess() override;
 
 private:
+    // Ends and reaps a run still held from before; false when it lives on.
+    bool endPreviousRun();
     void signalGroup(int signalNumber) const;
     // Sends SIGTERM to the tool's group; false when there is none.
     bool terminateLeaderGroup();

@@ -106,6 +106,8 @@ private slots:
 
     void probe_data();
     void probe();
+    void probeThatNeverAnswersTrustsTheFormat_data();
+    void probeThatNeverAnswersTrustsTheFormat();
 
     void mergeVideoWithSeparateAudio_data();
     void mergeVideoWithSeparateAudio();
@@ -161,11 +163,38 @@ void TestFfmpegJobs::probe()
     else if (!clip.isEmpty())
         QVERIFY(makeClip(job.record->m_workPath, clip == "audio"));
 
-    // A busy machine may start ffmpeg slower than the probe's limit, which
-    // then counts as no sound; the limit is stretched so the reading is tested.
+    // Stretched so that what ffmpeg printed is read, not the format's kind.
     TestClock clock;
     clock.setIntervalScale(40);
     QCOMPARE(job.driver.checkVideoHadAudioString(job.record), expected);
+}
+
+void TestFfmpegJobs::probeThatNeverAnswersTrustsTheFormat_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("muxed") << int(DL_FormatMuxed) << true;
+    QTest::newRow("video only") << int(DL_FormatVideoOnly) << false;
+    QTest::newRow("unclassified") << int(DL_FormatUnclassified) << true;
+}
+
+// A muxed download must still be converted when ffmpeg is too slow to answer:
+// a pipe without a writer keeps the real ffmpeg from ever reading a header.
+void TestFfmpegJobs::probeThatNeverAnswersTrustsTheFormat()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, expected);
+
+    JobFixture job(QString("probe-hangs-%1").arg(kind));
+    job.record->m_selected->kind = kind;
+    QFile::remove(job.record->m_workPath);
+    QCOMPARE(::mkfifo(QFile::encodeName(job.record->m_workPath).constData(), 0600), 0);
+
+    TestClock clock;
+    clock.setIntervalScale(0.1);
+    QCOMPARE(job.driver.checkVideoHadAudioString(job.record), expected);
+    QFile::remove(job.record->m_workPath);
 }
 
 void TestFfmpegJobs::mergeVideoWithSeparateAudio_data()

@@ -143,6 +143,27 @@ private slots:
         ::kill(-static_cast<pid_t>(earlier), SIGKILL);
     }
 
+    // A leader still held when the next run starts (on a busy machine a
+    // stopped one can outlast the stop's reap) is ended first: the new run
+    // really starts, and the old finish never passes for the new one's.
+    void runStillHeldIsEndedBeforeTheNextStart()
+    {
+        ToolProcess process;
+        startShell(process, QStringLiteral("sleep 100 & wait"));
+        const qint64 earlier = process.processGroupId();
+        QVERIFY(waitForMembers(earlier, 2));
+        QSignalSpy finished(&process, SIGNAL(finished(int, QProcess::ExitStatus)));
+
+        QVERIFY(process.startTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo second")}));
+
+        QVERIFY(process.processId() != earlier);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(ProcessInspector::waitForGroupGone(earlier, 10000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("second\n"));
+    }
+
     void processesOutsideTheGroupSurvive()
     {
         QProcess bystander;
