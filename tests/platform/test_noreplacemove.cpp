@@ -7,23 +7,30 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 class TestNoReplaceMove : public QObject
 {
     Q_OBJECT
 
 private:
-    // A folder on another file system than the sandbox, when the machine has one.
-    static QString otherFileSystemFolder()
+    // A folder on another file system than the sandbox, when the machine has
+    // one; it goes when the test ends, since it lies outside the sandbox.
+    QString otherFileSystemFolder()
     {
         for (const char *candidate : {"/dev/shm", "/run/user"}) {
-            QTemporaryDir probe(QString::fromLatin1(candidate) + QStringLiteral("/pomarel-move-XXXXXX"));
-            if (probe.isValid()) {
-                probe.setAutoRemove(false);
-                return probe.path();
+            auto folder = std::make_unique<QTemporaryDir>(QString::fromLatin1(candidate)
+                                                          + QStringLiteral("/pomarel-move-XXXXXX"));
+            if (folder->isValid()) {
+                m_otherFileSystemFolders.push_back(std::move(folder));
+                return m_otherFileSystemFolders.back()->path();
             }
         }
         return QString();
     }
+
+    std::vector<std::unique_ptr<QTemporaryDir>> m_otherFileSystemFolders;
 
 private slots:
     void whateverStandsAtTheTargetStays_data()
