@@ -197,7 +197,9 @@ bool DrovitzObj::ffmpegFinishIgnored()
 
 bool DrovitzObj::ffmpegJobSucceeded(int exitCode) const
 {
-    const bool succeeded = convertJob->exitedCleanly() && convertJob->outputLargerThan(0);
+    // A full disk leaves a cut file behind, and ffmpeg may still exit with 0.
+    const bool succeeded = convertJob->exitedCleanly() && !convertJob->reportedWriteFailure()
+                           && convertJob->outputLargerThan(0);
     if (!succeeded)
         qWarning("ffmpeg job failed: exit code %d, output %s", exitCode, qUtf8Printable(m_convertOutput));
     return succeeded;

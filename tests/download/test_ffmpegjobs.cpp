@@ -9,6 +9,7 @@
 #include "services/folders.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
+#include "tests/support/standinffmpeg.h"
 #include "tests/support/testclock.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
@@ -19,10 +20,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
 const int kJobTimeoutMs = 60000;
+// What a disk that is full takes of a job's output.
+const int kFullDiskKb = 150;
 
 DLFormatItem *selectFormat(DLJsonData &record, const QString &ext, int height)
 {
@@ -40,6 +45,16 @@ bool makeClip(const QString &path, bool withAudio, double seconds = 2.0, QString
     options.withAudio = withAudio;
     options.durationSeconds = seconds;
     return ClipMaker::make(path, options, error);
+}
+
+// A silent clip larger than kFullDiskKb.
+bool makeLargeClip(const QString &path)
+{
+    ClipMaker::Options options;
+    options.withAudio = false;
+    options.durationSeconds = 6;
+    options.size = QSize(1280, 720);
+    return ClipMaker::make(path, options) && QFileInfo(path).size() > (kFullDiskKb + 10) * 1024;
 }
 
 bool makeAudio(const QString &path)
@@ -304,24 +319,27 @@ void TestFfmpegJobs::conversion()
 
 void TestFfmpegJobs::failingJobKeepsInputsAndFails_data()
 {
-    QTest::addColumn<bool>("corruptVideo");
-    QTest::addColumn<bool>("corruptAudio");
+    QTest::addColumn<QString>("fault");
 
-    QTest::newRow("corrupt video") << true << false;
-    QTest::newRow("corrupt audio") << false << true;
+    QTest::newRow("corrupt video") << "video";
+    QTest::newRow("corrupt audio") << "audio";
+    // ffmpeg reports the failed write and still exits with 0.
+    QTest::newRow("full disk") << "disk";
 }
 
 void TestFfmpegJobs::failingJobKeepsInputsAndFails()
 {
-    QFETCH(bool, corruptVideo);
-    QFETCH(bool, corruptAudio);
+    QFETCH(QString, fault);
 
     JobFixture job(QString("fail-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
     const QString video = job.record->m_workPath;
     const QString audio = job.audioPath("m4a");
     const QByteArray garbage(40000, '\x5a');
-    QVERIFY(corruptVideo ? TestFiles::write(video, garbage) : makeClip(video, false));
-    QVERIFY(corruptAudio ? TestFiles::write(audio, garbage) : makeAudio(audio));
+    QVERIFY(fault == "video" ? TestFiles::write(video, garbage) : makeLargeClip(video));
+    QVERIFY(fault == "audio" ? TestFiles::write(audio, garbage) : makeAudio(audio));
+    std::unique_ptr<StandInFfmpeg> fullDisk;
+    if (fault == "disk")
+        fullDisk = std::make_unique<StandInFfmpeg>(StandInFfmpeg::installedWithFileLimit(kFullDiskKb));
     job.driver.m_audioFile = audio;
     job.driver.m_runType = DrovitzObj::Run_Audio;
     job.record->m_progress = 9800;

@@ -6,7 +6,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
-#include "tests/toolkit/standinffmpeg.h"
+#include "tests/support/standinffmpeg.h"
 #include "tests/toolkit/toolclips.h"
 #include "toolkit/videoaddaudiowidget.h"
 #include "toolkit/videocutterwidget.h"

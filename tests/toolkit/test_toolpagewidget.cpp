@@ -5,7 +5,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
-#include "tests/toolkit/standinffmpeg.h"
+#include "tests/support/standinffmpeg.h"
 #include "toolkit/toolpagewidget.h"
 #include "widgets/mytempbutton2.h"
 

@@ -10,7 +10,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
-#include "tests/toolkit/standinffmpeg.h"
+#include "tests/support/standinffmpeg.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "toolkit/videoconverterwidget.h"
 #include "widgets/mypushbutton.h"

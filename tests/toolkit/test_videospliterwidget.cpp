@@ -8,7 +8,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
-#include "tests/toolkit/standinffmpeg.h"
+#include "tests/support/standinffmpeg.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videospliterwidget.h"
 #include "widgets/mypushbutton.h"

@@ -1,4 +1,4 @@
-#include "tests/toolkit/standinffmpeg.h"
+#include "tests/support/standinffmpeg.h"
 
 #include "tests/support/testfiles.h"
 
