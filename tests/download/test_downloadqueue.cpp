@@ -246,7 +246,7 @@ void TestDownloadQueue::removingADownloadTakesItsSpeedOut()
     QVERIFY(!m_queue->checkTimer->isActive());
     // Released once control is back in the event loop.
     QTRY_VERIFY(watched.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(runningTools() == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(runningTools() == 0, ItemFixture::toolTimeoutMs);
     HistoryInspector history;
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 0);
 }

@@ -459,9 +459,9 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
     QVERIFY(QFileInfo::exists(save + "/Clip.en.vtt"));
     QVERIFY(TestFiles::write(srtPath + ".go", ""));
     if (srt.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(srtPath), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(srtPath), DriverFixture::runGuardMs);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(TestFiles::read(srtPath), srt, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestFiles::read(srtPath), srt, DriverFixture::runGuardMs);
     }
 }
 

@@ -290,7 +290,7 @@ void TestDrovitzObjStandIns::stopOfAToolIgnoringTermReturnsWithin400Ms()
     QVERIFY(started.wait(30000));
     const qint64 group = driver->downLoadThread->processGroupId();
     // The trap is set once the shell has started its sleep.
-    QTRY_VERIFY_WITH_TIMEOUT(ProcessInspector::processGroupMembers(group).size() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessInspector::processGroupMembers(group).size() >= 2, DriverFixture::runGuardMs);
     QElapsedTimer timer;
     timer.start();
 

@@ -83,7 +83,7 @@ void TestDLListWidget::pauseAllLeavesNoToolAndResumeAllGoesOn()
     m_fx.page->pauseeAllButton_slots();
     QVERIFY(m_fx.page->resumeAllButton->isVisibleTo(m_fx.page.get()));
     QVERIFY(!m_fx.page->pauseeAllButton->isVisibleTo(m_fx.page.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses + PageFixture::runningTools().downloads == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses + PageFixture::runningTools().downloads == 0, PageFixture::toolTimeoutMs);
     for (DLItemData *item : items())
         QVERIFY2(item->m_state == DL_DownloadPaused || item->m_state == DL_ParsePaused, qPrintable(QString::number(item->m_state)));
     QCOMPARE(m_fx.page->dlListWidget->totalSpeedText(), QStringLiteral("--"));
@@ -106,7 +106,7 @@ void TestDLListWidget::exitSavesProgressAndStopsEveryTool()
     DLItemData *analysing = items().at(1);
     QVERIFY(waitForSpeed(downloading));
     QTRY_VERIFY_WITH_TIMEOUT(downloading->currentProgress() > 0, PageFixture::toolTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses == 1, PageFixture::toolTimeoutMs);
     QVERIFY(analysing->md5().isEmpty());
 
     DialogAnswerer answerer;
@@ -114,7 +114,7 @@ void TestDLListWidget::exitSavesProgressAndStopsEveryTool()
     QVERIFY(m_fx.page->confirmExit());
     QCOMPARE(answerer.answeredCount(), 1);
     QVERIFY(m_fx.page->dlListWidget->closing);
-    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses + PageFixture::runningTools().downloads == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().analyses + PageFixture::runningTools().downloads == 0, PageFixture::toolTimeoutMs);
 
     HistoryInspector history;
     const QVariantMap saved = history.row("md5=?", {downloading->md5()});
@@ -145,7 +145,7 @@ void TestDLListWidget::removingADownloadTakesItsSpeedOut()
     QVERIFY(list->items().isEmpty());
     // Released once control is back in the event loop.
     QTRY_VERIFY(watched.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().downloads == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().downloads == 0, PageFixture::toolTimeoutMs);
     HistoryInspector history;
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 0);
 }

@@ -149,12 +149,12 @@ void TestToolKitManagerWidget::closingStopsTheRunningJob()
     QVERIFY(ClipMaker::make(folder + "/long.mp4", options));
     DialogAnswerer answerer;
     startConverting(answerer, folder, {"long.mp4"});
-    QTRY_VERIFY_WITH_TIMEOUT(converter()->ffmpegProcess.processGroupId() > 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter()->ffmpegProcess.processGroupId() > 1, kJobTimeoutMs);
     const qint64 group = converter()->ffmpegProcess.processGroupId();
     QVERIFY(m_window->loadingWidget->isVisible());
 
     QVERIFY(toolkit()->closeAllTools());
-    QVERIFY(ProcessInspector::waitForGroupGone(group, 5000));
+    QVERIFY(ProcessInspector::waitForGroupGone(group, kJobTimeoutMs));
     QVERIFY(!m_window->loadingWidget->isVisible());
     QVERIFY(!converter()->isVisible());
     QCOMPARE(converter()->fileListTreeWidget->topLevelItemCount(), 0);

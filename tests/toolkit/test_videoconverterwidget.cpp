@@ -173,12 +173,12 @@ void TestVideoConverterWidget::stoppingMidBatchLeavesNoFfmpeg()
     page.startButton_slots();
     // The first row is done and the second one's ffmpeg runs.
     QTRY_COMPARE_WITH_TIMEOUT(page.statuses(), (QStringList{"Converted", "Converting"}), kBatchTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(page.ffmpegProcess.processGroupId() > 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.ffmpegProcess.processGroupId() > 1, kBatchTimeoutMs);
     const qint64 group = page.ffmpegProcess.processGroupId();
     QVERIFY(ProcessInspector::isAlive(group));
 
     page.stopProcess();
-    QVERIFY(ProcessInspector::waitForGroupGone(group, 5000));
+    QVERIFY(ProcessInspector::waitForGroupGone(group, kBatchTimeoutMs));
     QCOMPARE(page.ffmpegProcess.state(), QProcess::NotRunning);
     QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 0);
     QCOMPARE(page.currentRow, -1);

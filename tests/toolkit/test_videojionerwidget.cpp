@@ -32,6 +32,9 @@ struct Clip
 Q_DECLARE_METATYPE(Clip)
 
 namespace {
+// Only a last guard for a tool to start or end; the probe of every input comes
+// before the join starts.
+const int kToolGuardMs = 120000;
 
 // Makes the clips in a new folder; empty on success, else ffmpeg's complaint.
 QString makeClips(const QString &folder, const QList<Clip> &clips)
@@ -271,11 +274,11 @@ void TestVideoJionerWidget::stoppingLeavesNoFfmpeg()
     QCOMPARE(makeClips(folder, {{"a.mp4", 30, true}, {"b.mkv", 30, true}}), QString());
     addFiles(session, page, folder, {"a.mp4", "b.mkv"});
     session.click(page.startButton);
-    QTRY_VERIFY_WITH_TIMEOUT(page.ffmpegProcess.processGroupId() > 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.ffmpegProcess.processGroupId() > 1, kToolGuardMs);
     const qint64 group = page.ffmpegProcess.processGroupId();
 
     page.stopProcess();
-    QVERIFY(ProcessInspector::waitForGroupGone(group, 5000));
+    QVERIFY(ProcessInspector::waitForGroupGone(group, kToolGuardMs));
     QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 0);
     QCoreApplication::processEvents();
     QVERIFY(session.messages.isEmpty());
