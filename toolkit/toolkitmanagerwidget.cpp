@@ -206,8 +206,10 @@ void ToolKitManagerWidget::reLoadText()
         tiles[i]->textLabel2->setWordWrap(true);
         tiles[i]->textLabel2->setStyleSheet(descriptionStyle);
     }
-    for (ToolPageWidget *page : toolPages())
+    for (ToolPageWidget *page : toolPages()) {
         page->updateStyle();
+        page->retextRowStatuses();
+    }
     wallpaperButton->hide();
 }
 

@@ -191,7 +191,7 @@ void ToolPageWidget::runBatchStep()
     const int count = fileListTreeWidget->topLevelItemCount();
     if (currentRow == -1) {
         for (int row = 0; row < count; ++row)
-            fileListTreeWidget->topLevelItem(row)->setText(1, tr("Ready"));
+            setRowStatus(fileListTreeWidget->topLevelItem(row), RowStatus::Ready);
         currentRow = 0;
         m_batchFailures = 0;
         m_batchStartFailed = false;
@@ -209,8 +209,38 @@ void ToolPageWidget::runBatchStep()
         return;
     }
     QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow);
-    row->setText(1, tr("Converting"));
+    setRowStatus(row, RowStatus::Converting);
     startFFmpegJob(prepareRowJob(row->text(2)), tr("Converting..."));
+}
+
+void ToolPageWidget::setRowStatus(QTreeWidgetItem *row, RowStatus status)
+{
+    row->setData(1, Qt::UserRole, int(status));
+    row->setText(1, rowStatusText(status));
+}
+
+void ToolPageWidget::retextRowStatuses()
+{
+    if (!fileListTreeWidget)
+        return;
+    for (int index = 0; index < fileListTreeWidget->topLevelItemCount(); ++index) {
+        QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(index);
+        const RowStatus status = RowStatus(row->data(1, Qt::UserRole).toInt());
+        if (status != RowStatus::None)
+            row->setText(1, rowStatusText(status));
+    }
+}
+
+QString ToolPageWidget::rowStatusText(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::Ready: return tr("Ready");
+    case RowStatus::Converting: return tr("Converting");
+    case RowStatus::Converted: return tr("Converted");
+    case RowStatus::Failed: return tr("Failed");
+    case RowStatus::None: break;
+    }
+    return QString();
 }
 
 QStringList ToolPageWidget::prepareRowJob(const QString &)
@@ -227,7 +257,7 @@ void ToolPageWidget::finishBatchRow(qint64 threshold, SmallOutput smallOutput)
         ++m_batchFailures;
     m_batchStartFailed = m_batchStartFailed || jobFailedToStart();
     if (QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow))
-        row->setText(1, succeeded ? tr("Converted") : tr("Failed"));
+        setRowStatus(row, succeeded ? RowStatus::Converted : RowStatus::Failed);
     ++currentRow;
     runBatchStep();
 }

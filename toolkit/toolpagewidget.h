@@ -8,6 +8,7 @@
 class MyTempButton2;
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The frame every tool page stands on: one ffmpeg job at a time (run by
 // FfmpegJobRunner), its output read into the overlay's progress figure,
@@ -39,6 +40,8 @@ public:
     virtual void updateStyle() = 0;
     // Places the children by the scale factor.
     virtual void updateLayout() = 0;
+    // Says the status of every batch row again in the current language.
+    void retextRowStatuses();
     // Images of the option buttons; nothing on pages without them.
     virtual void initOptionButtons();
     // show() and hide() that also give or take the key focus.
@@ -135,6 +138,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What a batch row shows in column 1; kept with the row, so that a
+    // change of language can say it again.
+    enum class RowStatus { None, Ready, Converting, Converted, Failed };
+    void setRowStatus(QTreeWidgetItem *row, RowStatus status);
+    static QString rowStatusText(RowStatus status);
+
     void removeSelectedRows();
     static QString failedStartLine();
 

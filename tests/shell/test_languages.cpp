@@ -17,6 +17,7 @@
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "toolkit/toolkitmanagerwidget.h"
+#include "toolkit/videoconverterwidget.h"
 #include "toolkit/videocutterwidget.h"
 #include "toolkit/videorotatewidget.h"
 #include "toolkit/videospliterwidget.h"
@@ -54,6 +55,7 @@ private slots:
     void chineseRetextsEveryVisiblePage();
     void toolPagesShowTheFrameTextsInChinese();
     void toolPagesKeepWhatTheyHoldAcrossASwitch();
+    void batchRowsSayTheirStatusInTheNewLanguage();
     void proxyEditBeingCorrectedSurvivesASwitch();
     void submenuSwitchesBackToEnglish();
     void settingsPageSwitchesTheLanguage();
@@ -63,6 +65,8 @@ private slots:
 private:
     void makeWindow();
     QAction *languageAction(const QString &name) const;
+    // A new folder of that name holding a small "clip.mp4" of seconds length.
+    static QString folderWithClip(const QString &name, double seconds);
 
     std::unique_ptr<TuBeMainWidget> m_window;
 };
@@ -98,6 +102,15 @@ QAction *TestLanguages::languageAction(const QString &name) const
             return action;
     }
     return nullptr;
+}
+
+QString TestLanguages::folderWithClip(const QString &name, double seconds)
+{
+    const QString folder = TestSandbox::makeFolder(name);
+    ClipMaker::Options options;
+    options.durationSeconds = seconds;
+    options.size = QSize(160, 120);
+    return ClipMaker::make(folder + "/clip.mp4", options) ? folder : QString();
 }
 
 void TestLanguages::configIsReadUpToTheFirstEmptyLine_data()
@@ -232,11 +245,8 @@ void TestLanguages::toolPagesShowTheFrameTextsInChinese()
 void TestLanguages::toolPagesKeepWhatTheyHoldAcrossASwitch()
 {
     makeWindow();
-    const QString folder = TestSandbox::makeFolder("keep");
-    ClipMaker::Options options;
-    options.durationSeconds = 10;
-    options.size = QSize(160, 120);
-    QVERIFY(ClipMaker::make(folder + "/clip.mp4", options));
+    const QString folder = folderWithClip("keep", 10);
+    QVERIFY(!folder.isEmpty());
     ToolKitManagerWidget *toolkit = m_window->toolKitWidget;
     DialogAnswerer answerer;
 
@@ -285,6 +295,36 @@ void TestLanguages::toolPagesKeepWhatTheyHoldAcrossASwitch()
     QCOMPARE(rotate->rotateIndex, 2);
     QVERIFY(!rotate->R270Button->buttonEnabled);
     QVERIFY(rotate->R090Button->buttonEnabled);
+}
+
+// A finished batch's rows keep their results through a switch, in the new words.
+void TestLanguages::batchRowsSayTheirStatusInTheNewLanguage()
+{
+    makeWindow();
+    const QString folder = folderWithClip("batch", 1);
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(TestFiles::write(folder + "/broken.mp4", QByteArray(4096, '\x5a')));
+    VideoConverterWidget *convert = m_window->toolKitWidget->converterWidget;
+    DialogAnswerer answerer;
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder, {"clip.mp4", "broken.mp4"});
+    convert->addfileButton_slots();
+    QCOMPARE(convert->fileListTreeWidget->topLevelItemCount(), 2);
+    convert->mkvButton_slots();
+    answerer.accept();
+    convert->startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 2, 120000);
+    auto statuses = [convert] {
+        QStringList words;
+        for (int row = 0; row < convert->fileListTreeWidget->topLevelItemCount(); ++row)
+            words << convert->fileListTreeWidget->topLevelItem(row)->text(1);
+        return words;
+    };
+    QCOMPARE(statuses(), (QStringList{"Converted", "Failed"}));
+
+    languageAction(QString::fromUtf8("简体中文"))->trigger();
+    QCOMPARE(statuses(), (QStringList{QString::fromUtf8("已转换"), QString::fromUtf8("失败")}));
+    languageAction(QStringLiteral("English"))->trigger();
+    QCOMPARE(statuses(), (QStringList{"Converted", "Failed"}));
 }
 
 // The proxy page keeps a refused edit through a switch made on the Normal
