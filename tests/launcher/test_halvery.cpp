@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -26,6 +27,14 @@ const int screenHeight = 480;
 const int playerTimeout = 90000;
 // Waves of ten runs started at once.
 const int concurrentWaves = 8;
+
+// True once the condition held. mpv's window and picture can go and come
+// back while it falls back from one video output to the next, so a sample
+// that held is not taken again (as QTRY would) and then found gone.
+bool showsWithinPlayerTimeout(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, playerTimeout);
+}
 
 struct Run
 {
@@ -254,13 +263,13 @@ void TestHalvery::startPlaysTheVideoInADesktopLayer()
     QVERIFY(command.contains(QStringLiteral("--no-audio")));
     QVERIFY(!command.contains(QStringLiteral("--keepaspect=no")));
     QCOMPARE(command.mid(command.size() - 2), (QStringList{"--", patternClip}));
-    QTRY_VERIFY_WITH_TIMEOUT(desktop->childCount(layer) >= 1, playerTimeout);
+    QVERIFY(showsWithinPlayerTimeout([&] { return desktop->childCount(layer) >= 1; }));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(screen().pixel(screenWidth / 2, screenHeight / 2)), playerTimeout);
+    QVERIFY(showsWithinPlayerTimeout([&] { return !isBlack(screen().pixel(screenWidth / 2, screenHeight / 2)); }));
     const QImage first = screen();
     QTest::qWait(1000);
     // A loaded machine may hold a frame back a little longer.
-    QTRY_VERIFY_WITH_TIMEOUT(screen() != first, playerTimeout);
+    QVERIFY(showsWithinPlayerTimeout([&] { return screen() != first; }));
 }
 
 void TestHalvery::showStyle_data()
@@ -277,7 +286,7 @@ void TestHalvery::showStyle()
     QFETCH(bool, fillsCorners);
     storeChoice(redClip, QStringLiteral("1"), style, QStringLiteral("1"));
     QCOMPARE(runHalvery({}).exitCode, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(screen().pixel(screenWidth / 2, screenHeight / 2)), playerTimeout);
+    QVERIFY(showsWithinPlayerTimeout([&] { return isRed(screen().pixel(screenWidth / 2, screenHeight / 2)); }));
     const QImage image = screen();
     for (const QPoint &corner : {QPoint(1, 1), QPoint(screenWidth - 2, 1), QPoint(1, screenHeight - 2),
                                  QPoint(screenWidth - 2, screenHeight - 2)}) {
@@ -428,7 +437,7 @@ void TestHalvery::oddFileNamePlaysAsThatFile()
     const unsigned long layer = layerOf(runHalvery({}));
     QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
     QCOMPARE(ProcessInspector::commandLine(playersIn(layer).first()).last(), path);
-    QTRY_VERIFY_WITH_TIMEOUT(desktop->childCount(layer) >= 1, playerTimeout);
+    QVERIFY(showsWithinPlayerTimeout([&] { return desktop->childCount(layer) >= 1; }));
     QVERIFY(ProcessInspector::isAlive(playersIn(layer).first()));
 }
 
@@ -457,7 +466,7 @@ void TestHalvery::layerGoesBackBelowARestackedWindow()
     desktop->lower(window);
     QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{layer, window}), playerTimeout);
     // The window stays visible in front of the wallpaper.
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(screen().pixel(screenWidth - 10, screenHeight - 10)), playerTimeout);
+    QVERIFY(showsWithinPlayerTimeout([&] { return isRed(screen().pixel(screenWidth - 10, screenHeight - 10)); }));
     QCOMPARE(QColor(screen().pixel(50, 50)), QColor(Qt::white));
 }
 
