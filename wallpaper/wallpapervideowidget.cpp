@@ -278,18 +278,25 @@ void WallpaperVideoWidget::addVideosFromFolder(const QString &folder)
     }
 }
 
+QTreeWidgetItem *WallpaperVideoWidget::rowOfVideo(const QString &path) const
+{
+    for (int i = 0; i < video_listTreeWidget->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = video_listTreeWidget->topLevelItem(i);
+        if (rowPath(row) == path)
+            return row;
+    }
+    return nullptr;
+}
+
 bool WallpaperVideoWidget::selectCurrentVideo()
 {
     if (appliedChoice.videoPath.isEmpty())
         return false;
-    for (int i = 0; i < video_listTreeWidget->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = video_listTreeWidget->topLevelItem(i);
-        if (rowPath(row) == appliedChoice.videoPath) {
-            row->setSelected(true);
-            return true;
-        }
-    }
-    return false;
+    QTreeWidgetItem *row = rowOfVideo(appliedChoice.videoPath);
+    if (!row)
+        return false;
+    row->setSelected(true);
+    return true;
 }
 
 void WallpaperVideoWidget::updateUsingButton()
@@ -306,7 +313,9 @@ void WallpaperVideoWidget::video_listTreeWidgetClicked_slots(QTreeWidgetItem *it
 void WallpaperVideoWidget::enableButton_slots()
 {
     pendingChoice.enabled = enableButton->checkState() == Qt::Checked ? 1 : 0;
-    if (pendingChoice.enabled == 1 && !selectCurrentVideo() && video_listTreeWidget->topLevelItemCount() > 0) {
+    // The first row stands in only while no listed video has been chosen.
+    if (pendingChoice.enabled == 1 && !selectCurrentVideo() && !rowOfVideo(pendingChoice.videoPath)
+        && video_listTreeWidget->topLevelItemCount() > 0) {
         QTreeWidgetItem *first = video_listTreeWidget->topLevelItem(0);
         first->setSelected(true);
         pendingChoice.videoPath = rowPath(first);

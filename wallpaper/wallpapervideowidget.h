@@ -72,5 +72,6 @@ private:
     void textCheckBoxes();
     void textShowStyle();
     void textImportRow();
+    QTreeWidgetItem *rowOfVideo(const QString &path) const;
     void reportImportFailure(const QString &problem);
 };

@@ -42,6 +42,8 @@ private slots:
     void storedValuesThatAreNoNumbersReadAsOff();
     void usingIsEnabledExactlyWhenTheChoiceDiffers();
     void enablingPicksTheFirstRowWhenTheAppliedVideoHasNone();
+    void clickedRowStaysThePendingVideo_data();
+    void clickedRowStaysThePendingVideo();
     void textStepKeepsTheUnappliedChoice();
     void usingStoresTheChoiceBeforeStoppingAndStarting();
     void usingWithoutStartWhenDisabledOrEmpty_data();
@@ -52,6 +54,7 @@ private:
     WallpaperVideoWidget *page() const { return m_page->wallpaperVideoWidget; }
     QTreeWidgetItem *rowNamed(const QString &name, const QString &folder) const;
     void clickRow(QTreeWidgetItem *row);
+    QList<int> selectedRows() const;
     QList<LauncherRun> launcherRuns() const;
 
     QString m_program;
@@ -105,6 +108,15 @@ void TestWallpaperPage::clickRow(QTreeWidgetItem *row)
     QTreeWidget *list = page()->video_listTreeWidget;
     list->scrollToItem(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(row).center());
+}
+
+QList<int> TestWallpaperPage::selectedRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < page()->video_listTreeWidget->topLevelItemCount(); ++i)
+        if (page()->video_listTreeWidget->topLevelItem(i)->isSelected())
+            rows << i;
+    return rows;
 }
 
 QList<LauncherRun> TestWallpaperPage::launcherRuns() const
@@ -219,6 +231,65 @@ void TestWallpaperPage::enablingPicksTheFirstRowWhenTheAppliedVideoHasNone()
     QVERIFY(first->isSelected());
     QCOMPARE(page()->pendingChoice.videoPath, first->text(1));
     QCOMPARE(page()->pendingChoice.enabled, 1);
+}
+
+void TestWallpaperPage::clickedRowStaysThePendingVideo_data()
+{
+    // Rows by name: .hidden.webm, city.MP4, dunes.webm, forest.mkv twice, ocean.mp4.
+    QTest::addColumn<QString>("applied");
+    QTest::addColumn<int>("clickedRow");
+    QTest::addColumn<QString>("boxChange");
+    QTest::addColumn<int>("pendingRow"); // -1: the applied video stays pending
+    QTest::addColumn<QList<int>>("selected");
+
+    QTest::newRow("first start, nothing clicked, enable") << "" << -1 << "enable" << 0 << QList<int>{0};
+    QTest::newRow("first start, third row clicked, enable") << "" << 2 << "enable" << 2 << QList<int>{2};
+    QTest::newRow("first start, third row clicked, enable off and on") << "" << 2 << "enable off and on" << 2
+                                                                       << QList<int>{2};
+    QTest::newRow("first start, third row clicked, audio") << "" << 2 << "audio" << 2 << QList<int>{2};
+    QTest::newRow("unlisted, nothing clicked, enable") << "gone.mp4" << -1 << "enable" << 0 << QList<int>{0};
+    QTest::newRow("unlisted, third row clicked, enable") << "gone.mp4" << 2 << "enable" << 2 << QList<int>{2};
+    // Switching the wallpaper off needs no video on disk.
+    QTest::newRow("unlisted, nothing clicked, audio") << "gone.mp4" << -1 << "audio" << -1 << QList<int>{};
+    QTest::newRow("listed, nothing clicked, enable") << "data/ocean.mp4" << -1 << "enable" << 5 << QList<int>{5};
+    // The applied row is marked as well; the clicked one stays pending.
+    QTest::newRow("listed, third row clicked, enable") << "data/ocean.mp4" << 2 << "enable" << 2
+                                                       << QList<int>{2, 5};
+}
+
+void TestWallpaperPage::clickedRowStaysThePendingVideo()
+{
+    QFETCH(QString, applied);
+    QFETCH(int, clickedRow);
+    QFETCH(QString, boxChange);
+    QFETCH(int, pendingRow);
+    QFETCH(QList<int>, selected);
+    const QString appliedPath = applied.isEmpty() ? QString() : m_program + "/" + applied;
+    setSettingValue("WallpaperCurrentVideo", appliedPath);
+    m_page.reset(WallpaperFixture::makePage());
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QTreeWidget *list = page()->video_listTreeWidget;
+    QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("dunes.webm"));
+
+    if (clickedRow >= 0)
+        clickRow(list->topLevelItem(clickedRow));
+    if (boxChange == "audio")
+        page()->playaudioCheckBox->click();
+    const int enableClicks = boxChange == "enable" ? 1 : boxChange == "enable off and on" ? 3 : 0;
+    for (int i = 0; i < enableClicks; ++i)
+        page()->enableButton->click();
+
+    const QString pending = pendingRow < 0 ? appliedPath : list->topLevelItem(pendingRow)->text(1);
+    QCOMPARE(page()->pendingChoice.videoPath, pending);
+    QCOMPARE(selectedRows(), selected);
+    QTest::mouseClick(page()->usingButton, Qt::LeftButton);
+    const bool enabled = boxChange != "audio";
+    QCOMPARE(getSettingValue("WallpaperCurrentVideo"), pending);
+    QCOMPARE(getSettingValue("WallpaperEnable"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(getSettingValue("WallpaperKeepAudio"), enabled ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(page()->appliedChoice.videoPath, pending);
+    QCOMPARE(selectedRows(), selected);
 }
 
 void TestWallpaperPage::textStepKeepsTheUnappliedChoice()
