@@ -1653,5 +1653,9 @@ It can change the download cache directory or empty the download cache directory
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The video &quot;%1&quot; is no longer there. Choose another video from the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -1653,5 +1653,9 @@ It can change the download cache directory or empty the download cache directory
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>The video &quot;%1&quot; is no longer there. Choose another video from the list.</source>
+        <translation>视频“%1”已不存在，请从列表中另选一个视频。</translation>
+    </message>
 </context>
 </TS>

@@ -361,15 +361,40 @@ void WallpaperVideoWidget::importVideo(const QString &source)
 void WallpaperVideoWidget::reportImportFailure(const QString &problem)
 {
     qDebug() << "Wallpaper import failed:" << problem;
+    showMessage(problem);
+}
+
+void WallpaperVideoWidget::showMessage(const QString &text)
+{
     MyMessageDialog dialog;
-    dialog.setMessage(problem);
+    dialog.setMessage(text);
     dialog.setOkButtonOnly(tr("OK"));
     dialog.move(window()->geometry().center() - dialog.rect().center());
     dialog.exec();
 }
 
+bool WallpaperVideoWidget::wouldStartMissingVideo() const
+{
+    return pendingChoice.enabled == 1 && !pendingChoice.videoPath.isEmpty()
+        && !QFileInfo(pendingChoice.videoPath).isFile();
+}
+
+void WallpaperVideoWidget::reportMissingVideo()
+{
+    qDebug() << "Wallpaper: the chosen video is gone:" << pendingChoice.videoPath;
+    reloadVideoList();
+    showMessage(tr("The video \"%1\" is no longer there. Choose another video from the list.")
+                    .arg(QFileInfo(pendingChoice.videoPath).fileName()));
+}
+
 void WallpaperVideoWidget::usingButton_slots()
 {
+    // The running wallpaper and the stored values stay until a video that
+    // exists is chosen; switching the wallpaper off needs no video.
+    if (wouldStartMissingVideo()) {
+        reportMissingVideo();
+        return;
+    }
     appliedChoice = pendingChoice;
     if (!appliedChoice.storeToSettings())
         qWarning() << "Wallpaper: the settings store could not be written";

@@ -74,4 +74,8 @@ private:
     void textImportRow();
     QTreeWidgetItem *rowOfVideo(const QString &path) const;
     void reportImportFailure(const QString &problem);
+    void showMessage(const QString &text);
+    // True when Using would start a wallpaper whose video file is gone.
+    bool wouldStartMissingVideo() const;
+    void reportMissingVideo();
 };

@@ -12,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <memory>
 
@@ -49,6 +51,8 @@ private slots:
     void usingWithoutStartWhenDisabledOrEmpty_data();
     void usingWithoutStartWhenDisabledOrEmpty();
     void importCopiesWithoutOverwriting();
+    void usingRefusesAVideoThatIsGone_data();
+    void usingRefusesAVideoThatIsGone();
 
 private:
     WallpaperVideoWidget *page() const { return m_page->wallpaperVideoWidget; }
@@ -405,6 +409,75 @@ void TestWallpaperPage::importCopiesWithoutOverwriting()
     QVERIFY2(answerer.texts().first().contains("already in the wallpaper folder"), qPrintable(answerer.texts().first()));
     QCOMPARE(TestFiles::read(wallpapers + "/dunes.webm"), existing);
     QCOMPARE(WallpaperFixture::rowNames(page()).count("dunes.webm"), 1);
+}
+
+void TestWallpaperPage::usingRefusesAVideoThatIsGone_data()
+{
+    QTest::addColumn<bool>("clickAnother");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("saying");
+    QTest::addColumn<QString>("okText");
+    QTest::newRow("the playing video moved away, audio ticked") << false << "" << "no longer there" << "OK";
+    QTest::newRow("a clicked video deleted") << true << "" << "no longer there" << "OK";
+    QTest::newRow("in Chinese") << false << "ZH" << QString::fromUtf8("已不存在") << QString::fromUtf8("确定");
+}
+
+void TestWallpaperPage::usingRefusesAVideoThatIsGone()
+{
+    QFETCH(bool, clickAnother);
+    QFETCH(QString, language);
+    QFETCH(QString, saying);
+    QFETCH(QString, okText);
+    QTranslator translator;
+    if (!language.isEmpty()) {
+        QVERIFY(translator.load(QStringLiteral(POMAREL_LANG_DIR "/Lang_%1.qm").arg(language)));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    const QString wallpapers = WallpaperFixture::wallpaperFolder();
+    const QString playing = wallpapers + "/dunes.webm";
+    const QString clicked = m_program + "/data/ocean.mp4";
+    setSettingValue("WallpaperCurrentVideo", playing);
+    setSettingValue("WallpaperKeepAudio", "0");
+    setSettingValue("WallpaperCurrentTpye", "0");
+    setSettingValue("WallpaperEnable", "1");
+    const QString store = TestSandbox::configHome() + "/Tovanix/Pomarel.conf";
+    m_page.reset(WallpaperFixture::makePage());
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    const QByteArray storedBefore = TestFiles::read(store);
+    const WallpaperChoice appliedBefore = page()->appliedChoice;
+
+    QString gone;
+    if (clickAnother) {
+        clickRow(rowNamed("ocean.mp4", m_program + "/data"));
+        QVERIFY(QFile::remove(clicked));
+        gone = clicked;
+    } else {
+        const QString outside = TestSandbox::makeFolder("moved-away");
+        QVERIFY(QFile::rename(playing, outside + "/dunes.webm"));
+        page()->playaudioCheckBox->click();
+        gone = playing;
+    }
+    const WallpaperChoice chosen = page()->pendingChoice;
+    QCOMPARE(chosen.videoPath, gone);
+
+    DialogAnswerer answerer;
+    answerer.clickButton(okText);
+    QTest::mouseClick(page()->usingButton, Qt::LeftButton);
+
+    QCOMPARE(answerer.answeredCount(), 1);
+    const QString said = answerer.texts().first();
+    QVERIFY2(said.contains(QFileInfo(gone).fileName()) && said.contains(saying), qPrintable(said));
+    // Nothing stored, the running wallpaper neither stopped nor restarted.
+    QCOMPARE(TestFiles::read(store), storedBefore);
+    QVERIFY(page()->appliedChoice == appliedBefore);
+    QCOMPARE(launcherRuns().size(), 0);
+    QVERIFY(!QFileInfo::exists(m_launcherLog));
+    // The list is read again without the row; the choice stays for another pick.
+    QVERIFY(!WallpaperFixture::rowPaths(page()).contains(gone));
+    QCOMPARE(WallpaperFixture::rowPaths(page()).size(), 5);
+    QVERIFY(page()->pendingChoice == chosen);
+    QVERIFY(page()->usingButton->buttonEnabled);
 }
 
 POMAREL_TEST_MAIN(TestWallpaperPage)
