@@ -288,7 +288,7 @@ void DLItemData::startDownload()
 
     if (m_info->md5.isEmpty()) {
         m_info->md5 = getStringMd5(m_info->url + m_dlObj->m_formatId);
-        DLItemHost::instance().history().saveFormat(m_info->url, m_info->md5, m_dlObj->m_formatId);
+        DLItemHost::instance().history().saveFormat(m_info->rowid, m_info->md5, m_dlObj->m_formatId);
     }
     m_info->extformat = format ? format->ext : QString();
     m_fileSize = format ? format->filesize : 0;

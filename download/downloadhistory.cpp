@@ -4,8 +4,12 @@
 
 namespace {
 
-// A link's row before its analysis: the md5 is filled in once a format is known.
-const char whereUnanalysed[] = " WHERE url=? and isfinished != '1' and md5=''";
+// An item writes its own row by its number, never a finished one back:
+// another download of the same link in the same quality has the same url
+// and md5.
+const char whereOwnUnfinishedRow[] = " WHERE rowid=? and isfinished != '1'";
+// Its md5 is filled in once, when a format is first known.
+const char andUnanalysed[] = " and md5=''";
 
 QString flagText(bool flag)
 {
@@ -34,41 +38,46 @@ qint64 DownloadHistory::addUrl(const QString &url)
 
 void DownloadHistory::saveChoice(const DLItemInfo &info)
 {
-    run({QStringLiteral("UPDATE dldata set md5=?,formatid=?,issubtitle=?,isenabled=?,subtitlelang=? ")
-             + whereUnanalysed,
-         {info.md5, info.formatid, flagText(info.issubtitle), flagText(info.isenabled), info.subtitlelang,
-          info.url}});
+    runOnRow(QStringLiteral("UPDATE dldata set md5=?,formatid=?,issubtitle=?,isenabled=?,subtitlelang=?")
+                 + whereOwnUnfinishedRow + andUnanalysed,
+             {info.md5, info.formatid, flagText(info.issubtitle), flagText(info.isenabled), info.subtitlelang},
+             info.rowid);
 }
 
-void DownloadHistory::saveFormat(const QString &url, const QString &md5, const QString &formatId)
+void DownloadHistory::saveFormat(qint64 rowid, const QString &md5, const QString &formatId)
 {
-    run({QStringLiteral("UPDATE dldata set md5=?,formatid=? ") + whereUnanalysed, {md5, formatId, url}});
+    runOnRow(QStringLiteral("UPDATE dldata set md5=?,formatid=?") + whereOwnUnfinishedRow + andUnanalysed,
+             {md5, formatId}, rowid);
 }
 
 void DownloadHistory::saveProgress(const DLItemInfo &info)
 {
-    if (info.url.isEmpty() && info.md5.isEmpty())
-        return;
-    run({"UPDATE dldata set frame=?,formatid=?,name=?,dlfolder=?,issubtitle=?,subtitlelang=?,progress=?,"
-         "savepath=?,convertformat=?,isenabled=?,isfinished='0' where md5=? and url=?",
-         {info.frame, info.formatid, info.name, info.dlfolder, flagText(info.issubtitle), info.subtitlelang,
-          QString::number(info.progress), info.savepath, info.convertformat, flagText(info.isenabled), info.md5,
-          info.url}});
+    runOnRow(QStringLiteral("UPDATE dldata set frame=?,formatid=?,name=?,dlfolder=?,issubtitle=?,subtitlelang=?,"
+                            "progress=?,savepath=?,convertformat=?,isenabled=?,isfinished='0'")
+                 + whereOwnUnfinishedRow,
+             {info.frame, info.formatid, info.name, info.dlfolder, flagText(info.issubtitle), info.subtitlelang,
+              QString::number(info.progress), info.savepath, info.convertformat, flagText(info.isenabled)},
+             info.rowid);
 }
 
-// By the row's own number: another download of the same link in the same
-// quality has the same md5.
+// The row number is the statement's last value; an item without a row of its
+// own writes nothing.
+void DownloadHistory::runOnRow(const QString &sql, QVariantList values, qint64 rowid)
+{
+    if (rowid <= 0)
+        return;
+    values << rowid;
+    run({sql, values});
+}
+
 void DownloadHistory::markFinished(const DLItemInfo &info)
 {
-    if (info.rowid <= 0)
-        return;
-    run({"UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,isfinished='1' "
-         "WHERE rowid=?",
-         {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat, info.rowid}});
+    runOnRow("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,isfinished='1' "
+             "WHERE rowid=?",
+             {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat}, info.rowid);
 }
 
 void DownloadHistory::remove(qint64 rowid)
 {
-    if (rowid > 0)
-        run({QStringLiteral("DELETE FROM dldata WHERE rowid=?"), {rowid}});
+    runOnRow(QStringLiteral("DELETE FROM dldata WHERE rowid=?"), {}, rowid);
 }

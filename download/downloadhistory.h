@@ -24,10 +24,12 @@ public:
     // The row of a new link (or its row still waiting for its analysis); 0
     // without a history.
     qint64 addUrl(const QString &url);
+    // Each operation below writes the item's own row (its rowid) only, and
+    // none of the three saves sets a finished row back.
     // The quality the user chose for a link analysed for the first time.
     void saveChoice(const DLItemInfo &info);
     // The format a link not analysed before starts downloading in.
-    void saveFormat(const QString &url, const QString &md5, const QString &formatId);
+    void saveFormat(qint64 rowid, const QString &md5, const QString &formatId);
     // Progress and choices of an unfinished item.
     void saveProgress(const DLItemInfo &info);
     void markFinished(const DLItemInfo &info);
@@ -38,5 +40,7 @@ protected:
     virtual void run(const DBManagerThread::Statement &statement);
 
 private:
+    void runOnRow(const QString &sql, QVariantList values, qint64 rowid);
+
     DBManagerThread *m_database;
 };

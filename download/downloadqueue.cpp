@@ -48,7 +48,7 @@ int DownloadQueue::countInState(int state) const
 
 void DownloadQueue::startQueued(int countState, int startState, void (DLItemData::*start)())
 {
-    if (m_items.isEmpty())
+    if (closing || loading || m_items.isEmpty())
         return;
     const int limit = downloadOptions().countAtSameTime;
     const QList<DLItemData *> queue = m_items;
@@ -64,61 +64,38 @@ void DownloadQueue::startQueued(int countState, int startState, void (DLItemData
     }
 }
 
-void DownloadQueue::startQueuedDownloads()
+void DownloadQueue::startQueuedDownloadsIfLoaded()
 {
     startQueued(DL_Downloading, DL_WaitDownload, &DLItemData::startDownloadAndShow);
 }
 
-void DownloadQueue::startQueuedAnalyses()
+void DownloadQueue::startQueuedAnalysesIfLoaded()
 {
     startQueued(DL_Parsing, DL_WaitParse, &DLItemData::startAnalysis);
 }
 
-void DownloadQueue::startQueuedDownloadsUnlessClosing()
+void DownloadQueue::startPending()
 {
-    if (!closing)
-        startQueuedDownloads();
-}
-
-void DownloadQueue::startQueuedAnalysesUnlessClosing()
-{
-    if (!closing)
-        startQueuedAnalyses();
-}
-
-void DownloadQueue::startQueuedDownloadsIfLoaded()
-{
-    if (!loading)
-        startQueuedDownloadsUnlessClosing();
-}
-
-void DownloadQueue::startQueuedAnalysesIfLoaded()
-{
-    if (!loading)
-        startQueuedAnalysesUnlessClosing();
+    startQueuedAnalysesIfLoaded();
+    startQueuedDownloadsIfLoaded();
 }
 
 void DownloadQueue::clearClosingAndStartPending()
 {
     closing = false;
-    startQueuedAnalysesIfLoaded();
-    startQueuedDownloadsIfLoaded();
+    startPending();
 }
 
 void DownloadQueue::finishLoading()
 {
     loading = false;
-    startQueuedAnalysesIfLoaded();
-    startQueuedDownloadsIfLoaded();
+    startPending();
 }
 
 void DownloadQueue::checkNow()
 {
-    if (closing || loading)
-        return;
-    startQueuedDownloads();
-    if (!closing && !loading)
-        startQueuedAnalyses();
+    startQueuedDownloadsIfLoaded();
+    startQueuedAnalysesIfLoaded();
 }
 
 // ---- adding ----
@@ -143,8 +120,7 @@ void DownloadQueue::enqueue(DLItemData *item)
     if (!checkTimer->isActive())
         checkTimer->start(checkIntervalMs);
     emit itemAdded(item);
-    if (!loading)
-        startQueuedAnalysesUnlessClosing();
+    startQueuedAnalysesIfLoaded();
 }
 
 DLItemData *DownloadQueue::addItem(const QString &url, bool isList)
@@ -170,15 +146,13 @@ void DownloadQueue::itemUpdateDownload()
 {
     if (closing)
         return;
-    if (!loading)
-        startQueuedDownloads();
+    startQueuedDownloadsIfLoaded();
     emit countsChanged();
 }
 
 void DownloadQueue::itemUpdateParsed()
 {
-    if (!closing && !loading)
-        startQueuedAnalyses();
+    startQueuedAnalysesIfLoaded();
 }
 
 void DownloadQueue::itemUpdateShow(DLItemData *item)
@@ -247,8 +221,7 @@ void DownloadQueue::itemDeleteItem(DLItemData *item)
     releaseItem(item);
     emit countsChanged();
     stopCheckIfEmpty();
-    if (!loading)
-        startQueuedDownloadsUnlessClosing();
+    startQueuedDownloadsIfLoaded();
 }
 
 void DownloadQueue::removeItem(DLItemData *item)
@@ -264,23 +237,34 @@ void DownloadQueue::removeItem(DLItemData *item)
 
 // ---- all items ----
 
+// An item's signal can add or remove items while the queue is walked: the
+// walk goes over the items there at its start that are still queued.
+void DownloadQueue::forEachQueuedItem(const std::function<void(DLItemData *)> &action)
+{
+    const QList<DLItemData *> queue = m_items;
+    for (DLItemData *item : queue) {
+        if (m_items.contains(item))
+            action(item);
+    }
+}
+
 void DownloadQueue::pauseAll()
 {
-    for (DLItemData *item : m_items) {
+    forEachQueuedItem([](DLItemData *item) {
         item->pauseDownload();
         item->pauseAnalysis();
-    }
+    });
     activeCount = 0;
     emit countsChanged();
 }
 
 void DownloadQueue::resumeAll()
 {
-    for (DLItemData *item : m_items) {
+    forEachQueuedItem([](DLItemData *item) {
         item->resumeDownload();
         item->resumeAnalysis();
         item->retryNow();
-    }
+    });
     activeCount = itemCount();
     emit countsChanged();
 }
@@ -318,13 +302,13 @@ void DownloadQueue::itemResumed()
 int DownloadQueue::stopAllForExit()
 {
     closing = true;
-    for (DLItemData *item : m_items) {
+    forEachQueuedItem([](DLItemData *item) {
         if (item->m_state == DL_Finished)
-            continue;
+            return;
         if (item->md5().size() > unanalysedMd5Length)
             item->saveProgress();
         item->stopItem();
-    }
+    });
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class DLItemData;
 class QTimer;
 struct DLItemInfo;
@@ -46,6 +48,7 @@ public:
     void itemPaused();
     void itemResumed();
 
+    // A scheduler pass unless the queue is loading or closing.
     void startQueuedDownloadsIfLoaded();
     void startQueuedAnalysesIfLoaded();
     void clearClosingAndStartPending();
@@ -83,14 +86,12 @@ public slots:
 private:
     DLItemData *createItem();
     void enqueue(DLItemData *item);
-    void startQueuedDownloads();
-    void startQueuedAnalyses();
-    void startQueuedDownloadsUnlessClosing();
-    void startQueuedAnalysesUnlessClosing();
-    // One scheduler pass: items in startState start until countState holds
-    // the quota.
+    void startPending();
+    // One scheduler pass, unless the queue is loading or closing: items in
+    // startState start until countState holds the quota.
     void startQueued(int countState, int startState, void (DLItemData::*start)());
     int countInState(int state) const;
+    void forEachQueuedItem(const std::function<void(DLItemData *)> &action);
     void forgetSpeed(DLItemData *item);
     void releaseItem(DLItemData *item);
     void stopCheckIfEmpty();

@@ -576,7 +576,7 @@ void DrovitzObj::moveWorkFileIntoPlace()
     m_runJson->m_status = 3;
     m_runJson->m_progress = 10000;
     emit downloadFinished(m_runJson);
-    itemConfig().setValue("completed:" + tempFilePath(m_runJson, QString()), m_runJson->m_outputPath);
+    recordCompletedFile(m_runJson);
 }
 
 void DrovitzObj::downLoadThread_Finished_Type5()

@@ -121,6 +121,8 @@ public:
     bool isSubtitlesLoaded();
     bool isChannelListLoaded();
     bool isCompleted();
+    // Records the final file of the finished download for isCompleted().
+    void recordCompletedFile(DLJsonData *djson);
     bool isTempFileReady(bool video);
     void yougetInfoFinished();
     void yougetChannelFinished();

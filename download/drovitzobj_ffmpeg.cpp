@@ -226,7 +226,7 @@ bool DrovitzObj::moveConvertOutputIntoPlace(DLJsonData *djson)
         djson->m_selected->filesize = size;
         djson->m_selected->totalFilesize = size;
     }
-    itemConfig().setValue("completed:" + tempFilePath(djson, QString()), djson->m_outputPath);
+    recordCompletedFile(djson);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,23 @@ bool hasPartialMarker(const QString &path)
             return true;
     }
     return false;
+}
+
+// A finished download is recorded under its working file's path: the final
+// file's path, and its size and time that tell it apart from another file
+// put at that path later.
+QString completedKey(const char *value, const QString &workPath)
+{
+    return QLatin1String(value) + QLatin1Char(':') + workPath;
+}
+
+// A finish recorded before sizes and times were kept holds while a file is there.
+bool isRecordedFile(const QSettings &config, const QString &workPath, const QFileInfo &file)
+{
+    const QVariant size = config.value(completedKey("completedsize", workPath));
+    const QVariant time = config.value(completedKey("completedtime", workPath));
+    return (!size.isValid() || size.toString() == QString::number(file.size()))
+           && (!time.isValid() || time.toString() == QString::number(file.lastModified().toMSecsSinceEpoch()));
 }
 
 QStringList splitLanguageList(const QString &stored)
@@ -135,13 +153,26 @@ bool DrovitzObj::isCompleted()
 {
     if (!m_runJson)
         return false;
-    const QString stored =
-        itemConfig().value("completed:" + tempFilePath(m_runJson, QString()), "NULL").toString();
-    if (stored == "NULL" || !QFileInfo::exists(stored) || hasPartialMarker(stored))
+    const QString workPath = tempFilePath(m_runJson, QString());
+    const QSettings config = itemConfig();
+    const QString stored = config.value(completedKey("completed", workPath), "NULL").toString();
+    if (stored == "NULL" || !QFileInfo::exists(stored) || hasPartialMarker(stored)
+        || !isRecordedFile(config, workPath, QFileInfo(stored)))
         return false;
     m_runJson->m_outputPath = stored;
     scheduleStep(1000, &DrovitzObj::checkisDLFinished_slots);
     return true;
+}
+
+void DrovitzObj::recordCompletedFile(DLJsonData *djson)
+{
+    const QString workPath = tempFilePath(djson, QString());
+    const QFileInfo file(djson->m_outputPath);
+    QSettings config = itemConfig();
+    config.setValue(completedKey("completed", workPath), djson->m_outputPath);
+    config.setValue(completedKey("completedsize", workPath), QString::number(file.size()));
+    config.setValue(completedKey("completedtime", workPath),
+                    QString::number(file.lastModified().toMSecsSinceEpoch()));
 }
 
 bool DrovitzObj::isTempFileReady(bool video)

@@ -473,11 +473,9 @@ void DLManagerWidget::managerThread_UpdateItem()
 
 void DLManagerWidget::managerThread_Finished()
 {
-    dlListWidget->loading = false;
     dlListWidget->tableList->releaseLayout();
     finishedListWidget->tableList->releaseLayout();
-    dlListWidget->startQueuedAnalysesIfLoaded();
-    dlListWidget->startQueuedDownloadsIfLoaded();
+    dlListWidget->queue->finishLoading();
     updateStatusInfo();
     PageHost::instance().showLoading(false, QString());
 }

@@ -7,6 +7,8 @@
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
+#include <QSignalSpy>
+
 // The history's operations on a real data.db.
 class TestDownloadHistory : public QObject
 {
@@ -35,16 +37,23 @@ private slots:
         QCOMPARE(none.statements, QStringList());
     }
 
-    void rowStatementNeedsALinkOrDigest()
+    // An item writes its own row only: without one it writes nothing.
+    void rowStatementsNeedTheItemsOwnRow()
     {
         RecordingHistory history;
-        history.saveProgress(DLItemInfo());
-        QCOMPARE(history.statements, QStringList());
         DLItemInfo info;
         info.url = "http://127.0.0.1/x";
+        info.md5 = "md5-x";
+        info.formatid = "18";
+        history.saveProgress(info);
+        history.saveChoice(info);
+        history.saveFormat(info.rowid, info.md5, info.formatid);
+        QCOMPARE(history.statements, QStringList());
+        info.rowid = 7;
         history.saveProgress(info);
         QCOMPARE(history.values.size(), 1);
-        QCOMPARE(history.values.first().size(), 12);
+        QCOMPARE(history.values.first().size(), 11);
+        QCOMPARE(history.values.first().last(), QVariant(qint64(7)));
     }
 
     // The same link downloaded twice in the same quality: each download
@@ -80,7 +89,65 @@ private slots:
         QCOMPARE(file.row("md5=?", {"md5-same"}).value("isfinished").toInt(), 1);
     }
 
+    // The link downloaded again in the quality of a finished download: the
+    // new download's progress, saved when the program closes, and a No to the
+    // restore question at the next start leave the finished row as it was.
+    void finishedTwinOutlivesTheOthersExitAndANoToRestore()
+    {
+        const QString url = "http://127.0.0.1/same";
+        DLItemInfo finished = analysedRow(url, "first copy");
+        finished.finishfilename = "/saved/first copy.mp4";
+        m_history->markFinished(finished);
+        HistoryInspector file;
+        const QVariantMap finishedRow = file.row("rowid=?", {finished.rowid});
+        QCOMPARE(finishedRow.value("isfinished").toInt(), 1);
+
+        DLItemInfo unfinished = analysedRow(url, "second copy");
+        unfinished.progress = 4200;
+        m_history->saveProgress(unfinished);
+        QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
+        QCOMPARE(file.row("rowid=?", {unfinished.rowid}).value("progress").toInt(), 4200);
+        QCOMPARE(file.row("rowid=?", {unfinished.rowid}).value("name").toString(), QStringLiteral("second copy"));
+        // Not even its own download sets a finished row back.
+        finished.progress = 100;
+        m_history->saveProgress(finished);
+        QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
+
+        QList<int> questionCounts;
+        QStringList delivered;
+        DBManagerThread *database = m_database.get();
+        connect(database, &DBManagerThread::checkwillLoad, this, [&questionCounts, database] {
+            questionCounts << database->count();
+            database->answerRestore(false);
+        });
+        connect(database, &DBManagerThread::updateloaditem, this, [&delivered, database] {
+            delivered << database->row().name;
+            database->takeRow();
+        });
+        QSignalSpy loaded(database, &QThread::finished);
+        database->start();
+        QVERIFY(loaded.wait(30000) || database->isFinished());
+        QCOMPARE(questionCounts, QList<int>{1});
+        QCOMPARE(delivered, QStringList{"first copy"});
+        QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
+        QCOMPARE(file.value("select count(*) from dldata").toInt(), 1);
+    }
+
 private:
+    // A new row of url, analysed in format 18 and named name.
+    DLItemInfo analysedRow(const QString &url, const QString &name)
+    {
+        DLItemInfo info;
+        info.url = url;
+        info.rowid = m_history->addUrl(url);
+        info.isenabled = true;
+        info.formatid = "18";
+        info.md5 = "md5-same";
+        m_history->saveChoice(info);
+        info.name = name;
+        return info;
+    }
+
     std::unique_ptr<DBManagerThread> m_database;
     std::unique_ptr<DownloadHistory> m_history;
 };

@@ -119,6 +119,9 @@ private slots:
     void nothingStartsWhileTheHistoryLoads();
     void neverMoreThanTheCountAtOnce();
     void removingADownloadTakesItsSpeedOut();
+    void itemLeavingDuringPauseOrResumeAllSkipsNoOther_data();
+    void itemLeavingDuringPauseOrResumeAllSkipsNoOther();
+    void itemAddedDuringExitStopIsLeftAlone();
 
 private:
     // As the download page adds a pasted link: the item, then its history row.
@@ -249,6 +252,74 @@ void TestDownloadQueue::removingADownloadTakesItsSpeedOut()
     QTRY_VERIFY_WITH_TIMEOUT(runningTools() == 0, ItemFixture::toolTimeoutMs);
     HistoryInspector history;
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 0);
+}
+
+// An item's signal may take items out of the queue while pause-all or
+// resume-all walks it: every item still in the queue is paused or resumed,
+// and one taken out is left as it was. The queue is still loading, so
+// nothing starts a tool.
+void TestDownloadQueue::itemLeavingDuringPauseOrResumeAllSkipsNoOther_data()
+{
+    QTest::addColumn<bool>("resume");
+    QTest::addColumn<int>("stateBefore");
+    QTest::addColumn<int>("stateAfter");
+    QTest::newRow("pause all") << false << int(DL_WaitParse) << int(DL_ParsePaused);
+    QTest::newRow("resume all") << true << int(DL_ParsePaused) << int(DL_WaitParse);
+}
+
+void TestDownloadQueue::itemLeavingDuringPauseOrResumeAllSkipsNoOther()
+{
+    QFETCH(bool, resume);
+    QFETCH(int, stateBefore);
+    QFETCH(int, stateAfter);
+    DownloadQueue loadingQueue;
+    for (const QString &link : qAsConst(m_links))
+        loadingQueue.addItem(link, false);
+    if (resume)
+        loadingQueue.pauseAll();
+    const QList<DLItemData *> before = loadingQueue.items();
+    DLItemData *first = before.first();
+    DLItemData *last = before.last();
+    // The first item takes itself and the last one out when it changes.
+    connect(&loadingQueue, &DownloadQueue::itemChanged, this, [&loadingQueue, first, last](DLItemData *item) {
+        if (item != first)
+            return;
+        loadingQueue.removeItem(first);
+        loadingQueue.removeItem(last);
+    });
+    if (resume)
+        loadingQueue.resumeAll();
+    else
+        loadingQueue.pauseAll();
+    QCOMPARE(loadingQueue.items(), before.mid(1, before.size() - 2));
+    for (const DLItemData *item : loadingQueue.items())
+        QCOMPARE(item->m_state, stateAfter);
+    QCOMPARE(first->m_state, stateAfter);
+    QCOMPARE(last->m_state, stateBefore);
+}
+
+// An item's signal adds items while the exit stop walks the queue: every item
+// that was there is stopped, the added ones are left as they came.
+void TestDownloadQueue::itemAddedDuringExitStopIsLeftAlone()
+{
+    DownloadQueue loadingQueue;
+    for (const QString &link : qAsConst(m_links))
+        loadingQueue.addItem(link, false);
+    const QList<DLItemData *> before = loadingQueue.items();
+    QList<DLItemData *> stopped;
+    for (DLItemData *item : before) {
+        connect(item, &DLItemData::updateDownload, this, [&loadingQueue, &stopped, item, this] {
+            stopped << item;
+            // Enough new items that the queue's list must grow.
+            for (int i = 0; i < 64; ++i)
+                loadingQueue.addItem(m_links.first() + "?added=" + QString::number(i), false);
+        });
+    }
+    QCOMPARE(loadingQueue.stopAllForExit(), 0);
+    QCOMPARE(stopped, before);
+    QCOMPARE(loadingQueue.itemCount(), before.size() * 65);
+    for (const DLItemData *item : loadingQueue.items())
+        QCOMPARE(item->m_state, int(DL_WaitParse));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDownloadQueue)

@@ -40,6 +40,8 @@ private slots:
     void tempFileReady();
     void completedDownloadIsReported();
     void completedButDeletedRunsAgain();
+    void completedFileMustStillBeItsOwn_data();
+    void completedFileMustStillBeItsOwn();
     void uniqueOutputPath();
     void titleIsTrimmedBeforeItIsCleaned_data();
     void titleIsTrimmedBeforeItIsCleaned();
@@ -308,6 +310,45 @@ void TestDrovitzObjFolder::completedButDeletedRunsAgain()
     writeConfig({{"completed:" + record->m_workPath, finalFile}});
     QVERIFY(!m_driver->isCompleted());
     QVERIFY(record->m_outputPath.isEmpty());
+}
+
+// The recorded final file counts only while it is the file the download
+// wrote: its size and time as recorded beside its path. A record made before
+// they were recorded counts while a file is there.
+void TestDrovitzObjFolder::completedFileMustStillBeItsOwn_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<qint64>("sizeChange");
+    QTest::addColumn<qint64>("timeChangeMs");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("the file it wrote") << true << qint64(0) << qint64(0) << true;
+    QTest::newRow("another size") << true << qint64(1) << qint64(0) << false;
+    QTest::newRow("another time") << true << qint64(0) << qint64(2000) << false;
+    QTest::newRow("recorded before, without them") << false << qint64(0) << qint64(0) << true;
+}
+
+void TestDrovitzObjFolder::completedFileMustStillBeItsOwn()
+{
+    QFETCH(bool, recorded);
+    QFETCH(qint64, sizeChange);
+    QFETCH(qint64, timeChangeMs);
+    QFETCH(bool, completed);
+    DLJsonData *record = startRecord(*m_driver);
+    const QString finalFile = TestSandbox::makeFolder("own-file") + "/Clip.mp4";
+    QVERIFY(TestFiles::write(finalFile, "another video"));
+    const QFileInfo written(finalFile);
+    QHash<QString, QString> config{{"completed:" + record->m_workPath, finalFile}};
+    if (recorded) {
+        config.insert("completedsize:" + record->m_workPath, QString::number(written.size() + sizeChange));
+        config.insert("completedtime:" + record->m_workPath,
+                      QString::number(written.lastModified().toMSecsSinceEpoch() + timeChangeMs));
+    }
+    writeConfig(config);
+
+    QCOMPARE(m_driver->isCompleted(), completed);
+    QCOMPARE(record->m_outputPath, completed ? finalFile : QString());
+    QCOMPARE(TestFiles::read(finalFile), QByteArray("another video"));
+    QCOMPARE(QFileInfo(finalFile).lastModified(), written.lastModified());
 }
 
 void TestDrovitzObjFolder::uniqueOutputPath()

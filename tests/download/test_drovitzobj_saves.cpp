@@ -4,6 +4,7 @@
 #include "services/processvalues.h"
 #include "tests/download/driverfixture.h"
 #include "tests/download/driverrunsite.h"
+#include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
@@ -28,12 +29,16 @@ private slots:
     void filesOfTheUserBesideTheNameAreKept();
     void ogVideoOnlyPageSavesPlayableMp4_data();
     void ogVideoOnlyPageSavesPlayableMp4();
+    void replacedFileOfAnEarlierDownloadIsFetchedAgain();
 
 private:
     DrovitzObj *analyse(const QString &url, QSignalSpy **startedSpy = nullptr)
     {
         return DriverRunSite::analyse(this, url, startedSpy);
     }
+    // Analyses and downloads url into saveFolder in the tool's own format;
+    // returns the file it saved, empty when the download failed.
+    QString download(const QString &url, const QString &saveFolder);
 
     DriverRunSite m_run;
 };
@@ -148,6 +153,57 @@ void TestDrovitzObjSaves::ogVideoOnlyPageSavesPlayableMp4()
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.count("video"), 1);
     QCOMPARE(probe.count("audio"), 1);
+}
+
+QString TestDrovitzObjSaves::download(const QString &url, const QString &saveFolder)
+{
+    DrovitzObj *driver = analyse(url);
+    DLJsonData *record = DriverRunSite::chooseDefaultFormat(driver, "download-scratch");
+    if (!record)
+        return QString();
+    driver->m_saveFolder = saveFolder;
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    driver->startDownload(record);
+    if (!finished.wait(DriverFixture::runGuardMs) || record->m_status != 3)
+        return QString();
+    return record->m_outputPath;
+}
+
+// A link downloaded before whose file the user deleted, while another video of
+// the same title has taken its name since: the link's own bytes are fetched
+// again under a free name, and the other video stays as it was.
+void TestDrovitzObjSaves::replacedFileOfAnEarlierDownloadIsFetchedAgain()
+{
+    downloadSpeedLimit = "";
+    const QString otherClip = TestSandbox::makeFolder("other-clip") + "/clip.mp4";
+    ClipMaker::Options options;
+    options.durationSeconds = 1;
+    options.colour = "red";
+    QString error;
+    QVERIFY2(ClipMaker::make(otherClip, options, &error), qPrintable(error));
+    m_run.server.serveFile("/first/clip.mp4", m_run.site.clipPath(), "video/mp4");
+    m_run.server.serveFile("/other/clip.mp4", otherClip, "video/mp4");
+    const QString firstLink = m_run.server.url("/first/clip.mp4");
+    const QByteArray firstBytes = TestFiles::read(m_run.site.clipPath());
+    const QByteArray otherBytes = TestFiles::read(otherClip);
+    QVERIFY(firstBytes != otherBytes);
+    const QString saveFolder = TestSandbox::makeFolder("replaced");
+    const QString name = saveFolder + "/clip.mp4";
+
+    QCOMPARE(download(firstLink, saveFolder), name);
+    QCOMPARE(TestFiles::read(name), firstBytes);
+    QVERIFY(QFile::remove(name));
+    QCOMPARE(download(m_run.server.url("/other/clip.mp4"), saveFolder), name);
+    QCOMPARE(TestFiles::read(name), otherBytes);
+    const QDateTime otherWritten = QFileInfo(name).lastModified();
+
+    const int fetched = m_run.server.hits("/first/clip.mp4");
+    const QString again = download(firstLink, saveFolder);
+    QVERIFY(m_run.server.hits("/first/clip.mp4") > fetched);
+    QCOMPARE(again, saveFolder + "/clip (0).mp4");
+    QCOMPARE(TestFiles::read(again), firstBytes);
+    QCOMPARE(TestFiles::read(name), otherBytes);
+    QCOMPARE(QFileInfo(name).lastModified(), otherWritten);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjSaves)

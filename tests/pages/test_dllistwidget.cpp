@@ -11,6 +11,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/poll.h"
 #include "tests/support/widgettestmain.h"
+#include "widgets/mylabel.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 
@@ -128,6 +129,9 @@ void TestDLListWidget::exitSavesProgressAndStopsEveryTool()
     QCOMPARE(PageFixture::runningTools().downloads, 0);
 }
 
+// The row's delete button takes its downloading item out of the queue, and
+// the status line loses the item and its speed at once; what the queue does
+// with the item, its tool and its row in the history is tested with the queue.
 void TestDLListWidget::removingADownloadTakesItsSpeedOut()
 {
     m_fx.server.throttle("/clip.mp4", 16 * 1024);
@@ -135,19 +139,17 @@ void TestDLListWidget::removingADownloadTakesItsSpeedOut()
     DLItemData *item = items().at(0);
     QVERIFY(waitForSpeed(item));
     DLListWidget *list = m_fx.page->dlListWidget;
-    QVERIFY(list->totalSpeed > 0);
+    MyLabel *status = m_fx.page->statusInfoLabel;
+    m_fx.page->updateStatusInfo();
+    QVERIFY2(status->text().contains("Total Speed: "), qPrintable(status->text()));
     auto *row = static_cast<DLItemWidget *>(list->tableList->getItemWidget(item));
     QVERIFY(row);
-    QPointer<DLItemData> watched(item);
     emit row->deleteitem(row);
-    QCOMPARE(list->totalSpeed, qint64(0));
-    QCOMPARE(list->totalSpeedText(), QStringLiteral("--"));
     QVERIFY(list->items().isEmpty());
-    // Released once control is back in the event loop.
-    QTRY_VERIFY(watched.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(PageFixture::runningTools().downloads == 0, PageFixture::toolTimeoutMs);
-    HistoryInspector history;
-    QCOMPARE(history.value("select count(*) from dldata").toInt(), 0);
+    QVERIFY(!list->tableList->getItemWidget(item));
+    QVERIFY(list->emptyView->isVisibleTo(list));
+    QCOMPARE(status->text(), QStringLiteral("> Downloading: 0 Video(s) "));
+    QCOMPARE(m_fx.page->downloadingButton->text(), QStringLiteral("Downloading"));
 }
 
 POMAREL_TEST_MAIN(TestDLListWidget)

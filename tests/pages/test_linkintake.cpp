@@ -72,6 +72,8 @@ private:
     PageFixture m_fx;
 };
 
+// One link per outcome of the page's question; the forms of every kind of
+// link are tabled in test_linkrules.
 void TestLinkIntake::youtubeLinksAreNormalised_data()
 {
     QTest::addColumn<QString>("link");
@@ -82,18 +84,8 @@ void TestLinkIntake::youtubeLinksAreNormalised_data()
     QTest::newRow("watch with list, list") << watch << 1 << "https://www.youtube.com/playlist?list=PL9";
     QTest::newRow("playlist link") << "https://www.youtube.com/playlist?list=PL9" << -1
                                    << "https://www.youtube.com/playlist?list=PL9";
-    QTest::newRow("watch naming only a list") << "https://www.youtube.com/watch?list=PL9" << -1
-                                              << "https://www.youtube.com/playlist?list=PL9";
-    QTest::newRow("plain http stays") << "http://www.youtube.com/watch?v=abc123&list=PL9" << -1
-                                      << "http://www.youtube.com/watch?v=abc123&list=PL9";
-    QTest::newRow("short link with list, clip") << "https://youtu.be/abc123?list=PL9" << 0
-                                                << "https://youtu.be/abc123";
-    QTest::newRow("mobile, list") << "https://m.youtube.com/watch?v=x1&list=L2&t=5" << 1
-                                  << "https://m.youtube.com/playlist?list=L2";
     QTest::newRow("no list") << "https://www.youtube.com/watch?v=abc123&t=10" << -1
                              << "https://www.youtube.com/watch?v=abc123&t=10";
-    QTest::newRow("bare www") << "www.youtube.com/watch?v=q&list=W" << 0 << "www.youtube.com/watch?v=q";
-    QTest::newRow("other site") << "https://vimeo.com/1?list=2" << -1 << "https://vimeo.com/1?list=2";
 }
 
 void TestLinkIntake::youtubeLinksAreNormalised()
@@ -108,6 +100,8 @@ void TestLinkIntake::youtubeLinksAreNormalised()
     QCOMPARE(answerer.answeredCount(), answer >= 0 ? 1 : 0);
 }
 
+// One link per answer of the site test and what the user is told; which
+// sites pass is tabled in test_linkrules.
 void TestLinkIntake::siteTest_data()
 {
     QTest::addColumn<QString>("link");
@@ -117,18 +111,9 @@ void TestLinkIntake::siteTest_data()
     const QString unsupported = "This URL can't be supported.";
     const QString noLink = "No Links in Clipboard.";
     QTest::newRow("vimeo") << "https://vimeo.com/12345" << false << true << QString();
-    QTest::newRow("https www youtube") << "https://www.youtube.com/watch?v=a" << false << true << QString();
-    QTest::newRow("naver tv") << "http://tv.naver.com/v/1" << false << true << QString();
-    QTest::newRow("bilibili") << "www.bilibili.com/video/av1" << false << true << QString();
-    QTest::newRow("watchbox") << "https://www.watchbox.de/x" << false << true << QString();
-    QTest::newRow("youtube music via table B") << "https://music.youtube.com/watch?v=a" << false << true
-                                               << QString();
-    QTest::newRow("tumblr blog via table B") << "https://someone.tumblr.com/post/1" << false << true << QString();
     QTest::newRow("unknown site, test on") << "https://example.org/v/1" << false << false << unsupported;
     QTest::newRow("unknown site, test off") << "https://example.org/v/1" << true << true << QString();
-    QTest::newRow("local server, test off") << "http://127.0.0.1:8000/a.html" << true << true << QString();
     QTest::newRow("ftp") << "ftp://vimeo.com/1" << true << false << noLink;
-    QTest::newRow("no scheme") << "vimeo.com/1" << false << false << noLink;
 }
 
 void TestLinkIntake::siteTest()
@@ -150,6 +135,8 @@ void TestLinkIntake::siteTest()
     }
 }
 
+// One link per answer of the page's question; which links are of several
+// parts is tabled in test_linkrules.
 void TestLinkIntake::bilibiliPartsAskForTheList_data()
 {
     QTest::addColumn<QString>("link");
@@ -157,9 +144,7 @@ void TestLinkIntake::bilibiliPartsAskForTheList_data()
     QTest::addColumn<bool>("isList");
     QTest::newRow("parts, whole list") << "https://www.bilibili.com/video/av170001?p=2" << 1 << true;
     QTest::newRow("parts, this part") << "https://www.bilibili.com/video/av170001?p=2" << 0 << false;
-    QTest::newRow("episode") << "https://www.bilibili.com/bangumi/play/ep1234" << 1 << true;
     QTest::newRow("single video") << "https://www.bilibili.com/video/av170001" << -1 << false;
-    QTest::newRow("marker at the start") << "bilibili.com/video/av1?p=2" << -1 << false;
 }
 
 void TestLinkIntake::bilibiliPartsAskForTheList()
