@@ -143,6 +143,9 @@ void TestToolkitPlans::segmentArgumentsStartEachPieceAtItsOffset()
              QStringList({"-ss", "00:00:00", "-i", "/v/clip.mp4", "-c", "copy", "-t", "34", "/v/clip_segment_0.mp4"}));
     QCOMPARE(plan.segmentArguments(1, "/v/clip.mp4", "o").at(1), QString("00:00:34"));
     QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o").at(1), QString("00:01:08"));
+    // The last piece runs to the end of the file.
+    QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o"),
+             QStringList({"-ss", "00:01:08", "-i", "/v/clip.mp4", "-c", "copy", "o"}));
 }
 
 void TestToolkitPlans::splitCutsWholeSecondPieces_data()
