@@ -88,7 +88,8 @@ private slots:
     void initTestCase();
     void rotateBatchTurnsEveryRow();
     void rotateRowThatFailsIsMarkedAndNothingIsLeft();
-    void addAudioReplacesTheSound();
+    void addAudioWritesThePictureAndTheNewSound_data();
+    void addAudioWritesThePictureAndTheNewSound();
     void addAudioThatFailsSaysSo();
     void jobsThatExitWithAnErrorFail();
     void cutProbesThenCutsTheStretch();
@@ -127,6 +128,14 @@ void TestRotateAudioCutPages::initTestCase()
     tune.audioFrequency = 880;
     QVERIFY2(ClipMaker::make(m_tune, tune, &error), qPrintable(error));
     QVERIFY(TestFiles::write(m_notAVideo, QByteArray(4096, 'n')));
+
+    // Files whose first stream is not the one a job wants.
+    QVERIFY2(ClipMaker::make(path("soundfirst.mkv"), six, &error), qPrintable(error));
+    QVERIFY2(ToolClips::putSoundFirst(path("soundfirst.mkv"), &error), qPrintable(error));
+    QVERIFY2(ClipMaker::make(path("covered.mp4"), six, &error), qPrintable(error));
+    QVERIFY2(ToolClips::addCover(path("covered.mp4"), &error), qPrintable(error));
+    QVERIFY2(ClipMaker::make(path("tunecover.m4a"), tune, &error), qPrintable(error));
+    QVERIFY2(ToolClips::addCover(path("tunecover.m4a"), &error), qPrintable(error));
 }
 
 void TestRotateAudioCutPages::rotateBatchTurnsEveryRow()
@@ -181,30 +190,49 @@ void TestRotateAudioCutPages::rotateRowThatFailsIsMarkedAndNothingIsLeft()
     QCOMPARE(TestFiles::read(m_notAVideo).size(), 4096);
 }
 
-void TestRotateAudioCutPages::addAudioReplacesTheSound()
+void TestRotateAudioCutPages::addAudioWritesThePictureAndTheNewSound_data()
 {
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("plain files") << "six.mp4" << "tune.mp3" << "six_audio.mp4";
+    QTest::newRow("video with its sound first") << "soundfirst.mkv" << "tune.mp3" << "soundfirst_audio.mkv";
+    QTest::newRow("both with covers") << "covered.mp4" << "tunecover.m4a" << "covered_audio.mp4";
+}
+
+void TestRotateAudioCutPages::addAudioWritesThePictureAndTheNewSound()
+{
+    QFETCH(QString, video);
+    QFETCH(QString, audio);
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoAddAudioWidget page(nullptr);
     prepare(page);
-    page.videoFilePath = m_sixSeconds;
-    page.audioFilePath = m_tune;
+    page.videoFilePath = path(video);
+    page.audioFilePath = path(audio);
 
     answerer.clickButton("OK");
     page.startButton_slots();
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QCOMPARE(answerer.texts().first().contains("Adding audio completed."), true);
+    QVERIFY2(answerer.texts().first().startsWith("Adding audio completed.\n"), qPrintable(answerer.texts().first()));
     QVERIFY(!host.overlayShown);
     QVERIFY(host.texts.contains("Loading..."));
 
-    const QString output = path("six_audio.mp4");
-    const MediaProbe probe = MediaProbe::probe(output);
+    QFETCH(QString, output);
+    QCOMPARE(page.outputFilePath, path(output));
+    const MediaProbe probe = MediaProbe::probe(page.outputFilePath);
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.streams.size(), 2);
     QCOMPARE(probe.count("video"), 1);
     QCOMPARE(probe.count("audio"), 1);
-    QCOMPARE(ToolClips::packetHash(output, "v:0"), ToolClips::packetHash(m_sixSeconds, "v:0"));
-    QVERIFY(ToolClips::packetHash(output, "a:0") != ToolClips::packetHash(m_sixSeconds, "a:0"));
+    // The video's own picture, copied, never its cover.
+    QCOMPARE(ToolClips::packetHash(page.outputFilePath, "v:0"), ToolClips::packetHash(path(video), "v:0"));
+    QCOMPARE(ToolClips::frameAt(page.outputFilePath, 1.0).size, QSize(320, 240));
+    // The sound is the audio file's, not the video's own.
+    QVERIFY(ToolClips::packetHash(page.outputFilePath, "a:0") != ToolClips::packetHash(path(video), "a:0"));
+    const double hz = ToolClips::pitchAt(page.outputFilePath, 0.5);
+    QVERIFY2(qAbs(hz - 880) < 15, qPrintable(QString::number(hz)));
 }
 
 void TestRotateAudioCutPages::addAudioThatFailsSaysSo()
