@@ -6,8 +6,8 @@
 
 // What "ffmpeg -i" printed about one input: its first video stream that is
 // not an attached picture (a cover), its first sound stream and its length.
-// Every text is kept only when it has the plain form ffmpeg prints, so that
-// it can go into a filter graph as it stands.
+// The frame rate, sample rate and length are read only as plain numbers, so
+// that a filter graph can take them as they stand.
 class ProbedClip
 {
 public:
