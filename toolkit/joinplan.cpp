@@ -1,14 +1,12 @@
 #include "toolkit/joinplan.h"
 
 #include "download/concatlistfile.h"
-#include "download/ffmpegcommandline.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/outputnames.h"
 #include "platform/noreplacemove.h"
 #include "toolkit/toolworkfolder.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -68,60 +66,38 @@ QString JoinPlan::listFileName()
     return QStringLiteral("join.txt");
 }
 
-QStringList JoinPlan::listArguments(const QString &listPath, const QString &output)
+QStringList JoinPlan::listArguments(const QString &listPath, const QString &output) const
 {
-    return FfmpegCommandLine::join(listPath, output);
-}
-
-QList<JoinPlan::Clip> JoinPlan::readClips(const QString &probeOutput, int count)
-{
-    QList<Clip> clips;
-    for (int i = 0; i < count; ++i)
-        clips.append(Clip());
-    static const QRegularExpression input("^Input #(\\d+),");
-    static const QRegularExpression duration("^Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?),");
-    static const QRegularExpression stream("^Stream #(\\d+):\\d+.*?: (Video|Audio): ");
-    static const QRegularExpression size(", (\\d{1,5})x(\\d{1,5})[ ,]");
-    int current = -1;
-    for (const QString &rawLine : probeOutput.split(QRegularExpression("[\\r\\n]"))) {
-        const QString line = rawLine.trimmed();
-        QRegularExpressionMatch match = input.match(line);
-        if (match.hasMatch()) {
-            current = match.captured(1).toInt();
-            continue;
-        }
-        match = duration.match(line);
-        if (match.hasMatch() && current >= 0 && current < count) {
-            const double seconds = match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60
-                                   + match.captured(3).toDouble();
-            clips[current].seconds = QString::number(seconds, 'f', 3);
-            continue;
-        }
-        match = stream.match(line);
-        const int index = match.hasMatch() ? match.captured(1).toInt() : -1;
-        if (index < 0 || index >= count || line.contains(QLatin1String("(attached pic)")))
-            continue;
-        Clip &clip = clips[index];
-        if (match.captured(2) == QLatin1String("Audio")) {
-            clip.hasAudio = true;
-        } else if (!clip.hasVideo) {
-            const QRegularExpressionMatch dimensions = size.match(line);
-            clip.hasVideo = dimensions.hasMatch();
-            clip.size = QSize(dimensions.captured(1).toInt(), dimensions.captured(2).toInt());
-        }
+    QStringList arguments{"-f", "concat", "-i", listPath};
+    // The concat demuxer does not tell a cover from a picture, so the
+    // streams go by their places.
+    if (!m_clips.isEmpty()) {
+        const ProbedClip &first = m_clips.first();
+        if (first.hasVideo())
+            arguments << "-map" << "0:" + QString::number(first.videoStream);
+        if (first.hasAudio())
+            arguments << "-map" << "0:" + QString::number(first.audioStream);
     }
-    return clips;
+    return arguments << "-c" << "copy" << output;
 }
 
-void JoinPlan::setClips(const QList<Clip> &clips)
+void JoinPlan::setClips(const QList<ProbedClip> &clips)
 {
     m_clips = clips;
 }
 
-int JoinPlan::firstClipWithoutVideo() const
+bool JoinPlan::isSoundJoin() const
 {
+    return !m_clips.isEmpty()
+           && std::none_of(m_clips.cbegin(), m_clips.cend(), [](const ProbedClip &clip) { return clip.hasVideo(); });
+}
+
+int JoinPlan::clipMissingPicture() const
+{
+    if (isSoundJoin())
+        return -1;
     for (int i = 0; i < m_clips.size(); ++i) {
-        if (!m_clips.at(i).hasVideo)
+        if (!m_clips.at(i).hasVideo())
             return i;
     }
     return -1;
@@ -129,65 +105,83 @@ int JoinPlan::firstClipWithoutVideo() const
 
 bool JoinPlan::streamsAlike() const
 {
-    return std::all_of(m_clips.cbegin(), m_clips.cend(), [this](const Clip &clip) {
-        return clip.size == m_clips.first().size && clip.hasAudio == m_clips.first().hasAudio;
-    });
+    return std::all_of(m_clips.cbegin(), m_clips.cend(),
+                       [this](const ProbedClip &clip) { return m_clips.first().matches(clip); });
 }
 
 bool JoinPlan::anyAudio() const
 {
-    return std::any_of(m_clips.cbegin(), m_clips.cend(), [](const Clip &clip) { return clip.hasAudio; });
+    return std::any_of(m_clips.cbegin(), m_clips.cend(), [](const ProbedClip &clip) { return clip.hasAudio(); });
 }
 
-bool JoinPlan::needsNormalising() const
+QString JoinPlan::soundSampleRate() const
 {
-    return !m_clips.isEmpty() && !(streamsAlike() && m_clips.first().hasAudio);
+    for (const ProbedClip &clip : m_clips) {
+        if (clip.hasAudio())
+            return clip.sampleRate;
+    }
+    return QString();
 }
 
-QString JoinPlan::normalisingGraph() const
+QString JoinPlan::alikeGraph(bool video, bool audio) const
 {
-    const QSize size = m_clips.first().size;
-    const QString box = QString::number(size.width()) + ":" + QString::number(size.height());
-    const bool audio = anyAudio();
     QString graph;
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        if (video)
+            graph += QStringLiteral("[%1:V:0] ").arg(i);
+        if (audio)
+            graph += QStringLiteral("[%1:a:0] ").arg(i);
+    }
+    return graph + concatOutputs(video, audio);
+}
+
+QString JoinPlan::normalisingGraph(bool video, bool audio) const
+{
+    const ProbedClip &first = m_clips.first();
+    const QString box = QString::number(first.shownSize().width()) + ":" + QString::number(first.shownSize().height());
+    const QString fitting = "scale=" + box + ":force_original_aspect_ratio=decrease,pad=" + box
+                            + ":(ow-iw)/2:(oh-ih)/2,setsar=1"
+                            + (first.frameRate.isEmpty() ? QString() : ",fps=" + first.frameRate);
+    const QString sampleRate = soundSampleRate();
+    QString chains;
     QString segments;
     for (int i = 0; i < m_clips.size(); ++i) {
         const QString n = QString::number(i);
-        graph += "[" + n + ":v:0]scale=" + box + ":force_original_aspect_ratio=decrease,pad=" + box
-                 + ":(ow-iw)/2:(oh-ih)/2,setsar=1[v" + n + "];";
-        segments += "[v" + n + "]";
+        if (video) {
+            chains += "[" + n + ":V:0]" + fitting + "[v" + n + "];";
+            segments += "[v" + n + "] ";
+        }
         if (!audio)
             continue;
-        if (m_clips.at(i).hasAudio)
-            graph += "[" + n + ":a:0]aformat=sample_rates=48000:channel_layouts=stereo[a" + n + "];";
+        if (m_clips.at(i).hasAudio())
+            chains += "[" + n + ":a:0]aresample=" + sampleRate + "[a" + n + "];";
         else
-            graph += "anullsrc=r=48000:cl=stereo,atrim=duration=" + m_clips.at(i).seconds + "[a" + n + "];";
-        segments += "[a" + n + "]";
+            chains += "anullsrc=r=" + sampleRate + ",atrim=duration=" + m_clips.at(i).seconds + "[a" + n + "];";
+        segments += "[a" + n + "] ";
     }
-    return graph + segments + "concat=n=" + QString::number(m_clips.size()) + ":v=1:a=" + (audio ? "1" : "0")
-           + (audio ? "[v][a]" : "[v]");
+    return chains + segments + concatOutputs(video, audio);
+}
+
+QString JoinPlan::concatOutputs(bool video, bool audio) const
+{
+    return QStringLiteral("concat=n=%1:v=%2:a=%3").arg(m_inputs.size()).arg(video ? 1 : 0).arg(audio ? 1 : 0)
+           + (video ? " [v]" : "") + (audio ? " [a]" : "");
 }
 
 QStringList JoinPlan::filterArguments(const QString &output) const
 {
-    if (needsNormalising()) {
-        QStringList arguments;
-        for (const QString &input : m_inputs)
-            arguments << QStringLiteral("-i") << input;
-        arguments << "-filter_complex" << normalisingGraph() << "-map" << "[v]";
-        if (anyAudio())
-            arguments << "-map" << "[a]";
-        return arguments << output;
-    }
     QStringList arguments;
-    QString graph;
-    for (int i = 0; i < m_inputs.size(); ++i) {
-        arguments << QStringLiteral("-i") << m_inputs.at(i);
-        graph += QStringLiteral("[%1:0] [%1:1] ").arg(i);
-    }
-    graph += QStringLiteral("concat=n=%1:v=1:a=1 [v] [a]").arg(m_inputs.size());
-    arguments << "-filter_complex" << graph << "-map" << "[v]" << "-map" << "[a]" << output;
-    return arguments;
+    for (const QString &input : m_inputs)
+        arguments << QStringLiteral("-i") << input;
+    const bool video = !isSoundJoin();
+    const bool audio = m_clips.isEmpty() || anyAudio();
+    const bool alike = m_clips.isEmpty() || streamsAlike();
+    arguments << "-filter_complex" << (alike ? alikeGraph(video, audio) : normalisingGraph(video, audio));
+    if (video)
+        arguments << "-map" << "[v]";
+    if (audio)
+        arguments << "-map" << "[a]";
+    return arguments << output;
 }
 
 qint64 JoinPlan::summedDurations(const QString &text)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "toolkit/probedclip.h"
+
 #include <QList>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -12,31 +12,25 @@ class ToolWorkFolder;
 // new file beside the first one. The concat list method copies the streams
 // of files reached under plain working names listed in "join.txt"; the
 // concat filter method opens every file itself and re-encodes. Files with
-// different suffixes go straight to the filter method.
+// different suffixes go straight to the filter method. Files without a
+// picture make a join of their sound alone.
 class JoinPlan
 {
 public:
-    // What "ffmpeg -i" found in one input.
-    struct Clip
-    {
-        bool hasVideo = false;
-        QSize size;          // of the first video stream
-        bool hasAudio = false;
-        QString seconds;     // the listed duration ("2.04"), empty when unknown
-    };
-
     explicit JoinPlan(const QStringList &inputPaths);
 
-    // The inputs as the probe "ffmpeg -i <every input>" listed them, in
-    // order; count entries, an input the listing does not mention is empty.
-    static QList<Clip> readClips(const QString &probeOutput, int count);
-    // With the probed inputs the plan knows whether the list method keeps
-    // every stream, and the filter scales and fills in silence where needed.
-    void setClips(const QList<Clip> &clips);
-    // The index of the first input without a picture; -1 when all have one.
-    int firstClipWithoutVideo() const;
-    // True unless the probed inputs differ in picture size or in having
-    // sound: then the list method would lose a stream or change size midway.
+    // With the probed inputs the plan knows whether the list method may
+    // copy their streams, which streams each method takes, and to what the
+    // filter brings every input.
+    void setClips(const QList<ProbedClip> &clips);
+    // True when no probed input has a picture: a join of sound.
+    bool isSoundJoin() const;
+    // The index of the first input without a picture in a list where
+    // another one has a picture, which cannot be joined; -1 otherwise.
+    int clipMissingPicture() const;
+    // True unless the probed inputs differ in anything a stream copy keeps
+    // (ProbedClip::matches); then the list method would change the picture
+    // or the sound midway.
     bool streamsAlike() const;
 
     bool hasMixedSuffixes() const;
@@ -54,12 +48,14 @@ public:
     bool prepareListMethod(const ToolWorkFolder &folder) const;
     static QString listFileName();
 
-    static QStringList listArguments(const QString &listPath, const QString &output);
-    // Without probed inputs, or when every input has sound and the first
-    // input's picture size, stream 0 is taken as an input's picture and
-    // stream 1 as its sound. Otherwise every picture is scaled to the first
-    // one's size and an input without sound gives silence of its length
-    // (no sound at all when none has any).
+    // The concat list copied; with probed inputs only the first input's
+    // picture and sound, by their places, which every input shares.
+    QStringList listArguments(const QString &listPath, const QString &output) const;
+    // Every input's first picture that is not a cover and its first sound,
+    // taken by kind. Inputs that are not alike are brought to the first
+    // one's shown size (fitted in, upright), frame rate and sample rate,
+    // and an input without sound gives silence of its length (no sound at
+    // all when none has any).
     QStringList filterArguments(const QString &output) const;
 
     // The sum of the "Duration:" values of every line of text: the length of
@@ -68,10 +64,12 @@ public:
 
 private:
     QString lowerSuffix(int index) const;
-    bool needsNormalising() const;
     bool anyAudio() const;
-    QString normalisingGraph() const;
+    QString soundSampleRate() const;
+    QString alikeGraph(bool video, bool audio) const;
+    QString normalisingGraph(bool video, bool audio) const;
+    QString concatOutputs(bool video, bool audio) const;
 
     QStringList m_inputs;
-    QList<Clip> m_clips;
+    QList<ProbedClip> m_clips;
 };

@@ -48,7 +48,11 @@ QString SegmentPlan::segmentTag(int index)
 QStringList SegmentPlan::segmentArguments(int index, const QString &input, const QString &output) const
 {
     const qint64 start = qint64(index) * segmentLength;
-    return {"-ss", formatSeconds(start), "-i", input, "-c", "copy", "-t", QString::number(segmentLength), output};
+    QStringList arguments{"-ss", formatSeconds(start), "-i", input, "-c", "copy"};
+    // The plan counts whole seconds; the last piece takes the rest of the file.
+    if (index < segmentCount - 1)
+        arguments << "-t" << QString::number(segmentLength);
+    return arguments << output;
 }
 
 int SegmentPlan::ceilingDivision(qint64 total, qint64 divisor)

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // How the split page cuts a video: segmentCount pieces of segmentLength
-// seconds each, cut one after the other by stream copy (the video may end
-// within the last piece).
+// seconds each, cut one after the other by stream copy; the last piece runs
+// to the end of the file.
 class SegmentPlan
 {
 public:
@@ -26,7 +26,8 @@ public:
 
     // "_segment_<index>", the tag of that piece's output name.
     static QString segmentTag(int index);
-    // ffmpeg arguments that copy piece index of input into output.
+    // ffmpeg arguments that copy piece index of input into output; the last
+    // piece has no length of its own.
     QStringList segmentArguments(int index, const QString &input, const QString &output) const;
 
 private:

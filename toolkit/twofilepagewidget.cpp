@@ -25,14 +25,19 @@ void TwoFilePageWidget::chooseInput(QString &path, QLabel *label, const QString 
         startButton->setButtonEnabled(true);
 }
 
-void TwoFilePageWidget::finishTwoFileJob(const QString &completedText, const QString &failedText)
+void TwoFilePageWidget::finishTwoFileJob(const QString &completedText, const QString &failedText,
+                                         const QString &failureCause)
 {
     hideOverlay();
     startButton->setButtonEnabled(true);
-    if (judgeOutputFile(outputThreshold, SmallOutput::Delete))
+    if (!failureCause.isEmpty()) {
+        ffmpegJob.removeOwnOutput();
+        showToolMessage(failedText + QLatin1Char('\n') + failureCause);
+    } else if (judgeOutputFile(outputThreshold, SmallOutput::Delete)) {
         showToolMessage(completedText);
-    else
+    } else {
         showToolMessage(failedText + startFailureNote());
+    }
 }
 
 void TwoFilePageWidget::resetPage()

@@ -20,7 +20,8 @@ VideoAddAudioWidget::VideoAddAudioWidget(QWidget *parent)
 QStringList VideoAddAudioWidget::addAudioArguments(const QString &videoPath, const QString &audioPath,
                                                    const QString &outputPath)
 {
-    return {"-i", videoPath, "-i", audioPath, "-map", "0:0", "-map", "1:0", "-vcodec", "copy", outputPath};
+    // By kind: either file may list another stream first.
+    return {"-i", videoPath, "-i", audioPath, "-map", "0:V:0", "-map", "1:a:0", "-vcodec", "copy", outputPath};
 }
 
 QString &VideoAddAudioWidget::secondFilePath()

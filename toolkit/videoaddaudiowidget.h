@@ -14,7 +14,8 @@ class VideoAddAudioWidget : public TwoFilePageWidget
 public:
     explicit VideoAddAudioWidget(QWidget *parent);
 
-    // The video's first stream copied, the audio file's first stream added.
+    // The video's first picture that is not a cover, copied, and the audio
+    // file's first sound.
     static QStringList addAudioArguments(const QString &videoPath, const QString &audioPath,
                                          const QString &outputPath);
 

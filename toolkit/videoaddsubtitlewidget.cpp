@@ -25,7 +25,10 @@ VideoAddSubtitleWidget::~VideoAddSubtitleWidget() = default;
 QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QString &subtitleName,
                                                  const QString &output)
 {
-    return {QStringLiteral("-i"), video, QStringLiteral("-i"), subtitleName, output};
+    // Every picture, sound, subtitle and attachment of the video, and the
+    // subtitle as a stream of its own beside the video's own subtitles.
+    return {"-i", video, "-i", subtitleName, "-map", "0:V", "-map", "0:a?", "-map", "0:s?", "-map", "0:t?",
+            "-map", "1:s:0", output};
 }
 
 QString &VideoAddSubtitleWidget::secondFilePath()
@@ -72,8 +75,13 @@ void VideoAddSubtitleWidget::startButton_slots()
 void VideoAddSubtitleWidget::ffmpegProcess_Finished(int)
 {
     workFolder.reset();
-    if (!isStopped)
-        finishTwoFileJob(tr("Convert completed."), tr("Convert failed."));
+    if (isStopped)
+        return;
+    // ffmpeg drops subtitle text it cannot read as UTF-8 and still ends
+    // well, with an empty subtitle stream.
+    const bool unreadableText = jobOutput().contains(QLatin1String("Invalid UTF-8 in decoded subtitles text"));
+    finishTwoFileJob(tr("Convert completed."), tr("Convert failed."),
+                     unreadableText ? tr("The subtitle file is not UTF-8 text.") : QString());
 }
 
 void VideoAddSubtitleWidget::updateStyle()

@@ -19,7 +19,7 @@ public:
     void updateStyle() override;
 
     // ffmpeg's arguments: the video, the subtitle under its working name in
-    // the job's folder, the output.
+    // the job's folder, the streams kept, the output.
     static QStringList jobArguments(const QString &video, const QString &subtitleName, const QString &output);
 
     QString subtitleFilePath;

@@ -59,24 +59,35 @@ void VideoJionerWidget::startButton_slots()
 void VideoJionerWidget::finishProbe()
 {
     probing = false;
-    probedClips = JoinPlan::readClips(jobOutput(), fileListTreeWidget->topLevelItemCount());
+    probedClips = ProbedClip::readAll(jobOutput(), fileListTreeWidget->topLevelItemCount());
     JoinPlan plan(listedPaths());
     plan.setClips(probedClips);
-    const int withoutVideo = plan.firstClipWithoutVideo();
-    if (jobFailedToStart() || withoutVideo >= 0) {
-        hideOverlay();
-        startButton->setButtonEnabled(true);
-        QString reason = startFailureNote();
-        if (reason.isEmpty())
-            reason = QLatin1Char('\n')
-                     + tr("No picture was found in %1.").arg(fileListTreeWidget->topLevelItem(withoutVideo)->text(0));
-        showToolMessage(tr("Conversion failed.") + reason);
-        return;
-    }
-    if (!processLock.tryLockForWrite())
-        return;
-    if (!startJoin())
+    const int withoutPicture = plan.clipMissingPicture();
+    if (jobFailedToStart())
+        reportJoinNotStarted(startFailureNote());
+    else if (withoutPicture >= 0)
+        reportJoinNotStarted(QLatin1Char('\n')
+                             + tr("No picture was found in %1.")
+                                   .arg(fileListTreeWidget->topLevelItem(withoutPicture)->text(0)));
+    else
+        startJoinAfterJob();
+}
+
+void VideoJionerWidget::startJoinAfterJob()
+{
+    if (processLock.tryLockForWrite()) {
+        if (startJoin())
+            return;
         processLock.unlock();
+    }
+    reportJoinNotStarted(QString());
+}
+
+void VideoJionerWidget::reportJoinNotStarted(const QString &reason)
+{
+    hideOverlay();
+    startButton->setButtonEnabled(true);
+    showToolMessage(tr("Conversion failed.") + reason);
 }
 
 bool VideoJionerWidget::startJoin()
@@ -89,7 +100,7 @@ bool VideoJionerWidget::startJoin()
     outputFilePath = plan.outputPath();
     QStringList arguments;
     if (!plan.hasMixedSuffixes() && plan.streamsAlike() && joinMethod == 0)
-        arguments = listMethodArguments(paths, outputFilePath);
+        arguments = listMethodArguments(plan, outputFilePath);
     if (arguments.isEmpty()) {
         arguments = plan.filterArguments(outputFilePath);
         joinMethod = 1;
@@ -99,16 +110,16 @@ bool VideoJionerWidget::startJoin()
     return true;
 }
 
-QStringList VideoJionerWidget::listMethodArguments(const QStringList &paths, const QString &output)
+QStringList VideoJionerWidget::listMethodArguments(const JoinPlan &plan, const QString &output)
 {
     workFolder = std::make_unique<ToolWorkFolder>();
-    if (!JoinPlan(paths).prepareListMethod(*workFolder)) {
+    if (!plan.prepareListMethod(*workFolder)) {
         // Without its list the join still runs, by the filter.
         qDebug("Cannot prepare the concat list in %s", qUtf8Printable(workFolder->path()));
         workFolder.reset();
         return {};
     }
-    return JoinPlan::listArguments(workFolder->filePath(JoinPlan::listFileName()), output);
+    return plan.listArguments(workFolder->filePath(JoinPlan::listFileName()), output);
 }
 
 QStringList VideoJionerWidget::listedPaths() const
@@ -143,10 +154,9 @@ void VideoJionerWidget::ffmpegProcess_Finished(int)
         showToolMessage(tr("Conversion completed."));
     } else if (joinMethod != 0) {
         showToolMessage(tr("Conversion failed.") + startFailureNote());
-    } else if (processLock.tryLockForWrite()) {
+    } else {
         joinMethod = 1;
-        if (!startJoin())
-            processLock.unlock();
+        startJoinAfterJob();
     }
 }
 

@@ -13,8 +13,10 @@ class ToolWorkFolder;
 // beside the first. Files with one suffix are joined by stream copy through
 // a concat list; mixed files, and a list join that left nothing usable, by
 // ffmpeg's concat filter, which re-encodes. Every start first probes the
-// files: when their picture sizes or sound differ, the filter joins them, so
-// that no stream is lost; a file without a picture is refused.
+// files: files that differ in anything a stream copy keeps are joined by the
+// filter, which brings them to the first one's frame and rates; files
+// without a picture are joined as sound; a list that mixes files with and
+// without a picture is refused.
 class VideoJionerWidget : public ToolPageWidget
 {
     Q_OBJECT
@@ -40,17 +42,22 @@ public slots:
     void ffmpegProcess_Finished(int index) override;
 
 private:
-    // Runs "ffmpeg -i" on every listed file; the join follows its end.
-    void startProbe();
+    // From the finished slot: the end of the probe, which starts the join.
     void finishProbe();
     // Starts the join of the listed files by joinMethod; false when nothing
     // started. The caller holds processLock; a start lets go of it.
     bool startJoin();
+    // From the finished slot: takes processLock and starts the join; when
+    // it cannot start, says so.
+    void startJoinAfterJob();
+    // A join that cannot start: the overlay goes, Start comes back and the
+    // page says "Conversion failed." with the reason.
+    void reportJoinNotStarted(const QString &reason);
     QStringList listedPaths() const;
-    QStringList listMethodArguments(const QStringList &paths, const QString &output);
+    QStringList listMethodArguments(const JoinPlan &plan, const QString &output);
 
     // What the probe found in the listed files, and whether it runs.
-    QList<JoinPlan::Clip> probedClips;
+    QList<ProbedClip> probedClips;
     bool probing = false;
     // The working names and list file of a list-method job while it runs.
     std::unique_ptr<ToolWorkFolder> workFolder;

@@ -1,5 +1,6 @@
 #include "toolkit/videorotatewidget.h"
 
+#include "toolkit/probedclip.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"
@@ -54,20 +55,26 @@ static QString turnFilter(const QString &angle)
     return "rotate=" + angle + "*PI/180";
 }
 
-// The installed ffmpeg stores the rotate tag as a counter-clockwise turn,
-// while the filters turn clockwise: the tag gets the complementary angle so
-// that both containers come out turned the same way.
-static QString rotateTag(const QString &angle)
+// The installed ffmpeg writes the rotate tag as the counter-clockwise turn
+// of the display matrix, the way "ffmpeg -i" lists it; turning what a
+// player shows clockwise takes the angle off that turn.
+static QString rotateTag(const QString &angle, int rotation)
 {
-    return "rotate=" + QString::number((360 - angle.toInt()) % 360);
+    return "rotate=" + QString::number(((rotation - angle.toInt()) % 360 + 360) % 360);
 }
 
-QStringList VideoRotateWidget::rotateArguments(const QString &inputPath, int rotateIndex,
+bool VideoRotateWidget::keepsStreams(const QString &inputPath)
+{
+    return QFileInfo(inputPath).suffix().toLower() == QLatin1String("mp4");
+}
+
+QStringList VideoRotateWidget::rotateArguments(const QString &inputPath, int rotateIndex, int rotation,
                                                const QString &outputPath)
 {
     const QString angle = angleText(rotateIndex);
-    if (QFileInfo(inputPath).suffix().toLower() == QLatin1String("mp4"))
-        return {"-i", inputPath, "-metadata:s:v", rotateTag(angle), "-codec", "copy", outputPath};
+    if (keepsStreams(inputPath))
+        return {"-i", inputPath, "-metadata:s:v", rotateTag(angle, rotation), "-codec", "copy", outputPath};
+    // ffmpeg decodes the picture upright, as a player shows it.
     return {"-i", inputPath, "-vf", turnFilter(angle), outputPath};
 }
 
@@ -116,11 +123,31 @@ QStringList VideoRotateWidget::prepareRowJob(const QString &inputPath)
 {
     const QString angle = angleText(rotateIndex);
     nextOutputPath(inputPath, "_Rotate" + angle, QFileInfo(inputPath).suffix());
-    return rotateArguments(inputPath, rotateIndex, outputFilePath);
+    if (!keepsStreams(inputPath))
+        return rotateArguments(inputPath, rotateIndex, 0, outputFilePath);
+    // The new tag adds to the file's own rotation, which the probe reads.
+    probedInput = inputPath;
+    return {"-i", inputPath};
+}
+
+void VideoRotateWidget::startTagJob()
+{
+    const QString input = probedInput;
+    probedInput.clear();
+    const int rotation = ProbedClip::readAll(jobOutput(), 1).constFirst().rotation;
+    // Only a stop can hold the lock now, and it ends the batch.
+    if (!processLock.tryLockForWrite())
+        return;
+    startFFmpegJob(rotateArguments(input, rotateIndex, rotation, outputFilePath), tr("Converting..."));
 }
 
 void VideoRotateWidget::ffmpegProcess_Finished(int)
 {
+    if (!probedInput.isEmpty() && !isStopped && !jobFailedToStart()) {
+        startTagJob();
+        return;
+    }
+    probedInput.clear();
     finishBatchRow(outputThreshold, SmallOutput::Delete);
 }
 

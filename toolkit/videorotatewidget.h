@@ -18,9 +18,11 @@ public:
 
     // "90", "180" or "270" for the angle index 0, 1, 2 (anything else: "90").
     static QString angleText(int rotateIndex);
-    // Turns clockwise. MP4 keeps every stream and writes the rotation tag;
-    // other containers are re-encoded with the picture turned.
-    static QStringList rotateArguments(const QString &inputPath, int rotateIndex,
+    // Turns what a player shows clockwise. MP4 keeps every stream and
+    // writes the rotation tag that adds the angle to the file's rotation
+    // (counter-clockwise degrees, as "ffmpeg -i" lists the display matrix);
+    // other containers are re-encoded with the shown picture turned.
+    static QStringList rotateArguments(const QString &inputPath, int rotateIndex, int rotation,
                                        const QString &outputPath);
 
     void resetPage() override;
@@ -53,4 +55,12 @@ protected:
 
 private:
     void chooseAngle(int index);
+    // True for the inputs whose rotation tag is rewritten (MP4).
+    static bool keepsStreams(const QString &inputPath);
+    // From the finished slot, after the probe of the row: the job that
+    // writes the new tag.
+    void startTagJob();
+
+    // The row's input while its probe runs; empty otherwise.
+    QString probedInput;
 };

@@ -16,15 +16,16 @@ QString videoSource(const ClipMaker::Options &options)
     const QString size = QStringLiteral("%1x%2").arg(options.size.width()).arg(options.size.height());
     const QString common = QStringLiteral("size=%1:rate=%2:duration=%3")
                                .arg(size).arg(options.frameRate).arg(number(options.durationSeconds));
+    const QString filters = options.pictureFilters.isEmpty() ? QString() : "," + options.pictureFilters;
     if (!options.colour.isEmpty())
-        return QStringLiteral("color=c=%1:%2").arg(options.colour, common);
-    return QStringLiteral("testsrc=%1").arg(common);
+        return QStringLiteral("color=c=%1:%2").arg(options.colour, common) + filters;
+    return QStringLiteral("testsrc=%1").arg(common) + filters;
 }
 
 QString audioSource(const ClipMaker::Options &options)
 {
-    return QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2")
-        .arg(options.audioFrequency).arg(number(options.durationSeconds));
+    return QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+        .arg(options.audioFrequency).arg(options.sampleRate).arg(number(options.durationSeconds));
 }
 
 // Fast encoders where the container's default one is slow.

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Makes small media files with ffmpeg's lavfi sources: testsrc (or a solid
-// colour) video in yuv420p with a keyframe every second, sine-wave audio.
+// colour, through optional filters) video in yuv420p with a keyframe every
+// second, sine-wave audio of a chosen pitch and sample rate.
 // The container follows the file extension (.mp4, .mkv, .webm, .m4a, .mp3...).
 //
 //     ClipMaker::Options options;
@@ -19,9 +20,11 @@ public:
         QSize size = QSize(320, 240);
         int frameRate = 25;
         QString colour;             // an ffmpeg colour ("red", "#c81e1e"); empty: testsrc pattern
+        QString pictureFilters;     // ffmpeg filters applied to the picture ("drawbox=..."); empty: none
         bool withAudio = true;
         bool audioOnly = false;
         int audioFrequency = 440;
+        int sampleRate = 44100;
     };
 
     // Blocks until ffmpeg ends (60 s at most). On failure returns false and

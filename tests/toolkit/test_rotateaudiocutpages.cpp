@@ -80,15 +80,20 @@ public:
 };
 } // namespace
 
+Q_DECLARE_METATYPE(ToolClips::Corner)
+
 class TestRotateAudioCutPages : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void rotateTurnsWhatThePlayerShows_data();
+    void rotateTurnsWhatThePlayerShows();
     void rotateBatchTurnsEveryRow();
     void rotateRowThatFailsIsMarkedAndNothingIsLeft();
-    void addAudioReplacesTheSound();
+    void addAudioWritesThePictureAndTheNewSound_data();
+    void addAudioWritesThePictureAndTheNewSound();
     void addAudioThatFailsSaysSo();
     void jobsThatExitWithAnErrorFail();
     void cutProbesThenCutsTheStretch();
@@ -127,6 +132,100 @@ void TestRotateAudioCutPages::initTestCase()
     tune.audioFrequency = 880;
     QVERIFY2(ClipMaker::make(m_tune, tune, &error), qPrintable(error));
     QVERIFY(TestFiles::write(m_notAVideo, QByteArray(4096, 'n')));
+
+    // A phone clip: stored sideways, shown upright.
+    QVERIFY2(ToolClips::makePhoneClip(path("phone.mp4"), ToolClips::markerOptions(2.0, QSize(360, 640)), &error),
+             qPrintable(error));
+    QCOMPARE(ToolClips::frameAt(path("phone.mp4"), 0.2).size, QSize(360, 640));
+    QCOMPARE(ToolClips::markerCorner(path("phone.mp4")), ToolClips::Corner::TopLeft);
+    QVERIFY2(ClipMaker::runFfmpeg({"-nostdin", "-i", path("phone.mp4"), "-c", "copy", path("phone.mov")}, &error),
+             qPrintable(error));
+    QCOMPARE(ToolClips::markerCorner(path("phone.mov")), ToolClips::Corner::TopLeft);
+    QVERIFY(QFile::copy(m_marker, path("upsidedown.mp4")));
+    QVERIFY2(ToolClips::tagRotation(path("upsidedown.mp4"), 180, &error), qPrintable(error));
+    QCOMPARE(ToolClips::markerCorner(path("upsidedown.mp4")), ToolClips::Corner::BottomRight);
+
+    // Files whose first stream is not the one a job wants.
+    QVERIFY2(ClipMaker::make(path("soundfirst.mkv"), six, &error), qPrintable(error));
+    QVERIFY2(ToolClips::putSoundFirst(path("soundfirst.mkv"), &error), qPrintable(error));
+    QVERIFY2(ClipMaker::make(path("covered.mp4"), six, &error), qPrintable(error));
+    QVERIFY2(ToolClips::addCover(path("covered.mp4"), &error), qPrintable(error));
+    QVERIFY2(ClipMaker::make(path("tunecover.m4a"), tune, &error), qPrintable(error));
+    QVERIFY2(ToolClips::addCover(path("tunecover.m4a"), &error), qPrintable(error));
+}
+
+void TestRotateAudioCutPages::rotateTurnsWhatThePlayerShows_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("rotateIndex");
+    QTest::addColumn<QSize>("shownSize");
+    QTest::addColumn<ToolClips::Corner>("corner");   // of the red block, as shown
+    QTest::addColumn<QSize>("storedSize");
+    QTest::addColumn<int>("tag");                    // counter-clockwise, as ffprobe lists it
+    QTest::addColumn<bool>("packetsKept");
+
+    using Corner = ToolClips::Corner;
+    const QSize wide(320, 240);
+    const QSize tall(240, 320);
+    const QSize phoneUpright(360, 640);
+    const QSize phoneStored(640, 360);
+    // Every turn is clockwise. MP4: the tag turns the picture on playback,
+    // the stored frames stay as they were.
+    QTest::newRow("mp4 90") << "marker.mp4" << 0 << tall << Corner::TopRight << wide << 270 << true;
+    QTest::newRow("mp4 180") << "marker.mp4" << 1 << wide << Corner::BottomRight << wide << 180 << true;
+    QTest::newRow("mp4 270") << "marker.mp4" << 2 << tall << Corner::BottomLeft << wide << 90 << true;
+    // Other containers: re-encoded with the turned size, nothing cut away.
+    QTest::newRow("mkv 90") << "marker.mkv" << 0 << tall << Corner::TopRight << tall << 0 << false;
+    QTest::newRow("mkv 180") << "marker.mkv" << 1 << wide << Corner::BottomRight << wide << 0 << false;
+    QTest::newRow("mkv 270") << "marker.mkv" << 2 << tall << Corner::BottomLeft << tall << 0 << false;
+    // A file that is already turned: the angle adds to its rotation.
+    QTest::newRow("phone mp4 90") << "phone.mp4" << 0 << phoneStored << Corner::TopRight << phoneStored << 180
+                                  << true;
+    QTest::newRow("phone mp4 180") << "phone.mp4" << 1 << phoneUpright << Corner::BottomRight << phoneStored << 90
+                                   << true;
+    QTest::newRow("phone mp4 270") << "phone.mp4" << 2 << phoneStored << Corner::BottomLeft << phoneStored << 0
+                                   << true;
+    QTest::newRow("upside-down mp4 180") << "upsidedown.mp4" << 1 << wide << Corner::TopLeft << wide << 0 << true;
+    QTest::newRow("phone mov 90") << "phone.mov" << 0 << phoneStored << Corner::TopRight << phoneStored << 0
+                                  << false;
+}
+
+void TestRotateAudioCutPages::rotateTurnsWhatThePlayerShows()
+{
+    QFETCH(QString, input);
+    QFETCH(int, rotateIndex);
+    QFETCH(QSize, shownSize);
+    QFETCH(ToolClips::Corner, corner);
+    QFETCH(QSize, storedSize);
+    QFETCH(int, tag);
+    QFETCH(bool, packetsKept);
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    RotatePage page;
+    prepare(page);
+    const QList<void (VideoRotateWidget::*)()> angleSlots{&VideoRotateWidget::R090Button_slots,
+                                                           &VideoRotateWidget::R180Button_slots,
+                                                           &VideoRotateWidget::R270Button_slots};
+    (page.*angleSlots.at(rotateIndex))();
+    page.appendFileRows({path(input)});
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY2(answerer.texts().first().startsWith("Conversion completed.\n"), qPrintable(answerer.texts().first()));
+    QCOMPARE(rowWords(page.fileListTreeWidget), QStringList{"Converted"});
+    QVERIFY(!host.overlayShown);
+
+    const QString output = page.outputFilePath;
+    const MediaProbe probe = MediaProbe::probe(output);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.videoSize, storedSize);
+    QCOMPARE(probe.count("audio"), 1);
+    QCOMPARE(ToolClips::frameAt(output, 0.2).size, shownSize);
+    QCOMPARE(ToolClips::markerCorner(output), corner);
+    QCOMPARE((ToolClips::rotationTag(output) + 360) % 360, tag);
+    if (packetsKept)
+        QCOMPARE(ToolClips::packetHash(output, "v:0"), ToolClips::packetHash(path(input), "v:0"));
 }
 
 void TestRotateAudioCutPages::rotateBatchTurnsEveryRow()
@@ -181,30 +280,49 @@ void TestRotateAudioCutPages::rotateRowThatFailsIsMarkedAndNothingIsLeft()
     QCOMPARE(TestFiles::read(m_notAVideo).size(), 4096);
 }
 
-void TestRotateAudioCutPages::addAudioReplacesTheSound()
+void TestRotateAudioCutPages::addAudioWritesThePictureAndTheNewSound_data()
 {
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("plain files") << "six.mp4" << "tune.mp3" << "six_audio.mp4";
+    QTest::newRow("video with its sound first") << "soundfirst.mkv" << "tune.mp3" << "soundfirst_audio.mkv";
+    QTest::newRow("both with covers") << "covered.mp4" << "tunecover.m4a" << "covered_audio.mp4";
+}
+
+void TestRotateAudioCutPages::addAudioWritesThePictureAndTheNewSound()
+{
+    QFETCH(QString, video);
+    QFETCH(QString, audio);
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoAddAudioWidget page(nullptr);
     prepare(page);
-    page.videoFilePath = m_sixSeconds;
-    page.audioFilePath = m_tune;
+    page.videoFilePath = path(video);
+    page.audioFilePath = path(audio);
 
     answerer.clickButton("OK");
     page.startButton_slots();
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QCOMPARE(answerer.texts().first().contains("Adding audio completed."), true);
+    QVERIFY2(answerer.texts().first().startsWith("Adding audio completed.\n"), qPrintable(answerer.texts().first()));
     QVERIFY(!host.overlayShown);
     QVERIFY(host.texts.contains("Loading..."));
 
-    const QString output = path("six_audio.mp4");
-    const MediaProbe probe = MediaProbe::probe(output);
+    QFETCH(QString, output);
+    QCOMPARE(page.outputFilePath, path(output));
+    const MediaProbe probe = MediaProbe::probe(page.outputFilePath);
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.streams.size(), 2);
     QCOMPARE(probe.count("video"), 1);
     QCOMPARE(probe.count("audio"), 1);
-    QCOMPARE(ToolClips::packetHash(output, "v:0"), ToolClips::packetHash(m_sixSeconds, "v:0"));
-    QVERIFY(ToolClips::packetHash(output, "a:0") != ToolClips::packetHash(m_sixSeconds, "a:0"));
+    // The video's own picture, copied, never its cover.
+    QCOMPARE(ToolClips::packetHash(page.outputFilePath, "v:0"), ToolClips::packetHash(path(video), "v:0"));
+    QCOMPARE(ToolClips::frameAt(page.outputFilePath, 1.0).size, QSize(320, 240));
+    // The sound is the audio file's, not the video's own.
+    QVERIFY(ToolClips::packetHash(page.outputFilePath, "a:0") != ToolClips::packetHash(path(video), "a:0"));
+    const double hz = ToolClips::pitchAt(page.outputFilePath, 0.5);
+    QVERIFY2(qAbs(hz - 880) < 15, qPrintable(QString::number(hz)));
 }
 
 void TestRotateAudioCutPages::addAudioThatFailsSaysSo()

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 // An MP4 clip at path, whatever its name ends in.
 bool makeClip(const QString &path, double seconds)
@@ -72,8 +74,9 @@ private slots:
     void joinOutputNameTakesFirstFreeNumber();
     void joinMethodAndExtension_data();
     void joinMethodAndExtension();
-    void filterGraphTakesStreamsZeroAndOne();
+    void filterGraphTakesStreamsByKind();
     void probedClipsAreRead();
+    void probedClipsChooseTheMethodAndGraph();
     void durationsOfAllInputsAreSummed();
     void hostileSuffixCannotAddListLines();
     void listMethodJoinsSameSuffixFiles_data();
@@ -143,6 +146,9 @@ void TestToolkitPlans::segmentArgumentsStartEachPieceAtItsOffset()
              QStringList({"-ss", "00:00:00", "-i", "/v/clip.mp4", "-c", "copy", "-t", "34", "/v/clip_segment_0.mp4"}));
     QCOMPARE(plan.segmentArguments(1, "/v/clip.mp4", "o").at(1), QString("00:00:34"));
     QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o").at(1), QString("00:01:08"));
+    // The last piece runs to the end of the file.
+    QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o"),
+             QStringList({"-ss", "00:01:08", "-i", "/v/clip.mp4", "-c", "copy", "o"}));
 }
 
 void TestToolkitPlans::splitCutsWholeSecondPieces_data()
@@ -261,50 +267,140 @@ void TestToolkitPlans::joinMethodAndExtension()
     QTEST(plan.outputExtension(), "extension");
 }
 
-void TestToolkitPlans::filterGraphTakesStreamsZeroAndOne()
+void TestToolkitPlans::filterGraphTakesStreamsByKind()
 {
     const JoinPlan plan({"/v/a.mp4", "/v/b.mkv"});
     QCOMPARE(plan.filterArguments("/v/Join_file.mp4"),
              QStringList({"-i", "/v/a.mp4", "-i", "/v/b.mkv", "-filter_complex",
-                          "[0:0] [0:1] [1:0] [1:1] concat=n=2:v=1:a=1 [v] [a]", "-map", "[v]", "-map", "[a]",
+                          "[0:V:0] [0:a:0] [1:V:0] [1:a:0] concat=n=2:v=1:a=1 [v] [a]", "-map", "[v]", "-map", "[a]",
                           "/v/Join_file.mp4"}));
-    QCOMPARE(JoinPlan::listArguments("/w/join.txt", "/v/Join_file.mp4"),
+    QCOMPARE(plan.listArguments("/w/join.txt", "/v/Join_file.mp4"),
              QStringList({"-f", "concat", "-i", "/w/join.txt", "-c", "copy", "/v/Join_file.mp4"}));
+}
+
+namespace {
+// "ffmpeg -i" of: a phone clip whose sound comes first; a song with its
+// cover; a clip whose cover comes before its picture; a name that is not
+// media.
+const char kProbe[] =
+    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
+    "  Duration: 00:00:02.04, start: 0.000000, bitrate: 120 kb/s\n"
+    "  Stream #0:0[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, stereo, fltp, 128 kb/s (default)\n"
+    "  Stream #0:1[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), "
+    "640x360 [SAR 1:1 DAR 16:9], 115 kb/s, 29.97 fps, 29.97 tbr, 30k tbn (default)\n"
+    "    Metadata:\n      handler_name    : VideoHandler\n"
+    "    Side data:\n      displaymatrix: rotation of -90.00 degrees\n"
+    "Input #1, mp3, from 'b.mp3':\r\n  Duration: 01:00:03.50, start: 0.025057\r\n"
+    "  Stream #1:0: Audio: mp3, 44100 Hz, mono, fltp, 128 kb/s\r\n"
+    "  Stream #1:1: Video: png, rgba(pc), 300x300, 90k tbr, 90k tbn (attached pic)\n"
+    "Input #2, matroska,webm, from 'c.mkv':\n  Duration: N/A, start: 0.0\n"
+    "  Stream #2:0: Video: mjpeg (Baseline), yuvj420p(pc), 1280x720, 90k tbr, 90k tbn (attached pic)\n"
+    "    Side data:\n      displaymatrix: rotation of 90.00 degrees\n"
+    "  Stream #2:1: Video: vp9, yuv420p, 1280x720, SAR 1:1 DAR 16:9, 1k tbn\n"
+    "  Stream #2:2(eng): Audio: opus, 48000 Hz, 5.1(side), fltp (default)\n"
+    "At least one output file must be specified\n";
 }
 
 void TestToolkitPlans::probedClipsAreRead()
 {
-    const QString text = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
-                         "  Duration: 00:00:02.04, start: 0.000000, bitrate: 120 kb/s\n"
-                         "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), "
-                         "640x360 [SAR 1:1 DAR 16:9], 115 kb/s, 25 fps\n"
-                         "Input #1, mp3, from 'b.mp3':\r\n  Duration: 01:00:03.50, start: 0.025057\r\n"
-                         "  Stream #1:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\r\n"
-                         "  Stream #1:1: Video: png, rgba(pc), 300x300, 90k tbr (attached pic)\n"
-                         "Input #2, matroska,webm, from 'c.mkv':\n  Duration: N/A, start: 0.0\n"
-                         "  Stream #2:0: Video: vp9, yuv420p, 1280x720, SAR 1:1 DAR 16:9\n"
-                         "  Stream #2:1(eng): Audio: opus, 48000 Hz, stereo, fltp (default)\n"
-                         "At least one output file must be specified\n";
-    const QList<JoinPlan::Clip> clips = JoinPlan::readClips(text, 4);
+    const QList<ProbedClip> clips = ProbedClip::readAll(kProbe, 4);
     QCOMPARE(clips.size(), 4);
-    QVERIFY(clips[0].hasVideo && !clips[0].hasAudio);
-    QCOMPARE(clips[0].size, QSize(640, 360));
-    QCOMPARE(clips[0].seconds, QString("2.040"));
-    QVERIFY(!clips[1].hasVideo && clips[1].hasAudio);
-    QCOMPARE(clips[1].seconds, QString("3603.500"));
-    QVERIFY(clips[2].hasVideo && clips[2].hasAudio);
-    QCOMPARE(clips[2].size, QSize(1280, 720));
-    QVERIFY(clips[2].seconds.isEmpty());
-    QVERIFY(!clips[3].hasVideo && !clips[3].hasAudio);
+    const ProbedClip &phone = clips[0];
+    QCOMPARE(phone.videoStream, 1);
+    QCOMPARE(phone.videoCodec, QString("h264"));
+    QCOMPARE(phone.storedSize, QSize(640, 360));
+    QCOMPARE(phone.rotation, 270);
+    QCOMPARE(phone.shownSize(), QSize(360, 640));
+    QCOMPARE(phone.frameRate, QString("29.97"));
+    QCOMPARE(phone.audioStream, 0);
+    QCOMPARE(phone.audioCodec, QString("aac"));
+    QCOMPARE(phone.sampleRate, QString("48000"));
+    QCOMPARE(phone.channelLayout, QString("stereo"));
+    QCOMPARE(phone.seconds, QString("2.040"));
 
-    JoinPlan plan({"/v/a.mp4", "/v/b.mp3", "/v/c.mkv", "/v/d.mp4"});
-    plan.setClips(clips);
-    QCOMPARE(plan.firstClipWithoutVideo(), 1);
-    QVERIFY(!plan.streamsAlike());
-    JoinPlan alike({"/v/a.mp4", "/v/c.mkv"});
-    alike.setClips({clips[2], clips[2]});
+    const ProbedClip &song = clips[1];
+    QVERIFY(!song.hasVideo() && song.hasAudio());
+    QCOMPARE(song.audioCodec, QString("mp3"));
+    QCOMPARE(song.channelLayout, QString("mono"));
+    QCOMPARE(song.seconds, QString("3603.500"));
+
+    const ProbedClip &covered = clips[2];
+    QCOMPARE(covered.videoStream, 1);   // not the cover before it
+    QCOMPARE(covered.videoCodec, QString("vp9"));
+    QCOMPARE(covered.rotation, 0);      // the cover's rotation is not the picture's
+    QCOMPARE(covered.shownSize(), QSize(1280, 720));
+    QCOMPARE(covered.frameRate, QString());
+    QCOMPARE(covered.audioStream, 2);
+    QCOMPARE(covered.channelLayout, QString("5.1(side)"));
+    QVERIFY(covered.seconds.isEmpty());
+
+    QVERIFY(!clips[3].hasVideo() && !clips[3].hasAudio());
+}
+
+void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
+{
+    const QList<ProbedClip> probed = ProbedClip::readAll(kProbe, 4);
+    const ProbedClip &phone = probed[0];
+
+    JoinPlan mixed({"/v/a.mp4", "/v/b.mp3", "/v/c.mkv", "/v/d.mp4"});
+    mixed.setClips(probed);
+    QVERIFY(!mixed.isSoundJoin());
+    QCOMPARE(mixed.clipMissingPicture(), 1);
+
+    // Alike clips: the list copies the first one's streams by their places.
+    JoinPlan alike({"/v/a.mp4", "/v/b.mp4"});
+    alike.setClips({phone, phone});
     QVERIFY(alike.streamsAlike());
-    QCOMPARE(alike.filterArguments("/v/Join_file.mp4").at(5), QString("[0:0] [0:1] [1:0] [1:1] concat=n=2:v=1:a=1 [v] [a]"));
+    QCOMPARE(alike.listArguments("/w/join.txt", "/v/out.mp4"),
+             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:1", "-map", "0:0", "-c", "copy",
+                          "/v/out.mp4"}));
+    QCOMPARE(alike.filterArguments("/v/out.mp4").at(5),
+             QString("[0:V:0] [0:a:0] [1:V:0] [1:a:0] concat=n=2:v=1:a=1 [v] [a]"));
+
+    // Anything a copy keeps that differs sends the clips through the filter.
+    const auto differing = [&phone](const std::function<void(ProbedClip &)> &change) {
+        ProbedClip other = phone;
+        change(other);
+        JoinPlan plan({"/v/a.mp4", "/v/b.mp4"});
+        plan.setClips({phone, other});
+        return !plan.streamsAlike();
+    };
+    QVERIFY(differing([](ProbedClip &c) { c.videoCodec = "hevc"; }));
+    QVERIFY(differing([](ProbedClip &c) { c.frameRate = "25"; }));
+    QVERIFY(differing([](ProbedClip &c) { c.rotation = 90; }));
+    QVERIFY(differing([](ProbedClip &c) { c.rotation = 0; }));
+    QVERIFY(differing([](ProbedClip &c) { c.audioCodec = "opus"; }));
+    QVERIFY(differing([](ProbedClip &c) { c.sampleRate = "44100"; }));
+    QVERIFY(differing([](ProbedClip &c) { c.channelLayout = "mono"; }));
+    QVERIFY(differing([](ProbedClip &c) { c.videoStream = 0; c.audioStream = 1; }));
+    QVERIFY(!differing([](ProbedClip &c) { c.seconds = "9.000"; }));
+
+    // The filter brings every clip to the first one's shown size, frame rate
+    // and sample rate.
+    JoinPlan unlike({"/v/a.mp4", "/v/c.mkv"});
+    unlike.setClips({phone, probed[2]});
+    QCOMPARE(unlike.filterArguments("/v/out.mp4").at(5),
+             QString("[0:V:0]scale=360:640:force_original_aspect_ratio=decrease,pad=360:640:(ow-iw)/2:(oh-ih)/2,"
+                     "setsar=1,fps=29.97[v0];[0:a:0]aresample=48000[a0];"
+                     "[1:V:0]scale=360:640:force_original_aspect_ratio=decrease,pad=360:640:(ow-iw)/2:(oh-ih)/2,"
+                     "setsar=1,fps=29.97[v1];[1:a:0]aresample=48000[a1];"
+                     "[v0] [a0] [v1] [a1] concat=n=2:v=1:a=1 [v] [a]"));
+
+    // Files without a picture join their sound alone.
+    JoinPlan songs({"/v/b.mp3", "/v/e.m4a"});
+    ProbedClip other = probed[1];
+    other.audioCodec = "aac";
+    songs.setClips({probed[1], other});
+    QVERIFY(songs.isSoundJoin());
+    QCOMPARE(songs.clipMissingPicture(), -1);
+    QCOMPARE(songs.filterArguments("/v/Join_file.mp4"),
+             QStringList({"-i", "/v/b.mp3", "-i", "/v/e.m4a", "-filter_complex",
+                          "[0:a:0]aresample=44100[a0];[1:a:0]aresample=44100[a1];[a0] [a1] concat=n=2:v=0:a=1 [a]",
+                          "-map", "[a]", "/v/Join_file.mp4"}));
+    songs.setClips({probed[1], probed[1]});
+    QCOMPARE(songs.filterArguments("/v/Join_file.mp4").at(5), QString("[0:a:0] [1:a:0] concat=n=2:v=0:a=1 [a]"));
+    QCOMPARE(songs.listArguments("/w/join.txt", "/v/Join_file.mp3"),
+             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:0", "-c", "copy", "/v/Join_file.mp3"}));
 }
 
 void TestToolkitPlans::durationsOfAllInputsAreSummed()
@@ -356,7 +452,7 @@ void TestToolkitPlans::listMethodJoinsSameSuffixFiles()
 
     const QString output = plan.outputPath();
     QCOMPARE(output, folder + "/Join_file.mp4");
-    const QString problem = joinProblem(JoinPlan::listArguments(work.filePath("join.txt"), output), output, 5);
+    const QString problem = joinProblem(plan.listArguments(work.filePath("join.txt"), output), output, 5);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

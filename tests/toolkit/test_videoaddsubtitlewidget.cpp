@@ -1,6 +1,7 @@
 // The add-subtitle page with the real ffmpeg: a video and a SubRip file make
-// a Matroska file with a subtitle stream; the subtitle's working copy lives
-// in a private folder of its own; failures say so.
+// a Matroska file with the video's streams and the subtitle as a stream of
+// its own; the subtitle's working copy lives in a private folder of its own;
+// failures say so.
 #include "services/folders.h"
 #include "services/settingsstore.h"
 #include "tests/support/clipmaker.h"
@@ -8,6 +9,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolclips.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videoaddsubtitlewidget.h"
 #include "widgets/mytempbutton2.h"
@@ -27,13 +29,24 @@ struct Inputs
     QString subtitle;
 };
 
-Inputs makeInputs(const QString &folderName, const QByteArray &subtitleText = kSubRip)
+// The video gets a subtitle of its own when ownSubtitle holds SubRip text.
+Inputs makeInputs(const QString &folderName, const QByteArray &subtitleText = kSubRip,
+                  const QByteArray &ownSubtitle = QByteArray())
 {
     const QString folder = TestSandbox::makeFolder(folderName);
     Inputs inputs{folder + "/clip.mp4", TestSandbox::makeFolder(folderName + "-subs") + "/movie.en.SRT"};
     QString error;
     if (!ClipMaker::make(inputs.video, &error))
         qWarning("%s", qPrintable(error));
+    if (!ownSubtitle.isEmpty()) {
+        const QString own = folder + "/own.srt";
+        TestFiles::write(own, ownSubtitle);
+        inputs.video = folder + "/clip.mkv";
+        if (!ClipMaker::runFfmpeg({"-nostdin", "-i", folder + "/clip.mp4", "-i", own, "-map", "0", "-map", "1", "-c",
+                                   "copy", "-c:s", "srt", inputs.video},
+                                  &error))
+            qWarning("%s", qPrintable(error));
+    }
     TestFiles::write(inputs.subtitle, subtitleText);
     return inputs;
 }
@@ -56,8 +69,10 @@ class TestVideoAddSubtitleWidget : public QObject
 
 private slots:
     void startNeedsBothFiles();
+    void addsASubtitleStream_data();
     void addsASubtitleStream();
     void invalidSubtitleFails();
+    void subtitleNotInUtf8FailsWithItsCause();
     void vanishedSubtitleIsReported();
 };
 
@@ -84,12 +99,24 @@ void TestVideoAddSubtitleWidget::startNeedsBothFiles()
     QVERIFY(!page.startButton->buttonEnabled);
 }
 
+void TestVideoAddSubtitleWidget::addsASubtitleStream_data()
+{
+    QTest::addColumn<QByteArray>("ownSubtitle");   // SubRip text the video carries; empty: none
+    QTest::addColumn<QStringList>("texts");        // a line of every subtitle stream of the output, in order
+
+    QTest::newRow("video without subtitles") << QByteArray() << QStringList{"Hello"};
+    QTest::newRow("video with a subtitle of its own")
+        << QByteArray("1\r\n00:00:00,200 --> 00:00:01,800\r\nOwn words\r\n\r\n") << QStringList{"Own words", "Hello"};
+}
+
 void TestVideoAddSubtitleWidget::addsASubtitleStream()
 {
+    QFETCH(QByteArray, ownSubtitle);
+    QFETCH(QStringList, texts);
     RecordingToolHost host;
     VideoAddSubtitleWidget page(nullptr);
     ToolPageSession session(&page);
-    const Inputs inputs = makeInputs("adds");
+    const Inputs inputs = makeInputs(QString("adds-") + QTest::currentDataTag(), kSubRip, ownSubtitle);
     // Files of the user's under the working names stay untouched.
     const QString cacheDecoy = getDownloadTempFolder() + "/subtitle.SRT";
     QVERIFY(TestFiles::write(cacheDecoy, "the user's"));
@@ -105,13 +132,19 @@ void TestVideoAddSubtitleWidget::addsASubtitleStream()
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.count("video"), 1);
     QCOMPARE(probe.count("audio"), 1);
-    QCOMPARE(probe.count("subtitle"), 1);
+    QCOMPARE(probe.count("subtitle"), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString text = ToolClips::subtitleText(output, i);
+        QVERIFY2(text.contains(texts.at(i)), qPrintable(text));
+    }
+    QVERIFY(ToolClips::subtitleText(output, texts.size() - 1).contains("World"));
     QCOMPARE(TestFiles::read(cacheDecoy), QByteArray("the user's"));
     QCOMPARE(TestFiles::read(inputs.subtitle), kSubRip);
     QCOMPARE(workFolderEntries(), QStringList());
 
     QCOMPARE(session.startAndWaitForMessage(), QString("Convert completed."));
-    QCOMPARE(MediaProbe::probe(QFileInfo(inputs.video).absolutePath() + "/clip_subtitle (0).mkv").count("subtitle"), 1);
+    QCOMPARE(MediaProbe::probe(QFileInfo(inputs.video).absolutePath() + "/clip_subtitle (0).mkv").count("subtitle"),
+             texts.size());
 }
 
 void TestVideoAddSubtitleWidget::invalidSubtitleFails()
@@ -127,6 +160,23 @@ void TestVideoAddSubtitleWidget::invalidSubtitleFails()
     QVERIFY(!host.overlayShown);
     QVERIFY(page.startButton->buttonEnabled);
     QVERIFY(!QFileInfo::exists(QFileInfo(inputs.video).absolutePath() + "/clip_subtitle.mkv"));
+    QCOMPARE(workFolderEntries(), QStringList());
+}
+
+void TestVideoAddSubtitleWidget::subtitleNotInUtf8FailsWithItsCause()
+{
+    RecordingToolHost host;
+    VideoAddSubtitleWidget page(nullptr);
+    ToolPageSession session(&page);
+    const QByteArray latin1 = "1\r\n00:00:00,500 --> 00:00:01,500\r\nCaf\xe9 na\xefve\r\n\r\n";
+    const Inputs inputs = makeInputs("latin1", latin1);
+    pick(session, page.addfileButton, inputs.video);
+    pick(session, page.addaudioButton, inputs.subtitle);
+
+    QCOMPARE(session.startAndWaitForMessage(), QString("Convert failed.\nThe subtitle file is not UTF-8 text."));
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+    QCOMPARE(QDir(QFileInfo(inputs.video).absolutePath()).entryList({"clip_subtitle*"}), QStringList());
     QCOMPARE(workFolderEntries(), QStringList());
 }
 

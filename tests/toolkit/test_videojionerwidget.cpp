@@ -2,6 +2,9 @@
 // second): files of one suffix join by stream copy through a concat list in
 // a private folder, mixed files through the concat filter, a list join that
 // fails falls back to the filter, and only the filter's failure is reported.
+// What the joined file holds is judged by ffprobe and ffmpeg: its streams,
+// the size it shows, how long each stream runs, the pitch of its sound and
+// which way up its picture stands.
 #include "services/folders.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
@@ -10,6 +13,7 @@
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/support/standinffmpeg.h"
+#include "tests/toolkit/toolclips.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videojionerwidget.h"
 #include "widgets/mytempbutton2.h"
@@ -22,29 +26,106 @@
 #include <QTreeWidget>
 
 namespace {
+// One input of a join: a testsrc clip unless told otherwise.
 struct Clip
 {
+    enum class Picture { Pattern, Marker, Phone, None };
+
     QString name;
     double seconds;
-    bool withAudio;
+    bool withAudio = true;
+    QSize size = QSize(320, 240);   // as shown
+    int frameRate = 25;
+    int sampleRate = 44100;
+    int pitch = 440;
+    Picture picture = Picture::Pattern;
+    bool cover = false;
+    bool soundFirst = false;
+
+    Clip shown(Picture kind, const QSize &shownSize) const
+    {
+        Clip clip = *this;
+        clip.picture = kind;
+        clip.size = shownSize;
+        return clip;
+    }
+    Clip sound(int hz, int rate = 44100) const
+    {
+        Clip clip = *this;
+        clip.pitch = hz;
+        clip.sampleRate = rate;
+        return clip;
+    }
+    Clip at(int fps) const
+    {
+        Clip clip = *this;
+        clip.frameRate = fps;
+        return clip;
+    }
+    Clip withCover() const
+    {
+        Clip clip = *this;
+        clip.cover = true;
+        return clip;
+    }
+    Clip withSoundFirst() const
+    {
+        Clip clip = *this;
+        clip.soundFirst = true;
+        return clip;
+    }
+};
+
+// A file of sound alone.
+Clip song(const QString &name, double seconds, int hz, int rate = 44100)
+{
+    return Clip{name, seconds}.shown(Clip::Picture::None, QSize()).sound(hz, rate);
+}
+
+// What the joined file must hold.
+struct Holds
+{
+    QSize shownSize = QSize();                 // of its picture; empty: no picture at all
+    QList<QPair<double, int>> pitches = {};    // the sound's pitch at these seconds
+    double uprightAt = -1;                     // a second at which a marker picture shows upright
+    QSize uprightShape = QSize();              // the shape of that picture, fitted into the frame
+    int audioStreams = 1;
 };
 }
 Q_DECLARE_METATYPE(Clip)
+Q_DECLARE_METATYPE(Holds)
 
 namespace {
 // Only a last guard for a tool to start or end; the probe of every input comes
 // before the join starts.
 const int kToolGuardMs = 120000;
 
+QString makeClip(const QString &path, const Clip &clip)
+{
+    ClipMaker::Options options = clip.picture == Clip::Picture::Pattern
+                                     ? ClipMaker::Options()
+                                     : ToolClips::markerOptions(clip.seconds, clip.size);
+    options.durationSeconds = clip.seconds;
+    options.size = clip.size;
+    options.frameRate = clip.frameRate;
+    options.withAudio = clip.withAudio;
+    options.audioOnly = clip.picture == Clip::Picture::None;
+    options.audioFrequency = clip.pitch;
+    options.sampleRate = clip.sampleRate;
+    QString error;
+    bool made = clip.picture == Clip::Picture::Phone ? ToolClips::makePhoneClip(path, options, &error)
+                                                     : ClipMaker::make(path, options, &error);
+    made = made && (!clip.cover || ToolClips::addCover(path, &error));
+    made = made && (!clip.soundFirst || ToolClips::putSoundFirst(path, &error));
+    return made ? QString() : "cannot make " + path + ": " + error;
+}
+
 // Makes the clips in a new folder; empty on success, else ffmpeg's complaint.
 QString makeClips(const QString &folder, const QList<Clip> &clips)
 {
     for (const Clip &clip : clips) {
-        ClipMaker::Options options;
-        options.durationSeconds = clip.seconds;
-        options.withAudio = clip.withAudio;
-        QString error;
-        if (!ClipMaker::make(folder + "/" + clip.name, options, &error))
+        const QString error = makeClip(folder + "/" + clip.name, clip);
+        if (!error.isEmpty())
             return error;
     }
     return QString();
@@ -90,9 +171,8 @@ private slots:
     void joins();
     void failedListJoinFallsBackToTheFilter();
     void failedFilterJoinIsReported();
-    void differentStreamsJoinByTheFilter_data();
-    void differentStreamsJoinByTheFilter();
     void fileWithoutPictureIsRefused();
+    void joinThatCannotStartAfterItsProbeSaysSo();
     void stoppingLeavesNoFfmpeg();
 };
 
@@ -101,20 +181,83 @@ void TestVideoJionerWidget::joins_data()
     QTest::addColumn<QList<Clip>>("clips");
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("videoCodec");
+    QTest::addColumn<Holds>("holds");
+    QTest::addColumn<QString>("nextOutput");   // what the next join writes; empty: not tried
 
-    QTest::newRow("same suffix, case apart") << QList<Clip>{{"a.MP4", 2, true}, {"b.mp4", 3, true}} << 0
-                                             << "Join_file.mp4" << "h264";
-    QTest::newRow("one file") << QList<Clip>{{"a.mkv", 5, true}} << 0 << "Join_file.mkv" << "h264";
-    QTest::newRow("mixed") << QList<Clip>{{"a.mp4", 2, true}, {"b.mkv", 3, true}} << 1 << "Join_file.mp4"
-                           << "h264";
-    QTest::newRow("mixed, webm first") << QList<Clip>{{"a.webm", 3, true}, {"b.mp4", 2, true}} << 1
-                                       << "Join_file.mp4" << "h264";
+    using Picture = Clip::Picture;
+    const QSize small(320, 240);
+    const QSize wide(640, 360);
+    const QSize tall(360, 640);
+
+    QTest::newRow("same suffix, case apart") << QList<Clip>{{"a.MP4", 2}, {"b.mp4", 3}} << 0 << "Join_file.mp4"
+                                             << Holds{small} << "Join_file(0).mp4";
+    QTest::newRow("one file") << QList<Clip>{{"a.mkv", 5}} << 0 << "Join_file.mkv" << Holds{small}
+                              << "Join_file(0).mkv";
+    QTest::newRow("mixed") << QList<Clip>{{"a.mp4", 2}, {"b.mkv", 3}} << 1 << "Join_file.mp4" << Holds{small}
+                           << "Join_file(0).mp4";
+    QTest::newRow("mixed, webm first") << QList<Clip>{{"a.webm", 3}, {"b.mp4", 2}} << 1 << "Join_file.mp4"
+                                       << Holds{small} << "Join_file(0).mp4";
+
+    // Pictures of other sizes are fitted into the first clip's; silence
+    // stands in for a clip without sound.
+    QTest::newRow("silent 360p, then 720p with sound")
+        << QList<Clip>{Clip{"a.mp4", 2, false}.shown(Picture::Pattern, wide),
+                       Clip{"b.mp4", 3}.shown(Picture::Pattern, QSize(1280, 720))}
+        << 1 << "Join_file.mp4" << Holds{wide} << QString();
+    QTest::newRow("with sound, then silent") << QList<Clip>{{"a.mkv", 2}, {"b.mkv", 3, false}} << 1
+                                             << "Join_file.mkv" << Holds{small} << QString();
+    Holds silent{small};
+    silent.audioStreams = 0;
+    QTest::newRow("silent, two sizes")
+        << QList<Clip>{{"a.mp4", 2, false}, Clip{"b.mp4", 3, false}.shown(Picture::Pattern, wide)} << 1
+        << "Join_file.mp4" << silent << QString();
+
+    // Clips that only look alike: each is brought to the first one's frame
+    // rate and sample rate, and the second tone keeps its pitch.
+    QTest::newRow("two frame and sample rates")
+        << QList<Clip>{Clip{"a.mp4", 4}.shown(Picture::Pattern, wide),
+                       Clip{"b.mp4", 4}.shown(Picture::Pattern, wide).at(30).sound(880, 48000)}
+        << 1 << "Join_file.mp4" << Holds{wide, {{2.0, 440}, {6.0, 880}}} << QString();
+    // A cover is never the picture.
+    QTest::newRow("clips with covers")
+        << QList<Clip>{Clip{"a.mp4", 2}.shown(Picture::Pattern, wide).withCover(),
+                       Clip{"b.mp4", 3}.shown(Picture::Pattern, wide).withCover()}
+        << 0 << "Join_file.mp4" << Holds{wide} << QString();
+    // A phone clip stands upright, inside the first clip's frame.
+    QTest::newRow("landscape, then phone")
+        << QList<Clip>{Clip{"a.mp4", 2}.shown(Picture::Marker, wide), Clip{"b.mp4", 2}.shown(Picture::Phone, tall)}
+        << 1 << "Join_file.mp4" << Holds{wide, {}, 2.5, tall} << QString();
+    QTest::newRow("phone, then landscape")
+        << QList<Clip>{Clip{"a.mp4", 2}.shown(Picture::Phone, tall), Clip{"b.mp4", 2}.shown(Picture::Marker, wide)}
+        << 1 << "Join_file.mp4" << Holds{tall, {}, 2.5, wide} << QString();
+    QTest::newRow("two phone clips")
+        << QList<Clip>{Clip{"a.mp4", 2}.shown(Picture::Phone, tall), Clip{"b.mp4", 2}.shown(Picture::Phone, tall)}
+        << 0 << "Join_file.mp4" << Holds{tall, {}, 2.5, tall} << QString();
+    // Streams are taken by their kind, not by their place.
+    QTest::newRow("sound first, mixed") << QList<Clip>{{"a.mp4", 2}, Clip{"b.mkv", 3}.withSoundFirst()} << 1
+                                        << "Join_file.mp4" << Holds{small} << QString();
+    QTest::newRow("sound first, both")
+        << QList<Clip>{Clip{"a.mkv", 2}.withSoundFirst(), Clip{"b.mkv", 3}.withSoundFirst()} << 0 << "Join_file.mkv"
+        << Holds{small} << QString();
+
+    // Files of sound alone make a file of sound.
+    const Holds tones{QSize(), {{1.0, 440}, {3.5, 880}}};
+    QTest::newRow("songs of one suffix") << QList<Clip>{song("a.mp3", 2, 440), song("b.mp3", 3, 880)} << 0
+                                         << "Join_file.mp3" << tones << "Join_file(0).mp3";
+    QTest::newRow("songs with covers")
+        << QList<Clip>{song("a.m4a", 2, 440).withCover(), song("b.m4a", 3, 880).withCover()} << 0 << "Join_file.m4a"
+        << tones << QString();
+    QTest::newRow("songs of two suffixes") << QList<Clip>{song("a.m4a", 2, 440), song("b.wav", 3, 880, 48000)}
+                                           << 1 << "Join_file.mp4" << tones << QString();
+    QTest::newRow("songs of two sample rates")
+        << QList<Clip>{song("a.mp3", 2, 440), song("b.mp3", 3, 880, 48000)} << 1 << "Join_file.mp3" << tones
+        << QString();
 }
 
 void TestVideoJionerWidget::joins()
 {
     QFETCH(QList<Clip>, clips);
+    QFETCH(Holds, holds);
     RecordingToolHost host;
     VideoJionerWidget page(nullptr);
     ToolPageSession session(&page);
@@ -136,15 +279,51 @@ void TestVideoJionerWidget::joins()
     QCOMPARE(page.joinMethod, method);
     QFETCH(QString, output);
     QCOMPARE(page.outputFilePath, folder + "/" + output);
-    const MediaProbe probe = MediaProbe::probe(page.outputFilePath);
+    const QString joined = page.outputFilePath;
+    const MediaProbe probe = MediaProbe::probe(joined);
     QVERIFY2(probe.ok, qPrintable(probe.error));
-    QCOMPARE(probe.count("video"), 1);
-    QCOMPARE(probe.count("audio"), 1);
-    QTEST(probe.codecOf("video"), "videoCodec");
+    QCOMPARE(probe.count("video"), holds.shownSize.isEmpty() ? 0 : 1);
+    QCOMPARE(probe.count("audio"), holds.audioStreams);
+    if (!holds.shownSize.isEmpty())
+        QCOMPARE(probe.codecOf("video"), QString("h264"));
     double total = 0;
     for (const Clip &clip : clips)
         total += clip.seconds;
     QVERIFY2(qAbs(probe.durationSeconds - total) < 0.25, qPrintable(QString::number(probe.durationSeconds)));
+    // Picture and sound each run as long as the clips together.
+    for (const QString &stream : {QString("v:0"), QString("a:0")}) {
+        if (probe.count(stream.startsWith('v') ? "video" : "audio") == 0)
+            continue;
+        const double seconds = ToolClips::streamSeconds(joined, stream);
+        QVERIFY2(qAbs(seconds - total) < 0.3, qPrintable(stream + " lasts " + QString::number(seconds)));
+    }
+    // Every clip shows in the first one's frame.
+    double start = 0;
+    for (const Clip &clip : clips) {
+        if (!holds.shownSize.isEmpty())
+            QCOMPARE(ToolClips::frameAt(joined, start + clip.seconds / 2).size, holds.shownSize);
+        start += clip.seconds;
+    }
+    for (const auto &pitch : holds.pitches) {
+        const double hz = ToolClips::pitchAt(joined, pitch.first);
+        QVERIFY2(qAbs(hz - pitch.second) < pitch.second * 0.02,
+                 qPrintable(QString("%1 Hz at %2 s").arg(hz).arg(pitch.first)));
+    }
+    if (holds.uprightAt >= 0) {
+        const ToolClips::Frame frame = ToolClips::frameAt(joined, holds.uprightAt);
+        const QString where = QString("marker %1,%2 %3x%4 in %5,%6 %7x%8")
+                                  .arg(frame.marker.x()).arg(frame.marker.y())
+                                  .arg(frame.marker.width()).arg(frame.marker.height())
+                                  .arg(frame.content.x()).arg(frame.content.y())
+                                  .arg(frame.content.width()).arg(frame.content.height());
+        QVERIFY2(qAbs(frame.marker.left() - frame.content.left()) <= 3, qPrintable(where));
+        QVERIFY2(qAbs(frame.marker.top() - frame.content.top()) <= 3, qPrintable(where));
+        QVERIFY2(frame.marker.width() < frame.content.width() / 2, qPrintable(where));
+        QVERIFY2(frame.marker.height() < frame.content.height() / 2, qPrintable(where));
+        const double shape = double(holds.uprightShape.width()) / holds.uprightShape.height();
+        const double shown = double(frame.content.width()) / frame.content.height();
+        QVERIFY2(qAbs(shown - shape) < shape * 0.05, qPrintable(where));
+    }
     QVERIFY(!host.overlayShown);
     QVERIFY(page.startButton->buttonEnabled);
     // The filter's progress runs against the sum of the inputs' durations.
@@ -155,9 +334,11 @@ void TestVideoJionerWidget::joins()
     QCOMPARE(TestFiles::read(cache + "/segment_0.mp4"), QByteArray("the user's video"));
     QCOMPARE(workFolderEntries(), QStringList());
 
-    // The next join writes the next free name.
+    QFETCH(QString, nextOutput);
+    if (nextOutput.isEmpty())
+        return;
     QCOMPARE(session.startAndWaitForMessage(), QString("Conversion completed."));
-    QCOMPARE(page.outputFilePath, folder + "/" + output.replace("Join_file", "Join_file(0)"));
+    QCOMPARE(page.outputFilePath, folder + "/" + nextOutput);
 }
 
 void TestVideoJionerWidget::failedListJoinFallsBackToTheFilter()
@@ -199,54 +380,6 @@ void TestVideoJionerWidget::failedFilterJoinIsReported()
     QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());
 }
 
-void TestVideoJionerWidget::differentStreamsJoinByTheFilter_data()
-{
-    QTest::addColumn<QList<Clip>>("clips");
-    QTest::addColumn<QList<QSize>>("sizes");
-    QTest::addColumn<int>("audioStreams");
-
-    QTest::newRow("silent 360p, then 720p with sound")
-        << QList<Clip>{{"a.mp4", 2, false}, {"b.mp4", 3, true}} << QList<QSize>{{640, 360}, {1280, 720}} << 1;
-    QTest::newRow("with sound, then silent")
-        << QList<Clip>{{"a.mkv", 2, true}, {"b.mkv", 3, false}} << QList<QSize>{{320, 240}, {320, 240}} << 1;
-    QTest::newRow("silent, two sizes")
-        << QList<Clip>{{"a.mp4", 2, false}, {"b.mp4", 3, false}} << QList<QSize>{{320, 240}, {640, 360}} << 0;
-}
-
-void TestVideoJionerWidget::differentStreamsJoinByTheFilter()
-{
-    QFETCH(QList<Clip>, clips);
-    QFETCH(QList<QSize>, sizes);
-    QFETCH(int, audioStreams);
-    RecordingToolHost host;
-    VideoJionerWidget page(nullptr);
-    ToolPageSession session(&page);
-    const QString folder = TestSandbox::makeFolder(QString("streams-") + QTest::currentDataTag());
-    QStringList names;
-    for (int i = 0; i < clips.size(); ++i) {
-        ClipMaker::Options options;
-        options.durationSeconds = clips.at(i).seconds;
-        options.withAudio = clips.at(i).withAudio;
-        options.size = sizes.at(i);
-        QVERIFY(ClipMaker::make(folder + "/" + clips.at(i).name, options));
-        names << clips.at(i).name;
-    }
-    addFiles(session, page, folder, names);
-
-    QCOMPARE(session.startAndWaitForMessage(), QString("Conversion completed."));
-    QCOMPARE(page.joinMethod, 1);
-    const MediaProbe probe = MediaProbe::probe(page.outputFilePath);
-    QVERIFY2(probe.ok, qPrintable(probe.error));
-    QCOMPARE(probe.count("video"), 1);
-    QCOMPARE(probe.count("audio"), audioStreams);
-    QCOMPARE(probe.videoSize, sizes.first());
-    QVERIFY2(qAbs(probe.durationSeconds - 5) < 0.25, qPrintable(QString::number(probe.durationSeconds)));
-    // The picture keeps the first clip's size to its end.
-    const QString lastFrame = folder + "/last.png";
-    QVERIFY(ClipMaker::extractFrame(page.outputFilePath, lastFrame, 4.5));
-    QCOMPARE(QImage(lastFrame).size(), sizes.first());
-}
-
 void TestVideoJionerWidget::fileWithoutPictureIsRefused()
 {
     RecordingToolHost host;
@@ -260,6 +393,27 @@ void TestVideoJionerWidget::fileWithoutPictureIsRefused()
     addFiles(session, page, folder, {"a.mp4", "tune.m4a"});
 
     QCOMPARE(session.startAndWaitForMessage(), QString("Conversion failed.\nNo picture was found in tune.m4a."));
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+    QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());
+}
+
+void TestVideoJionerWidget::joinThatCannotStartAfterItsProbeSaysSo()
+{
+    RecordingToolHost host;
+    VideoJionerWidget page(nullptr);
+    ToolPageSession session(&page);
+    const QString folder = TestSandbox::makeFolder("nostart");
+    QCOMPARE(makeClips(folder, {{"a.mp4", 2}, {"b.mp4", 2}}), QString());
+    addFiles(session, page, folder, {"a.mp4", "b.mp4"});
+    session.click(page.startButton);
+    // The probe runs; a start or stop that holds the lock when it ends keeps
+    // the join from starting.
+    page.processLock.lockForWrite();
+
+    const QString message = session.waitForMessage();
+    page.processLock.unlock();
+    QCOMPARE(message, QString("Conversion failed."));
     QVERIFY(!host.overlayShown);
     QVERIFY(page.startButton->buttonEnabled);
     QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());

@@ -107,24 +107,36 @@ void TestVideoSpliterWidget::loadingAVideoFillsThePlan()
 
 void TestVideoSpliterWidget::splits_data()
 {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<double>("seconds");
     QTest::addColumn<bool>("bySeconds");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QList<double>>("durations");
 
-    QTest::newRow("by count 3") << false << "3" << QList<double>{4, 4, 2};
-    QTest::newRow("by seconds 4") << true << "4" << QList<double>{4, 4, 2};
-    QTest::newRow("by seconds 20") << true << "20" << QList<double>{10};
+    QTest::newRow("by count 3") << "clip.mp4" << 10.0 << false << "3" << QList<double>{4, 4, 2};
+    QTest::newRow("by seconds 4") << "clip.mp4" << 10.0 << true << "4" << QList<double>{4, 4, 2};
+    QTest::newRow("by seconds 20") << "clip.mp4" << 10.0 << true << "20" << QList<double>{10};
+    // The plan counts whole seconds; the last piece takes what is left.
+    QTest::newRow("30.9 s of sound by count 3") << "clip.wav" << 30.9 << false << "3" << QList<double>{10, 10, 10.9};
+    QTest::newRow("30.9 s of sound by seconds 15") << "clip.wav" << 30.9 << true << "15"
+                                                   << QList<double>{15, 15.9};
 }
 
 void TestVideoSpliterWidget::splits()
 {
+    QFETCH(QString, input);
+    QFETCH(double, seconds);
     QFETCH(bool, bySeconds);
     QFETCH(QString, value);
     QFETCH(QList<double>, durations);
     RecordingToolHost host;
     VideoSpliterWidget page(nullptr);
     ToolPageSession driver(&page);
-    const QString clip = makeTenSecondClip(QString("split-") + QTest::currentDataTag());
+    const QString clip = TestSandbox::makeFolder(QString("split-") + QTest::currentDataTag()) + "/" + input;
+    ClipMaker::Options options;
+    options.durationSeconds = seconds;
+    options.audioOnly = QFileInfo(clip).suffix() == "wav";
+    QVERIFY(ClipMaker::make(clip, options));
     QVERIFY(loadVideo(driver, page, clip));
     if (bySeconds)
         driver.click(page.timesButton);
@@ -137,10 +149,12 @@ void TestVideoSpliterWidget::splits()
     QCOMPARE(actual.size(), durations.size());
     for (int i = 0; i < durations.size(); ++i)
         QVERIFY2(qAbs(actual.at(i) - durations.at(i)) < 0.15, qPrintable(QString("piece %1: %2 s").arg(i).arg(actual.at(i))));
-    const MediaProbe first = MediaProbe::probe(QFileInfo(clip).absolutePath() + "/clip_segment_0.mp4");
-    QCOMPARE(first.count("video"), 1);
+    const MediaProbe whole = MediaProbe::probe(clip);
+    const QFileInfo source(clip);
+    const MediaProbe first = MediaProbe::probe(source.absolutePath() + "/clip_segment_0." + source.suffix());
+    QCOMPARE(first.count("video"), whole.count("video"));
     QCOMPARE(first.count("audio"), 1);
-    QCOMPARE(MediaProbe::probe(clip).durationSeconds, 10.0);   // the input stays as it was
+    QCOMPARE(whole.durationSeconds, seconds);   // the input stays as it was
 }
 
 void TestVideoSpliterWidget::existingPieceNamesAreKept()
