@@ -1323,6 +1323,10 @@ It can change the download cache directory or empty the download cache directory
         <source>Start</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The subtitle file is not UTF-8 text.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VideoConverterWidget</name>
@@ -1513,6 +1517,10 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1323,6 +1323,10 @@ It can change the download cache directory or empty the download cache directory
         <source>Start</source>
         <translation>开始</translation>
     </message>
+    <message>
+        <source>The subtitle file is not UTF-8 text.</source>
+        <translation>字幕文件不是 UTF-8 文本。</translation>
+    </message>
 </context>
 <context>
     <name>VideoConverterWidget</name>
@@ -1514,6 +1518,10 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Start</source>
         <translation>开始</translation>
+    </message>
+    <message>
+        <source>Converting...</source>
+        <translation>正在转换…</translation>
     </message>
 </context>
 <context>
