@@ -1519,10 +1519,6 @@ It can change the download cache directory or empty the download cache directory
         <source>Start</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Converting...</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>VideoSpliterWidget</name>

@@ -1519,10 +1519,6 @@ It can change the download cache directory or empty the download cache directory
         <source>Start</source>
         <translation>开始</translation>
     </message>
-    <message>
-        <source>Converting...</source>
-        <translation>正在转换…</translation>
-    </message>
 </context>
 <context>
     <name>VideoSpliterWidget</name>

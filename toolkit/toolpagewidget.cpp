@@ -210,7 +210,12 @@ void ToolPageWidget::runBatchStep()
     }
     QTreeWidgetItem *row = fileListTreeWidget->topLevelItem(currentRow);
     setRowStatus(row, RowStatus::Converting);
-    startFFmpegJob(prepareRowJob(row->text(2)), tr("Converting..."));
+    startRowJob(prepareRowJob(row->text(2)));
+}
+
+void ToolPageWidget::startRowJob(const QStringList &arguments)
+{
+    startFFmpegJob(arguments, tr("Converting..."));
 }
 
 void ToolPageWidget::setRowStatus(QTreeWidgetItem *row, RowStatus status)

@@ -115,6 +115,8 @@ protected:
     void runBatchStep();
     // The job of one row: sets outputFilePath and returns the arguments.
     virtual QStringList prepareRowJob(const QString &inputPath);
+    // Starts a job of the current row under the batch's overlay text.
+    void startRowJob(const QStringList &arguments);
     // From the page's finished slot: judges the row, then the next step.
     void finishBatchRow(qint64 threshold, SmallOutput smallOutput);
     // "Conversion completed.", or how many rows failed.

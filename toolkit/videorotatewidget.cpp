@@ -138,7 +138,7 @@ void VideoRotateWidget::startTagJob()
     // Only a stop can hold the lock now, and it ends the batch.
     if (!processLock.tryLockForWrite())
         return;
-    startFFmpegJob(rotateArguments(input, rotateIndex, rotation, outputFilePath), tr("Converting..."));
+    startRowJob(rotateArguments(input, rotateIndex, rotation, outputFilePath));
 }
 
 void VideoRotateWidget::ffmpegProcess_Finished(int)
