@@ -29,8 +29,9 @@ void TestProcessInspector::groupAndChildren()
     QVERIFY(ProcessInspector::childrenOf(QCoreApplication::applicationPid(), true).contains(leader));
     QVERIFY(!ProcessInspector::childrenOf(QCoreApplication::applicationPid(), false).contains(
         ProcessInspector::childrenOf(leader).first()));
-    const QStringList command = ProcessInspector::commandLine(ProcessInspector::childrenOf(leader).first());
-    QCOMPARE(command.value(0), QString("sleep"));
+    // A child is listed from its fork, before it has run sleep.
+    const qint64 child = ProcessInspector::childrenOf(leader).first();
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessInspector::commandLine(child).value(0), QString("sleep"), 10000);
 
     ::kill(-pid_t(leader), SIGTERM);
     QVERIFY(ProcessInspector::waitForGroupGone(leader, 10000));
