@@ -81,3 +81,9 @@ void DownloadHistory::remove(qint64 rowid)
 {
     runOnRow(QStringLiteral("DELETE FROM dldata WHERE rowid=?"), {}, rowid);
 }
+
+void DownloadHistory::removeFinished(qint64 rowid, const QString &url, const QString &finishFileName)
+{
+    runOnRow(QStringLiteral("DELETE FROM dldata WHERE ifnull(url,'')=? and ifnull(finishfilename,'')=? and rowid=?"),
+             {url, finishFileName}, rowid);
+}

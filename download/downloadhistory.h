@@ -34,6 +34,9 @@ public:
     void saveProgress(const DLItemInfo &info);
     void markFinished(const DLItemInfo &info);
     void remove(qint64 rowid);
+    // An entry leaves the finished list. Its row number was read from the
+    // history of its time: the row goes only if it is still that download.
+    void removeFinished(qint64 rowid, const QString &url, const QString &finishFileName);
 
 protected:
     // Every statement of the operations passes here.
