@@ -32,7 +32,7 @@ private slots:
     {
         RecordingHistory none;
         QCOMPARE(none.addUrl("http://127.0.0.1/x"), qint64(0));
-        none.remove(0);
+        none.removeUnfinished(0);
         none.removeFinished(0, QString(), QString());
         none.markFinished(DLItemInfo());
         QCOMPARE(none.statements, QStringList());
@@ -134,9 +134,11 @@ private slots:
         QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
         QCOMPARE(file.row("rowid=?", {unfinished.rowid}).value("progress").toInt(), 4200);
         QCOMPARE(file.row("rowid=?", {unfinished.rowid}).value("name").toString(), QStringLiteral("second copy"));
-        // Not even its own download sets a finished row back.
+        // Not even its own download sets a finished row back, nor does its
+        // removal from the downloading list take it.
         finished.progress = 100;
         m_history->saveProgress(finished);
+        m_history->removeUnfinished(finished.rowid);
         QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
 
         QList<int> questionCounts;
