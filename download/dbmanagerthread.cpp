@@ -139,7 +139,7 @@ void DBManagerThread::execSql(const QString &statement, const QVariantList &valu
     closeDatabase(connection);
 }
 
-qint64 DBManagerThread::addUrl(const QString &url)
+qint64 DBManagerThread::addUrl(const QString &url, const QSet<qint64> &heldRows)
 {
     QWriteLocker locker(&m_lock);
     const QString connection = connectionName();
@@ -147,14 +147,17 @@ qint64 DBManagerThread::addUrl(const QString &url)
     {
         QSqlDatabase db = openDatabase(connection);
         QSqlQuery query(db);
-        query.prepare("select rowid from dldata where url=? and md5=''");
+        query.prepare("select rowid from dldata where url=? and md5='' and isfinished != '1'");
         query.addBindValue(url);
         const bool looked = db.isOpen() && query.exec();
         if (db.isOpen() && !looked)
             qDebug() << "history statement failed:" << query.lastError().text();
-        if (looked && query.next()) {
-            rowid = query.value(0).toLongLong();
-        } else if (looked) {
+        // Two items on one row would write, finish and delete each other's download.
+        while (looked && rowid == 0 && query.next()) {
+            if (!heldRows.contains(query.value(0).toLongLong()))
+                rowid = query.value(0).toLongLong();
+        }
+        if (looked && rowid == 0) {
             QSqlQuery insert(db);
             insert.prepare("INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')");
             insert.addBindValue(url);

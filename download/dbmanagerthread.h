@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QReadWriteLock>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QVariantList>
@@ -35,9 +36,10 @@ public:
     // A failing statement is logged and otherwise ignored.
     void execSql(const QString &statement, const QVariantList &values = QVariantList());
     void execSql(const Statement &statement) { execSql(statement.sql, statement.values); }
-    // Inserts the history row of a new link unless an unanalysed one exists;
-    // returns the rowid of that row, 0 when the history cannot be written.
-    qint64 addUrl(const QString &url);
+    // Inserts the history row of a new link unless an unanalysed, unfinished
+    // row of it exists that no item holds (heldRows); returns the rowid of that
+    // row, 0 when the history cannot be written.
+    qint64 addUrl(const QString &url, const QSet<qint64> &heldRows = QSet<qint64>());
 
     static QString getDBPath();
 

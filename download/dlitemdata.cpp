@@ -514,7 +514,7 @@ void DLItemData::deleteItem()
     if (m_timer_progress)
         m_timer_progress->stop();
     if (!m_ownUrlReadded)
-        DLItemHost::instance().history().remove(m_info->rowid);
+        DLItemHost::instance().history().removeUnfinished(m_info->rowid);
     killDriver();
 }
 
@@ -625,13 +625,12 @@ void DLItemData::addChosenEntry()
     record.name = title;
     record.issubtitle = m_channelSubtitle;
     record.subtitlelang = m_channelSubLang;
+    // The list's own link takes over the list's row (DownloadQueue::heldRows).
     if (url == m_info->url)
         m_ownUrlReadded = true;
 
-    // The entry's row comes first, so that the item added knows it.
-    DownloadHistory &history = host.history();
-    record.rowid = history.addUrl(url);
-    history.saveProgress(record);
+    // The downloading list refuses a link it holds, and gives the entry its
+    // row and the choices in it.
     const bool isLast = m_channelNext == total - 1;
     host.readdItem(record, isLast);
     ++m_channelNext;

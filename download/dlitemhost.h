@@ -39,7 +39,7 @@ public:
     virtual EntryChoice chooseEntries(const QString &listTitle, const QStringList &titles, const QStringList &urls);
 
     // Adds an item for a playlist entry to the downloading list; false when
-    // there is no list.
+    // there is no list or it refused the entry's link.
     virtual bool readdItem(const DLItemInfo &record, bool isLast);
     virtual void showLoading(bool show, const QString &text);
 

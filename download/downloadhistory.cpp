@@ -31,9 +31,9 @@ void DownloadHistory::run(const DBManagerThread::Statement &statement)
         m_database->execSql(statement);
 }
 
-qint64 DownloadHistory::addUrl(const QString &url)
+qint64 DownloadHistory::addUrl(const QString &url, const QSet<qint64> &heldRows)
 {
-    return m_database ? m_database->addUrl(url) : 0;
+    return m_database ? m_database->addUrl(url, heldRows) : 0;
 }
 
 void DownloadHistory::saveChoice(const DLItemInfo &info)
@@ -77,7 +77,13 @@ void DownloadHistory::markFinished(const DLItemInfo &info)
              {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat}, info.rowid);
 }
 
-void DownloadHistory::remove(qint64 rowid)
+void DownloadHistory::removeUnfinished(qint64 rowid)
 {
-    runOnRow(QStringLiteral("DELETE FROM dldata WHERE rowid=?"), {}, rowid);
+    runOnRow(QStringLiteral("DELETE FROM dldata") + whereOwnUnfinishedRow, {}, rowid);
+}
+
+void DownloadHistory::removeFinished(qint64 rowid, const QString &url, const QString &finishFileName)
+{
+    runOnRow(QStringLiteral("DELETE FROM dldata WHERE ifnull(url,'')=? and ifnull(finishfilename,'')=? and rowid=?"),
+             {url, finishFileName}, rowid);
 }

@@ -21,9 +21,9 @@ public:
     void setDatabase(DBManagerThread *database) { m_database = database; }
     DBManagerThread *database() const { return m_database; }
 
-    // The row of a new link (or its row still waiting for its analysis); 0
-    // without a history.
-    qint64 addUrl(const QString &url);
+    // The row of a new link (or its row still waiting for its analysis that
+    // no item holds, see DBManagerThread::addUrl); 0 without a history.
+    qint64 addUrl(const QString &url, const QSet<qint64> &heldRows = QSet<qint64>());
     // Each operation below writes the item's own row (its rowid) only, and
     // none of the three saves sets a finished row back.
     // The quality the user chose for a link analysed for the first time.
@@ -33,7 +33,12 @@ public:
     // Progress and choices of an unfinished item.
     void saveProgress(const DLItemInfo &info);
     void markFinished(const DLItemInfo &info);
-    void remove(qint64 rowid);
+    // An item leaves the downloading list: its row goes while unfinished; a
+    // finished one goes only with its entry of the finished list.
+    void removeUnfinished(qint64 rowid);
+    // An entry leaves the finished list. Its row number was read from the
+    // history of its time: the row goes only if it is still that download.
+    void removeFinished(qint64 rowid, const QString &url, const QString &finishFileName);
 
 protected:
     // Every statement of the operations passes here.

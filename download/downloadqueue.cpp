@@ -27,10 +27,10 @@ DownloadQueue::~DownloadQueue()
     qDeleteAll(m_items);
 }
 
-bool DownloadQueue::isUrlQueued(const QString &url) const
+bool DownloadQueue::holdsLink(const QString &url) const
 {
     for (const DLItemData *item : m_items) {
-        if (item->m_info->url == url)
+        if (item->m_info->url == url && item->m_state != DL_ListExpanding)
             return true;
     }
     return false;
@@ -123,19 +123,54 @@ void DownloadQueue::enqueue(DLItemData *item)
     startQueuedAnalysesIfLoaded();
 }
 
+bool DownloadQueue::refuses(const QString &url)
+{
+    if (!holdsLink(url))
+        return false;
+    emit linkRefused(url);
+    return true;
+}
+
+// The rows of the queued items; a list that handed its own link on as an
+// entry has given that entry its row.
+QSet<qint64> DownloadQueue::heldRows() const
+{
+    QSet<qint64> rows;
+    for (const DLItemData *item : m_items) {
+        if (!item->m_ownUrlReadded)
+            rows.insert(item->m_info->rowid);
+    }
+    return rows;
+}
+
+// False without a history to write.
+bool DownloadQueue::giveOwnRow(DLItemData *item)
+{
+    item->m_info->rowid = DLItemHost::instance().history().addUrl(item->m_info->url, heldRows());
+    return item->m_info->rowid > 0;
+}
+
 DLItemData *DownloadQueue::addItem(const QString &url, bool isList)
 {
+    if (refuses(url.trimmed()))
+        return nullptr;
     DLItemData *item = createItem();
     item->setUrl(url, isList);
+    giveOwnRow(item);
     enqueue(item);
     return item;
 }
 
 DLItemData *DownloadQueue::addItemFromRecord(const DLItemInfo &record)
 {
+    if (refuses(record.url))
+        return nullptr;
     DLItemData *item = createItem();
     item->setUrl(record.url, false);
     item->setInfo(record);
+    // A playlist entry comes without a row: its choices go into the one it gets.
+    if (item->m_info->rowid <= 0 && giveOwnRow(item))
+        item->saveProgress();
     enqueue(item);
     return item;
 }

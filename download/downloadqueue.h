@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -34,8 +35,15 @@ public:
 
     const QList<DLItemData *> &items() const { return m_items; }
     int itemCount() const { return m_items.size(); }
-    bool isUrlQueued(const QString &url) const;
+    // True when an item that will download has this link; a list handing out
+    // its entries downloads nothing.
+    bool holdsLink(const QString &url) const;
 
+    // Every road into the queue (a paste, a playlist entry, a restored row,
+    // download again) passes one of these two. Two items of one link would
+    // share their item folder and working files: a link the queue holds is
+    // refused (linkRefused, nullptr). An item without a history row gets one
+    // of its own before anything can start it.
     DLItemData *addItem(const QString &url, bool isList);
     DLItemData *addItemFromRecord(const DLItemInfo &record);
     // The user removes one item: its history row goes too.
@@ -60,6 +68,8 @@ public:
     static QString speedText(qint64 bytesPerSecond);
 
 signals:
+    // A link was not added: an item of the queue holds it.
+    void linkRefused(const QString &url);
     void itemAdded(DLItemData *item);
     // Taken out of the queue; freed once control is back in the event loop.
     void itemRemoved(DLItemData *item);
@@ -84,7 +94,10 @@ public slots:
     void itemDeleteItem(DLItemData *item);
 
 private:
+    bool refuses(const QString &url);
     DLItemData *createItem();
+    QSet<qint64> heldRows() const;
+    bool giveOwnRow(DLItemData *item);
     void enqueue(DLItemData *item);
     void startPending();
     // One scheduler pass, unless the queue is loading or closing: items in

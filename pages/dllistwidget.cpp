@@ -59,11 +59,6 @@ int DLListWidget::itemCount() const
     return queue->itemCount();
 }
 
-bool DLListWidget::isUrlQueued(const QString &url) const
-{
-    return queue->isUrlQueued(url);
-}
-
 void DLListWidget::startQueuedDownloadsIfLoaded()
 {
     queue->startQueuedDownloadsIfLoaded();
@@ -86,9 +81,9 @@ DLItemData *DLListWidget::addItem(const QString &url, bool, bool isList)
     return queue->addItem(url, isList);
 }
 
-void DLListWidget::addItemFromRecord(DLItemInfo *record)
+DLItemData *DLListWidget::addItemFromRecord(DLItemInfo *record)
 {
-    queue->addItemFromRecord(*record);
+    return queue->addItemFromRecord(*record);
 }
 
 void DLListWidget::showAddedItem(DLItemData *item)

@@ -38,12 +38,11 @@ public:
     bool &loading;
     int &activeCount;
 
+    // nullptr when the queue refused the link (DownloadQueue::addItem).
     DLItemData *addItem(const QString &url, bool flag, bool isList);
-    void addItemFromRecord(DLItemInfo *record);
+    DLItemData *addItemFromRecord(DLItemInfo *record);
     int itemCount() const;
     QList<DLItemData *> items() const;
-    // True when an item of the queue (all of them unfinished) has this link.
-    bool isUrlQueued(const QString &url) const;
     void startQueuedDownloadsIfLoaded();
     void startQueuedAnalysesIfLoaded();
     void clearClosingAndStartPending();

@@ -68,6 +68,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
             &FinishedListWidget::addFinishedDownload);
     connect(dlListWidget->queue, &DownloadQueue::countsChanged, this, &DLManagerWidget::updateStatusInfo);
+    connect(dlListWidget->queue, &DownloadQueue::linkRefused, this, &DLManagerWidget::dlListWidget_linkRefused);
     connect(dlListWidget, &DLListWidget::progressShown, this, &DLManagerWidget::updateStatusInfo);
     connect(finishedListWidget, SIGNAL(redownloadRequested(FinishedItemInfo *)), this,
             SLOT(finishedListWidget_redownload(FinishedItemInfo *)));
@@ -408,11 +409,6 @@ bool DLManagerWidget::confirmExit()
 }
 
 // ---- history ----
-
-qint64 DLManagerWidget::addUrlToDatabase(const QString &url)
-{
-    return history->addUrl(url);
-}
 
 void DLManagerWidget::startLoadingDatabase()
 {

@@ -84,15 +84,12 @@ public:
     void startLoadingDatabase();
     void applySpeedLimit();
 
-    // Records a new link in the history; every change of the history goes
-    // through the page's DownloadHistory.
-    qint64 addUrlToDatabase(const QString &url);
-
     // Link intake.
     bool addURL(const QString &url, bool flag);
     QString normalizeYoutubeUrl(const QString &url);
     bool isSupportedUrl(const QString &url);
     bool askBilibiliList(const QString &url);
+    // False when the list refused the entry's link.
     bool readdItem(DLItemInfo *record, bool flag);
     // Shows a notice in the status line for a while, in place of the counts.
     void showStatusNotice(const QString &text);
@@ -115,6 +112,8 @@ public slots:
     // Download again from the Downloaded tab: the entry goes only when the
     // link was taken.
     void finishedListWidget_redownload(FinishedItemInfo *entry);
+    // The list refused a link one of its items holds.
+    void dlListWidget_linkRefused();
 
 private:
     void createTopBar();

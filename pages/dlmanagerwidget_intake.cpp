@@ -1,5 +1,4 @@
 // Link intake of the download page: from the clipboard to the downloading list.
-#include "download/dlitemdata.h"
 #include "download/linkrules.h"
 #include "pages/checkqurlitem.h"
 #include "pages/dllistwidget.h"
@@ -82,8 +81,8 @@ void DLManagerWidget::pastetimer_slots()
     pasteLock.unlock();
 }
 
-// Every link the user gives (paste, download again) goes through here and is
-// recorded in the history once the list has taken it.
+// Every link the user gives (paste, download again) goes through here; the
+// list records it in the history as it takes it.
 bool DLManagerWidget::addURL(const QString &url, bool flag)
 {
     const QString u = normalizeYoutubeUrl(url.trimmed());
@@ -91,16 +90,17 @@ bool DLManagerWidget::addURL(const QString &url, bool flag)
         return false;
     applySpeedLimit();
     const bool isList = askBilibiliList(u);
-    // Two items of one link would share their working files.
-    if (dlListWidget->isUrlQueued(u)) {
-        showStatusNotice(tr("The link is analyzing or downloading now, Please wait the process finished."));
+    if (!dlListWidget->addItem(u, flag, isList))
         return false;
-    }
-    DLItemData *item = dlListWidget->addItem(u, flag, isList);
-    item->m_info->rowid = addUrlToDatabase(u);
     updateStatusInfo();
     downloadingButton_slots();
     return true;
+}
+
+// Whatever road the link came by, the list holds it already.
+void DLManagerWidget::dlListWidget_linkRefused()
+{
+    showStatusNotice(tr("The link is analyzing or downloading now, Please wait the process finished."));
 }
 
 QString DLManagerWidget::normalizeYoutubeUrl(const QString &url)
@@ -165,7 +165,8 @@ void DLManagerWidget::finishedListWidget_redownload(FinishedItemInfo *entry)
 
 bool DLManagerWidget::readdItem(DLItemInfo *record, bool)
 {
-    dlListWidget->addItemFromRecord(record);
+    if (!dlListWidget->addItemFromRecord(record))
+        return false;
     updateStatusInfo();
     downloadingButton_slots();
     return true;

@@ -127,7 +127,7 @@ void FinishedListWidget::ItemDeleted_slots(FinishedItemWidget *item)
 
 void FinishedListWidget::deleteHistoryRow(const FinishedItemInfo &entry)
 {
-    DLItemHost::instance().history().remove(entry.rowid);
+    DLItemHost::instance().history().removeFinished(entry.rowid, entry.url, entry.filePath);
 }
 
 void FinishedListWidget::removeEntry(FinishedItemInfo *entry)

@@ -1,5 +1,7 @@
 #include "tests/download/recordinghost.h"
 
+#include "download/downloadqueue.h"
+
 DLItemHost::QualityChoice RecordingHost::chooseQuality(const QString &title, DLJsonData *record,
                                                        const QStringList &subtitleLangs,
                                                        const QStringList &autoCaptionLangs)
@@ -25,7 +27,7 @@ bool RecordingHost::readdItem(const DLItemInfo &record, bool isLast)
 {
     readded << record;
     readdedLast << isLast;
-    return true;
+    return !list || list->addItemFromRecord(record);
 }
 
 void RecordingHost::showLoading(bool show, const QString &text)

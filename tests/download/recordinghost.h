@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+class DownloadQueue;
+
 // The real history that also keeps the statements it runs.
 class RecordingHistory : public DownloadHistory
 {
@@ -30,6 +32,8 @@ public:
     QList<DLItemInfo> readded;
     QList<bool> readdedLast;
     QStringList loadingTexts;   // "<hidden>" when the overlay was hidden
+    // When set, the entries also go to this queue, as to the downloading list.
+    DownloadQueue *list = nullptr;
 
     QualityChoice chooseQuality(const QString &title, DLJsonData *record, const QStringList &subtitleLangs,
                                 const QStringList &autoCaptionLangs) override;

@@ -117,6 +117,24 @@ private slots:
         QCOMPARE(file.value("select count(*) from dldata where url='http://127.0.0.1/a'").toInt(), 2);
     }
 
+    // Two items on one row would write, finish and delete each other's download.
+    void addUrlHandsOutNoRowThatIsHeldOrFinished()
+    {
+        DBManagerThread history;
+        const QString url = "http://127.0.0.1/b";
+        const qint64 held = history.addUrl(url);
+        const qint64 second = history.addUrl(url, {held});
+        QVERIFY(second > held);
+        QCOMPARE(history.addUrl(url, {held}), second);
+        const qint64 third = history.addUrl(url, {held, second});
+        QVERIFY(third > second);
+        // A finished row whose md5 stayed empty waits for no analysis.
+        history.execSql("UPDATE dldata set isfinished='1'");
+        QVERIFY(history.addUrl(url) > third);
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata where isfinished='1'").toInt(), 3);
+    }
+
     void valuesAreStoredIntact_data()
     {
         QTest::addColumn<QString>("title");

@@ -1,5 +1,6 @@
 #include "download/dlitemdata.h"
 #include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "tests/download/driverfixture.h"
@@ -54,6 +55,10 @@ private slots:
         m_fx.host->entryAnswer.chosen = answer;
         m_fx.host->entryAnswer.quality = "1280x720";
 
+        // The downloading list, still loading: it takes the entries and
+        // starts none.
+        DownloadQueue list;
+        m_fx.host->list = &list;
         const qint64 listRow = m_fx.history->addUrl(listUrl);
         DLItemData item;
         item.setUrl(listUrl, true);

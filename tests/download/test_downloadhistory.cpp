@@ -32,7 +32,8 @@ private slots:
     {
         RecordingHistory none;
         QCOMPARE(none.addUrl("http://127.0.0.1/x"), qint64(0));
-        none.remove(0);
+        none.removeUnfinished(0);
+        none.removeFinished(0, QString(), QString());
         none.markFinished(DLItemInfo());
         QCOMPARE(none.statements, QStringList());
     }
@@ -84,9 +85,34 @@ private slots:
         QCOMPARE(file.column("select finishfilename from dldata where md5='md5-same' order by rowid"),
                  (QVariantList{"/saved/first.mp4", "/saved/second.mp4"}));
 
-        m_history->remove(downloads.at(0).rowid);
+        const DLItemInfo &first = downloads.at(0);
+        m_history->removeFinished(first.rowid, first.url, first.finishfilename);
         QCOMPARE(file.column("select name from dldata"), QVariantList{"second"});
         QCOMPARE(file.row("md5=?", {"md5-same"}).value("isfinished").toInt(), 1);
+    }
+
+    // A finished entry keeps the row number it was read with; after the
+    // cache folder changed, that number in the new history is another
+    // download's row, which stays.
+    void finishedRemoveTakesOnlyTheRowItWasReadFrom_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the same download") << "http://127.0.0.1/b" << "/saved/b.mp4" << true;
+        QTest::newRow("another link") << "http://127.0.0.1/a" << "/saved/b.mp4" << false;
+        QTest::newRow("another file") << "http://127.0.0.1/b" << "/saved/a.mp4" << false;
+    }
+    void finishedRemoveTakesOnlyTheRowItWasReadFrom()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, file);
+        QFETCH(bool, removed);
+        DLItemInfo info = analysedRow("http://127.0.0.1/b", "b");
+        info.finishfilename = "/saved/b.mp4";
+        m_history->markFinished(info);
+        m_history->removeFinished(info.rowid, url, file);
+        QCOMPARE(HistoryInspector().value("select count(*) from dldata").toInt(), removed ? 0 : 1);
     }
 
     // The link downloaded again in the quality of a finished download: the
@@ -108,9 +134,11 @@ private slots:
         QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
         QCOMPARE(file.row("rowid=?", {unfinished.rowid}).value("progress").toInt(), 4200);
         QCOMPARE(file.row("rowid=?", {unfinished.rowid}).value("name").toString(), QStringLiteral("second copy"));
-        // Not even its own download sets a finished row back.
+        // Not even its own download sets a finished row back, nor does its
+        // removal from the downloading list take it.
         finished.progress = 100;
         m_history->saveProgress(finished);
+        m_history->removeUnfinished(finished.rowid);
         QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
 
         QList<int> questionCounts;

@@ -122,13 +122,26 @@ private slots:
     void itemLeavingDuringPauseOrResumeAllSkipsNoOther_data();
     void itemLeavingDuringPauseOrResumeAllSkipsNoOther();
     void itemAddedDuringExitStopIsLeftAlone();
+    void oneItemPerLinkWhateverTheRoad();
+    void listGivesItsRowOnlyToItsOwnLink_data();
+    void listGivesItsRowOnlyToItsOwnLink();
 
 private:
-    // As the download page adds a pasted link: the item, then its history row.
     void addLinks(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_queue->addItem(m_links.at(i), false)->m_info->rowid = m_fx.history->addUrl(m_links.at(i));
+            m_queue->addItem(m_links.at(i), false);
+    }
+    // A playlist entry as the list item hands it to the queue.
+    static DLItemInfo entryRecord(const QString &url)
+    {
+        DLItemInfo record;
+        record.isenabled = true;
+        record.url = url;
+        record.frame = "640x360";
+        record.dlfolder = "Harness List";
+        record.name = "An Entry";
+        return record;
     }
 
     const QString heldClip = QStringLiteral("/clip.mp4?held");
@@ -307,12 +320,13 @@ void TestDownloadQueue::itemAddedDuringExitStopIsLeftAlone()
         loadingQueue.addItem(link, false);
     const QList<DLItemData *> before = loadingQueue.items();
     QList<DLItemData *> stopped;
+    int added = 0;
     for (DLItemData *item : before) {
-        connect(item, &DLItemData::updateDownload, this, [&loadingQueue, &stopped, item, this] {
+        connect(item, &DLItemData::updateDownload, this, [&loadingQueue, &stopped, &added, item, this] {
             stopped << item;
-            // Enough new items that the queue's list must grow.
+            // Enough new items that the queue's list must grow, each of a link of its own.
             for (int i = 0; i < 64; ++i)
-                loadingQueue.addItem(m_links.first() + "?added=" + QString::number(i), false);
+                loadingQueue.addItem(m_links.first() + "?added=" + QString::number(++added), false);
         });
     }
     QCOMPARE(loadingQueue.stopAllForExit(), 0);
@@ -320,6 +334,82 @@ void TestDownloadQueue::itemAddedDuringExitStopIsLeftAlone()
     QCOMPARE(loadingQueue.itemCount(), before.size() * 65);
     for (const DLItemData *item : loadingQueue.items())
         QCOMPARE(item->m_state, int(DL_WaitParse));
+}
+
+// A link the queue holds is refused on every road, and each item taken has a
+// history row of its own, there before anything can start it. The queue is
+// still loading, so nothing starts a tool.
+void TestDownloadQueue::oneItemPerLinkWhateverTheRoad()
+{
+    DownloadQueue loadingQueue;
+    QSignalSpy refused(&loadingQueue, &DownloadQueue::linkRefused);
+    const QString link = m_links.at(0);
+    DLItemData *pasted = loadingQueue.addItem(link, false);
+    QVERIFY(pasted);
+    QVERIFY(pasted->m_info->rowid > 0);
+
+    QVERIFY(!loadingQueue.addItem(" " + link, false));
+    QVERIFY(!loadingQueue.addItemFromRecord(entryRecord(link)));
+    m_fx.history->execSql("INSERT INTO dldata (url,md5,formatid,isfinished,progress) values(?,'md5-old','18','0','0')",
+                          {link});
+    HistoryInspector history;
+    DLItemInfo restored = entryRecord(link);
+    restored.md5 = "md5-old";
+    restored.rowid = history.value("select max(rowid) from dldata").toLongLong();
+    QVERIFY(!loadingQueue.addItemFromRecord(restored));
+    pasted->pauseAnalysis();
+    QVERIFY(!loadingQueue.addItem(link, false));
+    QCOMPARE(refused.count(), 4);
+    QCOMPARE(refused.first().first().toString(), link);
+    QCOMPARE(loadingQueue.items(), QList<DLItemData *>{pasted});
+
+    // An entry of another link gets a row of its own, its choices in it.
+    DLItemData *entry = loadingQueue.addItemFromRecord(entryRecord(m_links.at(1)));
+    QVERIFY(entry);
+    QVERIFY(entry->m_info->rowid > 0);
+    QVERIFY(entry->m_info->rowid != pasted->m_info->rowid);
+    const QVariantMap row = history.row("rowid=?", {entry->m_info->rowid});
+    QCOMPARE(row.value("url").toString(), m_links.at(1));
+    QCOMPARE(row.value("dlfolder").toString(), QStringLiteral("Harness List"));
+    QCOMPARE(row.value("frame").toString(), QStringLiteral("640x360"));
+    QCOMPARE(row.value("name").toString(), QStringLiteral("An Entry"));
+    QCOMPARE(row.value("isfinished").toInt(), 0);
+    // Nothing was written for the refused ones.
+    QCOMPARE(history.column("select md5 from dldata where url=? order by rowid", {link}),
+             (QVariantList{"", "md5-old"}));
+    QCOMPARE(refused.count(), 4);
+}
+
+// A list handing out its entries downloads nothing: an entry with the list's
+// own link is taken, and takes over the list's row only when the list gave it.
+void TestDownloadQueue::listGivesItsRowOnlyToItsOwnLink_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::newRow("handed over") << true;
+    QTest::newRow("kept by the list") << false;
+}
+
+void TestDownloadQueue::listGivesItsRowOnlyToItsOwnLink()
+{
+    QFETCH(bool, given);
+    DownloadQueue loadingQueue;
+    const QString link = m_links.at(0);
+    DLItemData *list = loadingQueue.addItem(link, true);
+    const qint64 listRow = list->m_info->rowid;
+    QVERIFY(listRow > 0);
+    list->m_state = DL_ListExpanding;
+    list->m_ownUrlReadded = given;
+
+    DLItemData *entry = loadingQueue.addItemFromRecord(entryRecord(link));
+    QVERIFY(entry);
+    QCOMPARE(entry->m_info->rowid == listRow, given);
+    HistoryInspector history;
+    QCOMPARE(history.value("select dlfolder from dldata where rowid=?", {entry->m_info->rowid}).toString(),
+             QStringLiteral("Harness List"));
+    // The list leaves as when it has handed out its last entry.
+    list->deleteItem();
+    QCOMPARE(history.value("select count(*) from dldata where url=?", {link}).toInt(), 1);
+    QCOMPARE(history.value("select count(*) from dldata where rowid=?", {entry->m_info->rowid}).toInt(), 1);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDownloadQueue)

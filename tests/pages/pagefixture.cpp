@@ -8,6 +8,7 @@
 #include "tests/support/testsandbox.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 bool PageFixture::startSite(QString *error)
@@ -66,6 +67,17 @@ QString PageFixture::servePage(const QString &path, const QString &title)
     info.videoUrl = site.clipUrl();
     info.imageUrl = site.thumbUrl();
     server.serveData(path, MediaPages::videoPage(info), "text/html; charset=utf-8");
+    return server.url(path);
+}
+
+QString PageFixture::serveFeed(const QString &path, const QString &title,
+                               const QList<QPair<QString, QString>> &entries)
+{
+    const qint64 size = QFileInfo(site.clipPath()).size();
+    QList<MediaPages::FeedItem> items;
+    for (const auto &entry : entries)
+        items.append({entry.first, entry.second, "video/mp4", size});
+    server.serveData(path, MediaPages::rssFeed(title, site.pageUrl(), items), "application/rss+xml");
     return server.url(path);
 }
 

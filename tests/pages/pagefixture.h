@@ -27,6 +27,9 @@ public:
     // Serves a page of the harness clip under path, yt-dlp names its video
     // title + " (1)".
     QString servePage(const QString &path, const QString &title);
+    // Serves an RSS feed under path whose entries are the given (title,
+    // address) pairs, each announced as a video of the harness clip's size.
+    QString serveFeed(const QString &path, const QString &title, const QList<QPair<QString, QString>> &entries);
 
     struct ToolCount
     {

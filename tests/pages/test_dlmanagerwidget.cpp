@@ -1,5 +1,6 @@
 #include "download/dbmanagerthread.h"
 #include "download/dlitemdata.h"
+#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
 #include "pages/dlitemwidget.h"
 #include "pages/dllistwidget.h"
@@ -135,7 +136,7 @@ void TestDLManagerWidget::unreadableHistoryIsToldOnce()
     QVERIFY2(answerer.texts().first().contains("The download history could not be read. It was kept as "
                                                + DBManagerThread::getDBPath() + ".unreadable-"),
              qPrintable(answerer.texts().first()));
-    m_fx.page->addUrlToDatabase("http://127.0.0.1:9/after");
+    m_fx.page->history->addUrl("http://127.0.0.1:9/after");
     HistoryInspector history;
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 1);
 }
@@ -170,8 +171,11 @@ void TestDLManagerWidget::removingOneOfTwoEqualDownloadsKeepsTheOther()
         QCOMPARE(list->finishedCount, 2);
         list->removeEntry(static_cast<FinishedItemInfo *>(list->tableList->dataList.first()));
     } else {
+        // Never two items of one link: the second waits in the history.
         DLListWidget *list = m_fx.page->dlListWidget;
-        QCOMPARE(list->itemCount(), 2);
+        QCOMPARE(list->itemCount(), 1);
+        QVERIFY2(m_fx.page->statusInfoLabel->text().contains("The link is analyzing or downloading now"),
+                 qPrintable(m_fx.page->statusInfoLabel->text()));
         auto *row = static_cast<DLItemWidget *>(list->tableList->getItemWidget(list->items().first()));
         QVERIFY(row);
         emit row->deleteitem(row);
