@@ -341,9 +341,19 @@ void DLItemData::downloadFinished_slots(void *djson)
         emit downloadFinished(this);
     } else {
         m_state = DL_DownloadFailed;
+        withdrawSpeed();
         armAutoRedownload();
+        // The row leaves the running download's line for the failure and its countdown.
+        emit updateShow(this);
     }
     emit updateDownload();
+}
+
+// Nothing of the item transfers any more: its speed leaves the total.
+void DLItemData::withdrawSpeed()
+{
+    emit dlspeedChange(-m_lastSpeed);
+    m_lastSpeed = 0;
 }
 
 void DLItemData::armAutoRedownload()
@@ -438,8 +448,7 @@ void DLItemData::pauseDownload()
         m_timer_progress->stop();
     if (m_state == DL_Downloading) {
         killDriver();
-        emit dlspeedChange(-m_lastSpeed);
-        m_lastSpeed = 0;
+        withdrawSpeed();
     } else if (m_state != DL_DownloadFailed && m_state != DL_WaitDownload) {
         return;
     }
@@ -504,8 +513,7 @@ void DLItemData::stopItem()
     m_autoredlCount = 0;
     killDriver();
     emitQueueChanged();
-    emit dlspeedChange(-m_lastSpeed);
-    m_lastSpeed = 0;
+    withdrawSpeed();
 }
 
 void DLItemData::deleteItem()

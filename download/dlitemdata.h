@@ -109,6 +109,7 @@ private:
     QString targetFolder() const;
     void applyAnalysis();
     bool askQuality();
+    void withdrawSpeed();
     void armAutoRedownload();
     void armAutoReanalysis();
     void startCountdown(QTimer *timer, const char *manualMessage);

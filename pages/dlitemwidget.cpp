@@ -22,7 +22,9 @@
 namespace {
 
 const char failureColour[] = "#FF6000";
-const int countdownTickMs = 1000;
+// The row reads the item's one-second countdown more often than it ticks, so
+// that no second is skipped or shown twice when the two timers drift apart.
+const int countdownTickMs = 200;
 
 bool showsProgress(int state)
 {

@@ -9,11 +9,14 @@
 #include "tests/download/historyinspector.h"
 #include "tests/pages/pagefixture.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/mediapages.h"
 #include "tests/support/poll.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/mylabel.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
+
+#include <QFileInfo>
 
 
 // The downloading list with real items, the real downloader against the
@@ -49,6 +52,8 @@ private slots:
     void pauseAllLeavesNoToolAndResumeAllGoesOn();
     void exitSavesProgressAndStopsEveryTool();
     void removingADownloadTakesItsSpeedOut();
+    void failedDownloadShowsTheFailureAndLeavesTheTotal_data();
+    void failedDownloadShowsTheFailureAndLeavesTheTotal();
 
 private:
     QList<DLItemData *> items() const { return m_fx.page->dlListWidget->items(); }
@@ -150,6 +155,71 @@ void TestDLListWidget::removingADownloadTakesItsSpeedOut()
     QVERIFY(list->emptyView->isVisibleTo(list));
     QCOMPARE(status->text(), QStringLiteral("> Downloading: 0 Video(s) "));
     QCOMPARE(m_fx.page->downloadingButton->text(), QStringLiteral("Downloading"));
+}
+
+void TestDLListWidget::failedDownloadShowsTheFailureAndLeavesTheTotal_data()
+{
+    QTest::addColumn<bool>("autoReDownload");
+    QTest::newRow("re-download on") << true;
+    QTest::newRow("re-download off") << false;
+}
+
+// A transfer whose server goes away fails. When the item reports it, its row
+// already shows the failure (and, with automatic re-download, a countdown that
+// goes on second by second) and the status line has lost the item's speed.
+void TestDLListWidget::failedDownloadShowsTheFailureAndLeavesTheTotal()
+{
+    QFETCH(bool, autoReDownload);
+    m_fx.page->autoReDownload = autoReDownload;
+    // A server of its own, to be stopped mid-transfer.
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.serveFile("/clip.mp4", m_fx.site.clipPath(), "video/mp4");
+    server.throttle("/clip.mp4", 16 * 1024);
+    // Halfway the transfer hangs, so that it cannot end before the server stops.
+    server.stall("/clip.mp4", QFileInfo(m_fx.site.clipPath()).size() / 2);
+    MediaPages::PageInfo page;
+    page.title = QStringLiteral("Vanishing Video");
+    page.videoUrl = server.url("/clip.mp4");
+    page.imageUrl = m_fx.site.thumbUrl();
+    server.serveData("/vanishing.html", MediaPages::videoPage(page), "text/html; charset=utf-8");
+    QVERIFY(m_fx.page->addURL(server.url("/vanishing.html"), true));
+
+    DLItemData *item = items().at(0);
+    MyLabel *status = m_fx.page->statusInfoLabel;
+    QVERIFY(waitForSpeed(item));
+    auto *row = static_cast<DLItemWidget *>(m_fx.page->dlListWidget->tableList->getItemWidget(item));
+    QVERIFY(row);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains("Total Speed: "), PageFixture::toolTimeoutMs);
+    QVERIFY2(row->statusLabel->text().startsWith("Downloading..."), qPrintable(row->statusLabel->text()));
+
+    bool failed = false;
+    QString rowAtFailure;
+    QString statusAtFailure;
+    QObject watcher;
+    connect(item, &DLItemData::updateDownload, &watcher, [&] {
+        if (failed || item->m_state != DL_DownloadFailed)
+            return;
+        failed = true;
+        rowAtFailure = row->statusLabel->text();
+        statusAtFailure = status->text();
+    });
+    server.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(failed, 2 * PageFixture::toolTimeoutMs);
+
+    const QString countdown = QStringLiteral("Download Failed. Automatically re-download after %1 seconds. ");
+    const QString cause = item->errorText();
+    const QString failure = cause.isEmpty() ? QStringLiteral("Download Failed.") : "Download Failed. " + cause;
+    QCOMPARE(rowAtFailure, autoReDownload ? countdown.arg(60) : failure);
+    const QString idle = QStringLiteral("> Downloading: 1 Video(s) ");
+    QCOMPARE(statusAtFailure, idle);
+    QCOMPARE(m_fx.page->dlListWidget->totalSpeedText(), QStringLiteral("--"));
+    QCOMPARE(item->m_timer_autoredl->isActive(), autoReDownload);
+    if (!autoReDownload)
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(row->statusLabel->text(), countdown.arg(59), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->statusLabel->text(), countdown.arg(58), 10000);
+    QCOMPARE(status->text(), idle);
 }
 
 POMAREL_TEST_MAIN(TestDLListWidget)
