@@ -77,6 +77,7 @@ QStringList JoinPlan::listArguments(const QString &listPath, const QString &outp
             arguments << "-map" << "0:" + QString::number(first.videoStream);
         if (first.hasAudio())
             arguments << "-map" << "0:" + QString::number(first.audioStream);
+        arguments << "-map" << "0:s?";
     }
     return arguments << "-c" << "copy" << output;
 }
@@ -103,6 +104,13 @@ int JoinPlan::clipMissingPicture() const
     return -1;
 }
 
+int JoinPlan::unreadableClip() const
+{
+    const auto unreadable = std::find_if(m_clips.cbegin(), m_clips.cend(),
+                                         [](const ProbedClip &clip) { return !clip.readable; });
+    return unreadable == m_clips.cend() ? -1 : int(unreadable - m_clips.cbegin());
+}
+
 bool JoinPlan::streamsAlike() const
 {
     return std::all_of(m_clips.cbegin(), m_clips.cend(),
@@ -123,6 +131,21 @@ QString JoinPlan::soundSampleRate() const
     return QString();
 }
 
+QString JoinPlan::soundChannelLayout() const
+{
+    const ProbedClip *widest = nullptr;
+    for (const ProbedClip &clip : m_clips) {
+        if (clip.hasAudio() && (!widest || clip.channelCount() > widest->channelCount()))
+            widest = &clip;
+    }
+    if (!widest)
+        return QString();
+    // A layout without a name ("3 channels") goes by its count ("3c").
+    if (widest->channelLayout.endsWith(QLatin1String(" channels")))
+        return QString::number(widest->channelCount()) + QLatin1Char('c');
+    return widest->channelLayout;
+}
+
 QString JoinPlan::alikeGraph(bool video, bool audio) const
 {
     QString graph;
@@ -137,29 +160,47 @@ QString JoinPlan::alikeGraph(bool video, bool audio) const
 
 QString JoinPlan::normalisingGraph(bool video, bool audio) const
 {
-    const ProbedClip &first = m_clips.first();
-    const QString box = QString::number(first.shownSize().width()) + ":" + QString::number(first.shownSize().height());
-    const QString fitting = "scale=" + box + ":force_original_aspect_ratio=decrease,pad=" + box
-                            + ":(ow-iw)/2:(oh-ih)/2,setsar=1"
-                            + (first.frameRate.isEmpty() ? QString() : ",fps=" + first.frameRate);
     const QString sampleRate = soundSampleRate();
+    const QString layout = soundChannelLayout();
     QString chains;
     QString segments;
     for (int i = 0; i < m_clips.size(); ++i) {
         const QString n = QString::number(i);
         if (video) {
-            chains += "[" + n + ":V:0]" + fitting + "[v" + n + "];";
+            chains += "[" + n + ":V:0]" + pictureFitting(m_clips.at(i)) + "[v" + n + "];";
             segments += "[v" + n + "] ";
         }
         if (!audio)
             continue;
         if (m_clips.at(i).hasAudio())
-            chains += "[" + n + ":a:0]aresample=" + sampleRate + "[a" + n + "];";
+            chains += "[" + n + ":a:0]aresample=" + sampleRate + ",aformat=channel_layouts=" + layout + "[a" + n + "];";
         else
-            chains += "anullsrc=r=" + sampleRate + ",atrim=duration=" + m_clips.at(i).seconds + "[a" + n + "];";
+            chains += "anullsrc=r=" + sampleRate + ":cl=" + layout + ",atrim=duration=" + m_clips.at(i).seconds + "[a"
+                      + n + "];";
         segments += "[a" + n + "] ";
     }
     return chains + segments + concatOutputs(video, audio);
+}
+
+QString JoinPlan::pictureFitting(const ProbedClip &clip) const
+{
+    const ProbedClip &first = m_clips.first();
+    const QSize frame = first.shownSize();
+    // The clip's shape as shown, measured in the first clip's pixels.
+    const qint64 across = qint64(clip.shownSize().width()) * clip.shownSampleAspectWidth()
+                          * first.shownSampleAspectHeight();
+    const qint64 down = qint64(clip.shownSize().height()) * clip.shownSampleAspectHeight()
+                        * first.shownSampleAspectWidth();
+    QSize fitted = frame;
+    if (across * frame.height() >= down * frame.width())
+        fitted.setHeight(qMax(1, int(qRound64(double(frame.width()) * down / across))));
+    else
+        fitted.setWidth(qMax(1, int(qRound64(double(frame.height()) * across / down))));
+    const QString rate = first.exactFrameRate();
+    return QStringLiteral("scale=%1:%2,pad=%3:%4:(ow-iw)/2:(oh-ih)/2,setsar=%5/%6")
+               .arg(fitted.width()).arg(fitted.height()).arg(frame.width()).arg(frame.height())
+               .arg(first.shownSampleAspectWidth()).arg(first.shownSampleAspectHeight())
+           + (rate.isEmpty() ? QString() : ",fps=" + rate);
 }
 
 QString JoinPlan::concatOutputs(bool video, bool audio) const

@@ -28,6 +28,9 @@ public:
     // The index of the first input without a picture in a list where
     // another one has a picture, which cannot be joined; -1 otherwise.
     int clipMissingPicture() const;
+    // The index of the first input ffmpeg could not read; -1 when it read
+    // them all.
+    int unreadableClip() const;
     // True unless the probed inputs differ in anything a stream copy keeps
     // (ProbedClip::matches); then the list method would change the picture
     // or the sound midway.
@@ -48,14 +51,16 @@ public:
     bool prepareListMethod(const ToolWorkFolder &folder) const;
     static QString listFileName();
 
-    // The concat list copied; with probed inputs only the first input's
-    // picture and sound, by their places, which every input shares.
+    // The concat list copied; with probed inputs the first input's picture
+    // and sound, by their places, which every input shares, and all its
+    // subtitles.
     QStringList listArguments(const QString &listPath, const QString &output) const;
     // Every input's first picture that is not a cover and its first sound,
     // taken by kind. Inputs that are not alike are brought to the first
-    // one's shown size (fitted in, upright), frame rate and sample rate,
-    // and an input without sound gives silence of its length (no sound at
-    // all when none has any).
+    // one's shown size and shape (fitted in, upright, in its sample aspect),
+    // its exact frame rate and sample rate, and to the largest channel
+    // count among them; an input without sound gives silence of its length
+    // (no sound at all when none has any).
     QStringList filterArguments(const QString &output) const;
 
     // The sum of the "Duration:" values of every line of text: the length of
@@ -66,8 +71,10 @@ private:
     QString lowerSuffix(int index) const;
     bool anyAudio() const;
     QString soundSampleRate() const;
+    QString soundChannelLayout() const;
     QString alikeGraph(bool video, bool audio) const;
     QString normalisingGraph(bool video, bool audio) const;
+    QString pictureFitting(const ProbedClip &clip) const;
     QString concatOutputs(bool video, bool audio) const;
 
     QStringList m_inputs;

@@ -1,5 +1,6 @@
 #include "toolkit/probedclip.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -16,15 +17,60 @@ bool ProbedClip::hasAudio() const
 
 QSize ProbedClip::shownSize() const
 {
-    return rotation % 180 == 90 ? storedSize.transposed() : storedSize;
+    return isTurnedAQuarter() ? storedSize.transposed() : storedSize;
+}
+
+int ProbedClip::shownSampleAspectWidth() const
+{
+    return isTurnedAQuarter() ? sampleAspectHeight : sampleAspectWidth;
+}
+
+int ProbedClip::shownSampleAspectHeight() const
+{
+    return isTurnedAQuarter() ? sampleAspectWidth : sampleAspectHeight;
+}
+
+QString ProbedClip::exactFrameRate() const
+{
+    // ffmpeg lists a rate with two decimals; an NTSC rate is a whole rate
+    // slowed by 1000/1001.
+    const double listed = frameRate.toDouble();
+    if (!frameRate.contains(QLatin1Char('.')) || listed <= 0)
+        return frameRate;
+    const long whole = std::lround(listed * 1.001);
+    if (std::abs(whole / 1.001 - listed) > 0.005)
+        return frameRate;
+    return QString::number(whole * 1000) + QStringLiteral("/1001");
+}
+
+int ProbedClip::channelCount() const
+{
+    static const QRegularExpression counted("^(\\d+) channels");
+    static const QRegularExpression numbered("^(\\d+)\\.(\\d+)");
+    static const QHash<QString, int> named{{"mono", 1}, {"stereo", 2},    {"downmix", 2},   {"quad", 4},
+                                           {"cube", 8}, {"hexagonal", 6}, {"octagonal", 8}, {"hexadecagonal", 16}};
+    QRegularExpressionMatch match = counted.match(channelLayout);
+    if (match.hasMatch())
+        return match.captured(1).toInt();
+    // "5.1(side)": five full channels and one for the low frequencies.
+    match = numbered.match(channelLayout);
+    if (match.hasMatch())
+        return match.captured(1).toInt() + match.captured(2).toInt();
+    return named.value(channelLayout.section(QLatin1Char('('), 0, 0));
 }
 
 bool ProbedClip::matches(const ProbedClip &other) const
 {
     return videoStream == other.videoStream && videoCodec == other.videoCodec && frameRate == other.frameRate
-           && shownSize() == other.shownSize() && rotation == other.rotation && audioStream == other.audioStream
-           && audioCodec == other.audioCodec && sampleRate == other.sampleRate
+           && shownSize() == other.shownSize() && rotation == other.rotation
+           && sampleAspectWidth * other.sampleAspectHeight == other.sampleAspectWidth * sampleAspectHeight
+           && audioStream == other.audioStream && audioCodec == other.audioCodec && sampleRate == other.sampleRate
            && channelLayout == other.channelLayout;
+}
+
+bool ProbedClip::isTurnedAQuarter() const
+{
+    return rotation % 180 == 90;
 }
 
 QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, int count)
@@ -44,6 +90,8 @@ QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, int count)
         QRegularExpressionMatch match = input.match(line);
         if (match.hasMatch()) {
             current = match.captured(1).toInt();
+            if (current >= 0 && current < count)
+                clips[current].readable = true;
             pictureOwner = nullptr;
             continue;
         }
@@ -75,6 +123,8 @@ QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, int count)
                 pictureOwner = &clip;
         } else if (match.captured(3) == QLatin1String("Audio") && !clip.hasAudio()) {
             clip.readAudio(index, match.captured(4));
+        } else if (match.captured(3) == QLatin1String("Subtitle")) {
+            clip.subtitleCodecs << codecOf(match.captured(4));
         }
     }
     return clips;
@@ -88,8 +138,9 @@ void ProbedClip::readVideo(int index, const QString &description)
     if (!dimensions.hasMatch())
         return;
     videoStream = index;
-    videoCodec = description.section(QRegularExpression("[ ,]"), 0, 0);
+    videoCodec = codecOf(description);
     storedSize = QSize(dimensions.captured(1).toInt(), dimensions.captured(2).toInt());
+    readSampleAspect(description);
     // The frame rate where listed, else the rate the stream's times suggest.
     QRegularExpressionMatchIterator rates = rate.globalMatch(description);
     while (rates.hasNext() && frameRate.isEmpty()) {
@@ -103,8 +154,30 @@ void ProbedClip::readAudio(int index, const QString &description)
 {
     static const QRegularExpression format(", (\\d+) Hz, ([^,]+)");
     audioStream = index;
-    audioCodec = description.section(QRegularExpression("[ ,]"), 0, 0);
+    audioCodec = codecOf(description);
     const QRegularExpressionMatch found = format.match(description);
     sampleRate = found.captured(1);
     channelLayout = found.captured(2).trimmed();
+}
+
+void ProbedClip::readSampleAspect(const QString &description)
+{
+    // The codec's "[SAR 1:1 DAR 4:3]" comes first; a container's own
+    // "SAR 4:3 DAR 16:9" after it is the one players follow.
+    static const QRegularExpression aspect("SAR (\\d+):(\\d+)");
+    QRegularExpressionMatchIterator aspects = aspect.globalMatch(description);
+    while (aspects.hasNext()) {
+        const QRegularExpressionMatch found = aspects.next();
+        const int width = found.captured(1).toInt();
+        const int height = found.captured(2).toInt();
+        if (width > 0 && height > 0) {
+            sampleAspectWidth = width;
+            sampleAspectHeight = height;
+        }
+    }
+}
+
+QString ProbedClip::codecOf(const QString &description)
+{
+    return description.section(QRegularExpression("[ ,]"), 0, 0);
 }

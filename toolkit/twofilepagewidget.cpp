@@ -25,19 +25,14 @@ void TwoFilePageWidget::chooseInput(QString &path, QLabel *label, const QString 
         startButton->setButtonEnabled(true);
 }
 
-void TwoFilePageWidget::finishTwoFileJob(const QString &completedText, const QString &failedText,
-                                         const QString &failureCause)
+void TwoFilePageWidget::finishTwoFileJob(const QString &completedText, const QString &failedText)
 {
     hideOverlay();
     startButton->setButtonEnabled(true);
-    if (!failureCause.isEmpty()) {
-        ffmpegJob.removeOwnOutput();
-        showToolMessage(failedText + QLatin1Char('\n') + failureCause);
-    } else if (judgeOutputFile(outputThreshold, SmallOutput::Delete)) {
+    if (judgeOutputFile(outputThreshold, SmallOutput::Delete))
         showToolMessage(completedText);
-    } else {
+    else
         showToolMessage(failedText + startFailureNote());
-    }
 }
 
 void TwoFilePageWidget::resetPage()

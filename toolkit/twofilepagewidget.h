@@ -36,9 +36,6 @@ protected:
     // both are chosen.
     void chooseInput(QString &path, QLabel *label, const QString &title, const QString &filter, const QString &key);
     // From the finished slot of a job that was not stopped: the output
-    // judged in the delete form, then completedText or failedText. A fault
-    // the page read in the job's output fails the job whatever it wrote:
-    // the output goes, and failedText is said with failureCause.
-    void finishTwoFileJob(const QString &completedText, const QString &failedText,
-                          const QString &failureCause = QString());
+    // judged in the delete form, then completedText or failedText.
+    void finishTwoFileJob(const QString &completedText, const QString &failedText);
 };

@@ -1,12 +1,34 @@
 #include "toolkit/videoaddsubtitlewidget.h"
 
+#include "toolkit/probedclip.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "toolkit/toolworkfolder.h"
 #include "widgets/mytempbutton2.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTextCodec>
 #include <QtDebug>
+
+namespace {
+// Subtitle codecs that a Matroska file holds as they are.
+const QStringList kMatroskaSubtitleCodecs{"subrip",       "ass",          "ssa",
+                                          "webvtt",       "dvd_subtitle", "dvb_subtitle",
+                                          "hdmv_pgs_subtitle"};
+
+// True when the file's bytes are UTF-8 text, a byte-order mark allowed.
+bool holdsUtf8Text(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+}
 
 VideoAddSubtitleWidget::VideoAddSubtitleWidget(QWidget *parent)
     : TwoFilePageWidget(parent)
@@ -22,13 +44,20 @@ VideoAddSubtitleWidget::VideoAddSubtitleWidget(QWidget *parent)
 
 VideoAddSubtitleWidget::~VideoAddSubtitleWidget() = default;
 
-QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QString &subtitleName,
-                                                 const QString &output)
+QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QStringList &ownSubtitleCodecs,
+                                                 const QString &subtitleName, const QString &output)
 {
     // Every picture, sound, subtitle and attachment of the video, and the
-    // subtitle as a stream of its own beside the video's own subtitles.
-    return {"-i", video, "-i", subtitleName, "-map", "0:V", "-map", "0:a?", "-map", "0:s?", "-map", "0:t?",
-            "-map", "1:s:0", output};
+    // subtitle as a stream of its own after the video's own subtitles.
+    QStringList arguments{"-i", video, "-i", subtitleName, "-map", "0:V", "-map", "0:a?", "-map", "0:s?", "-map",
+                          "0:t?", "-map", "1:s:0", "-c", "copy"};
+    // A text subtitle that Matroska cannot hold as it is (mov_text) becomes
+    // SubRip; bitmap subtitles stay bitmaps.
+    for (int i = 0; i < ownSubtitleCodecs.size(); ++i) {
+        if (!kMatroskaSubtitleCodecs.contains(ownSubtitleCodecs.at(i)))
+            arguments << "-c:s:" + QString::number(i) << "srt";
+    }
+    return arguments << "-c:s:" + QString::number(ownSubtitleCodecs.size()) << "srt" << output;
 }
 
 QString &VideoAddSubtitleWidget::secondFilePath()
@@ -57,31 +86,61 @@ void VideoAddSubtitleWidget::startButton_slots()
 {
     if (!processLock.tryLockForWrite())
         return;
-    const QString output = nextOutputPath(videoFilePath, QStringLiteral("_subtitle"), QStringLiteral("mkv"));
+    nextOutputPath(videoFilePath, QStringLiteral("_subtitle"), QStringLiteral("mkv"));
     workFolder = std::make_unique<ToolWorkFolder>();
-    const QString subtitleName = ToolWorkFolder::workingName(QStringLiteral("subtitle"), subtitleFilePath);
-    if (!workFolder->copyIn(subtitleFilePath, subtitleName)) {
+    if (!workFolder->copyIn(subtitleFilePath, subtitleWorkingName())) {
         qDebug("Cannot copy the subtitle %s into the work folder", qUtf8Printable(subtitleFilePath));
         workFolder.reset();
         processLock.unlock();
         showToolMessage(tr("The subtitle file could not be read."));
         return;
     }
+    if (!holdsUtf8Text(workFolder->filePath(subtitleWorkingName()))) {
+        workFolder.reset();
+        processLock.unlock();
+        showToolMessage(tr("Convert failed.") + QLatin1Char('\n') + tr("The subtitle file is not UTF-8 text."));
+        return;
+    }
     videoDuration = 0;
+    probing = true;
     ffmpegProcess.setWorkingDirectory(workFolder->path());
-    startFFmpegJob(jobArguments(videoFilePath, subtitleName, output), tr("Loading..."));
+    startFFmpegJob({QStringLiteral("-i"), videoFilePath}, tr("Loading..."));
+}
+
+void VideoAddSubtitleWidget::finishProbe()
+{
+    probing = false;
+    const ProbedClip video = ProbedClip::readAll(jobOutput(), 1).constFirst();
+    if (jobFailedToStart() || !processLock.tryLockForWrite()) {
+        finishJob();
+        return;
+    }
+    videoDuration = 0;
+    startFFmpegJob(jobArguments(videoFilePath, video.subtitleCodecs, subtitleWorkingName(), outputFilePath),
+                   tr("Loading..."));
+}
+
+QString VideoAddSubtitleWidget::subtitleWorkingName() const
+{
+    return ToolWorkFolder::workingName(QStringLiteral("subtitle"), subtitleFilePath);
 }
 
 void VideoAddSubtitleWidget::ffmpegProcess_Finished(int)
 {
-    workFolder.reset();
-    if (isStopped)
+    if (isStopped) {
+        workFolder.reset();
         return;
-    // ffmpeg drops subtitle text it cannot read as UTF-8 and still ends
-    // well, with an empty subtitle stream.
-    const bool unreadableText = jobOutput().contains(QLatin1String("Invalid UTF-8 in decoded subtitles text"));
-    finishTwoFileJob(tr("Convert completed."), tr("Convert failed."),
-                     unreadableText ? tr("The subtitle file is not UTF-8 text.") : QString());
+    }
+    if (probing)
+        finishProbe();
+    else
+        finishJob();
+}
+
+void VideoAddSubtitleWidget::finishJob()
+{
+    workFolder.reset();
+    finishTwoFileJob(tr("Convert completed."), tr("Convert failed."));
 }
 
 void VideoAddSubtitleWidget::updateStyle()

@@ -9,6 +9,9 @@ class ToolWorkFolder;
 
 // The add-subtitle page: one video and one SubRip file become a Matroska
 // file beside the video that carries the subtitle as a stream of its own.
+// The video's own streams are copied as they are; a probe of the video first
+// tells which of its subtitles Matroska cannot hold as they are. A subtitle
+// file that is not UTF-8 text is refused before ffmpeg runs.
 class VideoAddSubtitleWidget : public TwoFilePageWidget
 {
     Q_OBJECT
@@ -18,9 +21,11 @@ public:
 
     void updateStyle() override;
 
-    // ffmpeg's arguments: the video, the subtitle under its working name in
-    // the job's folder, the streams kept, the output.
-    static QStringList jobArguments(const QString &video, const QString &subtitleName, const QString &output);
+    // ffmpeg's arguments: the video, whose subtitle streams have the codecs
+    // ownSubtitleCodecs, the subtitle under its working name in the job's
+    // folder, the streams kept, their codecs, the output.
+    static QStringList jobArguments(const QString &video, const QStringList &ownSubtitleCodecs,
+                                    const QString &subtitleName, const QString &output);
 
     QString subtitleFilePath;
     QLabel *subtitlePathLabel;
@@ -36,6 +41,13 @@ protected:
     QLabel *secondPathLabel() const override;
 
 private:
-    // Holds the subtitle's working copy while a job runs.
+    // From the finished slot: the end of the probe, which starts the job.
+    void finishProbe();
+    void finishJob();
+    // The subtitle's working name in workFolder.
+    QString subtitleWorkingName() const;
+
+    // Holds the subtitle's working copy while the probe and the job run.
     std::unique_ptr<ToolWorkFolder> workFolder;
+    bool probing = false;
 };

@@ -62,7 +62,10 @@ void VideoJionerWidget::finishProbe()
     probedClips = ProbedClip::readAll(jobOutput(), fileListTreeWidget->topLevelItemCount());
     JoinPlan plan(listedPaths());
     plan.setClips(probedClips);
-    const int withoutPicture = plan.clipMissingPicture();
+    // ffmpeg stops at the first file it cannot read, so that one has no
+    // picture either, whatever the others hold.
+    const int unreadable = plan.unreadableClip();
+    const int withoutPicture = unreadable >= 0 ? unreadable : plan.clipMissingPicture();
     if (jobFailedToStart())
         reportJoinNotStarted(startFailureNote());
     else if (withoutPicture >= 0)

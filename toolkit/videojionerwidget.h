@@ -16,7 +16,7 @@ class ToolWorkFolder;
 // files: files that differ in anything a stream copy keeps are joined by the
 // filter, which brings them to the first one's frame and rates; files
 // without a picture are joined as sound; a list that mixes files with and
-// without a picture is refused.
+// without a picture, or holds a file ffmpeg cannot read, is refused.
 class VideoJionerWidget : public ToolPageWidget
 {
     Q_OBJECT

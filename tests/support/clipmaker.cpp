@@ -56,6 +56,8 @@ QStringList ClipMaker::arguments(const QString &path, const Options &options)
         args << videoCodecFor(suffix) << "-pix_fmt" << "yuv420p" << "-g" << gop << "-keyint_min" << gop
              << "-sc_threshold" << "0";
     }
+    if (options.channels != 1)
+        args << "-ac" << QString::number(options.channels);
     args << "-t" << number(options.durationSeconds) << path;
     return args;
 }

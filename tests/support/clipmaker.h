@@ -25,6 +25,7 @@ public:
         bool audioOnly = false;
         int audioFrequency = 440;
         int sampleRate = 44100;
+        int channels = 1;           // the sine in every channel
     };
 
     // Blocks until ffmpeg ends (60 s at most). On failure returns false and

@@ -11,7 +11,9 @@ MediaProbe MediaProbe::probe(const QString &path)
     QProcess ffprobe;
     ffprobe.setStandardInputFile(QProcess::nullDevice());
     ffprobe.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height:format=duration",
+                  {"-v", "error", "-show_entries",
+                   "stream=codec_type,codec_name,width,height,sample_aspect_ratio,display_aspect_ratio,r_frame_rate,"
+                   "channels:stream_tags=language:format=duration",
                    "-of", "json", "--", path});
     if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
         result.error = QString::fromLocal8Bit(ffprobe.readAllStandardError()) + ffprobe.errorString();
@@ -22,7 +24,11 @@ MediaProbe MediaProbe::probe(const QString &path)
     for (const QJsonValue &value : root.value("streams").toArray()) {
         const QJsonObject stream = value.toObject();
         const QString kind = stream.value("codec_type").toString();
-        result.streams.append({kind, stream.value("codec_name").toString()});
+        result.streams.append({kind, stream.value("codec_name").toString(),
+                               stream.value("tags").toObject().value("language").toString(),
+                               stream.value("sample_aspect_ratio").toString(),
+                               stream.value("display_aspect_ratio").toString(), stream.value("r_frame_rate").toString(),
+                               stream.value("channels").toInt()});
         if (kind == QLatin1String("video") && result.videoSize.isEmpty())
             result.videoSize = QSize(stream.value("width").toInt(), stream.value("height").toInt());
     }
@@ -48,4 +54,14 @@ QString MediaProbe::codecOf(const QString &kind) const
             return stream.codec;
     }
     return QString();
+}
+
+QList<MediaProbe::Stream> MediaProbe::streamsOf(const QString &kind) const
+{
+    QList<Stream> found;
+    for (const Stream &stream : streams) {
+        if (stream.kind == kind)
+            found << stream;
+    }
+    return found;
 }

@@ -4,8 +4,8 @@
 #include <QSize>
 #include <QString>
 
-// Reads a media file with ffprobe: its streams (kind and codec), picture size
-// and duration.
+// Reads a media file with ffprobe: its streams (kind, codec, language and
+// what a picture or sound stream is like), picture size and duration.
 class MediaProbe
 {
 public:
@@ -13,6 +13,11 @@ public:
     {
         QString kind;   // "video", "audio", "subtitle", "data"
         QString codec;  // ffprobe codec_name, e.g. "h264", "aac"
+        QString language;       // "eng"; empty when not tagged
+        QString sampleAspect;   // of a picture, "4:3"
+        QString displayAspect;  // of a picture, "16:9"
+        QString frameRate;      // of a picture, exact: "24000/1001"
+        int channels = 0;       // of a sound
     };
 
     bool ok = false;
@@ -25,4 +30,5 @@ public:
 
     int count(const QString &kind) const;
     QString codecOf(const QString &kind) const;   // first stream of that kind
+    QList<Stream> streamsOf(const QString &kind) const;
 };

@@ -3,6 +3,7 @@
 // made here (a keyframe every second).
 #include "services/folders.h"
 #include "toolkit/joinplan.h"
+#include "toolkit/probedclip.h"
 #include "toolkit/segmentplan.h"
 #include "toolkit/toolworkfolder.h"
 #include "tests/support/clipmaker.h"
@@ -76,6 +77,10 @@ private slots:
     void joinMethodAndExtension();
     void filterGraphTakesStreamsByKind();
     void probedClipsAreRead();
+    void exactFrameRates_data();
+    void exactFrameRates();
+    void channelCounts_data();
+    void channelCounts();
     void probedClipsChooseTheMethodAndGraph();
     void durationsOfAllInputsAreSummed();
     void hostileSuffixCannotAddListLines();
@@ -280,8 +285,8 @@ void TestToolkitPlans::filterGraphTakesStreamsByKind()
 
 namespace {
 // "ffmpeg -i" of: a phone clip whose sound comes first; a song with its
-// cover; a clip whose cover comes before its picture; a name that is not
-// media.
+// cover; a clip whose cover comes before its picture, whose container
+// widens its pixels and which holds two subtitles; a name that is not media.
 const char kProbe[] =
     "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
     "  Duration: 00:00:02.04, start: 0.000000, bitrate: 120 kb/s\n"
@@ -296,9 +301,12 @@ const char kProbe[] =
     "Input #2, matroska,webm, from 'c.mkv':\n  Duration: N/A, start: 0.0\n"
     "  Stream #2:0: Video: mjpeg (Baseline), yuvj420p(pc), 1280x720, 90k tbr, 90k tbn (attached pic)\n"
     "    Side data:\n      displaymatrix: rotation of 90.00 degrees\n"
-    "  Stream #2:1: Video: vp9, yuv420p, 1280x720, SAR 1:1 DAR 16:9, 1k tbn\n"
+    "  Stream #2:1: Video: vp9, yuv420p, 1280x720 [SAR 1:1 DAR 16:9], SAR 4:3 DAR 64:27, 1k tbn\n"
     "  Stream #2:2(eng): Audio: opus, 48000 Hz, 5.1(side), fltp (default)\n"
-    "At least one output file must be specified\n";
+    "  Stream #2:3(eng): Subtitle: subrip\n"
+    "  Stream #2:4(fra): Subtitle: hdmv_pgs_subtitle, 1920x1080\n"
+    "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x5588] moov atom not found\n"
+    "d.mp4: Invalid data found when processing input\n";
 }
 
 void TestToolkitPlans::probedClipsAreRead()
@@ -306,12 +314,17 @@ void TestToolkitPlans::probedClipsAreRead()
     const QList<ProbedClip> clips = ProbedClip::readAll(kProbe, 4);
     QCOMPARE(clips.size(), 4);
     const ProbedClip &phone = clips[0];
+    QVERIFY(phone.readable);
     QCOMPARE(phone.videoStream, 1);
     QCOMPARE(phone.videoCodec, QString("h264"));
     QCOMPARE(phone.storedSize, QSize(640, 360));
     QCOMPARE(phone.rotation, 270);
     QCOMPARE(phone.shownSize(), QSize(360, 640));
     QCOMPARE(phone.frameRate, QString("29.97"));
+    QCOMPARE(phone.exactFrameRate(), QString("30000/1001"));
+    QCOMPARE(phone.sampleAspectWidth, 1);
+    QCOMPARE(phone.sampleAspectHeight, 1);
+    QCOMPARE(phone.subtitleCodecs, QStringList());
     QCOMPARE(phone.audioStream, 0);
     QCOMPARE(phone.audioCodec, QString("aac"));
     QCOMPARE(phone.sampleRate, QString("48000"));
@@ -332,9 +345,62 @@ void TestToolkitPlans::probedClipsAreRead()
     QCOMPARE(covered.frameRate, QString());
     QCOMPARE(covered.audioStream, 2);
     QCOMPARE(covered.channelLayout, QString("5.1(side)"));
+    QCOMPARE(covered.channelCount(), 6);
     QVERIFY(covered.seconds.isEmpty());
+    // The container's sample aspect, not the codec's.
+    QCOMPARE(covered.sampleAspectWidth, 4);
+    QCOMPARE(covered.sampleAspectHeight, 3);
+    QCOMPARE(covered.subtitleCodecs, QStringList({"subrip", "hdmv_pgs_subtitle"}));
 
+    QVERIFY(!clips[3].readable);
     QVERIFY(!clips[3].hasVideo() && !clips[3].hasAudio());
+}
+
+void TestToolkitPlans::exactFrameRates_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("exact");
+
+    QTest::newRow("film") << "23.98" << "24000/1001";
+    QTest::newRow("NTSC") << "29.97" << "30000/1001";
+    QTest::newRow("NTSC fields") << "59.94" << "60000/1001";
+    QTest::newRow("high") << "119.88" << "120000/1001";
+    QTest::newRow("whole") << "25" << "25";
+    QTest::newRow("half") << "12.5" << "12.5";
+    QTest::newRow("near NTSC") << "29.99" << "29.99";
+    QTest::newRow("not listed") << "" << "";
+}
+
+void TestToolkitPlans::exactFrameRates()
+{
+    QFETCH(QString, listed);
+    ProbedClip clip;
+    clip.frameRate = listed;
+    QTEST(clip.exactFrameRate(), "exact");
+}
+
+void TestToolkitPlans::channelCounts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("channels");
+
+    QTest::newRow("mono") << "mono" << 1;
+    QTest::newRow("stereo") << "stereo" << 2;
+    QTest::newRow("2.1") << "2.1" << 3;
+    QTest::newRow("quad") << "quad(side)" << 4;
+    QTest::newRow("5.1") << "5.1(side)" << 6;
+    QTest::newRow("7.1") << "7.1(wide)" << 8;
+    QTest::newRow("22.2") << "22.2" << 24;
+    QTest::newRow("without a name") << "3 channels" << 3;
+    QTest::newRow("no sound") << "" << 0;
+}
+
+void TestToolkitPlans::channelCounts()
+{
+    QFETCH(QString, layout);
+    ProbedClip clip;
+    clip.channelLayout = layout;
+    QTEST(clip.channelCount(), "channels");
 }
 
 void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
@@ -346,14 +412,17 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     mixed.setClips(probed);
     QVERIFY(!mixed.isSoundJoin());
     QCOMPARE(mixed.clipMissingPicture(), 1);
+    QCOMPARE(mixed.unreadableClip(), 3);
 
-    // Alike clips: the list copies the first one's streams by their places.
+    // Alike clips: the list copies the first one's streams by their places,
+    // and its subtitles.
     JoinPlan alike({"/v/a.mp4", "/v/b.mp4"});
     alike.setClips({phone, phone});
     QVERIFY(alike.streamsAlike());
+    QCOMPARE(alike.unreadableClip(), -1);
     QCOMPARE(alike.listArguments("/w/join.txt", "/v/out.mp4"),
-             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:1", "-map", "0:0", "-c", "copy",
-                          "/v/out.mp4"}));
+             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:1", "-map", "0:0", "-map", "0:s?", "-c",
+                          "copy", "/v/out.mp4"}));
     QCOMPARE(alike.filterArguments("/v/out.mp4").at(5),
              QString("[0:V:0] [0:a:0] [1:V:0] [1:a:0] concat=n=2:v=1:a=1 [v] [a]"));
 
@@ -372,19 +441,29 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     QVERIFY(differing([](ProbedClip &c) { c.audioCodec = "opus"; }));
     QVERIFY(differing([](ProbedClip &c) { c.sampleRate = "44100"; }));
     QVERIFY(differing([](ProbedClip &c) { c.channelLayout = "mono"; }));
+    QVERIFY(differing([](ProbedClip &c) { c.sampleAspectWidth = 4; c.sampleAspectHeight = 3; }));
+    QVERIFY(!differing([](ProbedClip &c) { c.sampleAspectWidth = 2; c.sampleAspectHeight = 2; }));
     QVERIFY(differing([](ProbedClip &c) { c.videoStream = 0; c.audioStream = 1; }));
     QVERIFY(!differing([](ProbedClip &c) { c.seconds = "9.000"; }));
 
-    // The filter brings every clip to the first one's shown size, frame rate
-    // and sample rate.
+    // The filter brings every clip to the first one's shown size and shape
+    // (the second, 64:27 as shown, fitted in), exact frame rate and sample
+    // rate, and to the largest channel count.
     JoinPlan unlike({"/v/a.mp4", "/v/c.mkv"});
     unlike.setClips({phone, probed[2]});
     QCOMPARE(unlike.filterArguments("/v/out.mp4").at(5),
-             QString("[0:V:0]scale=360:640:force_original_aspect_ratio=decrease,pad=360:640:(ow-iw)/2:(oh-ih)/2,"
-                     "setsar=1,fps=29.97[v0];[0:a:0]aresample=48000[a0];"
-                     "[1:V:0]scale=360:640:force_original_aspect_ratio=decrease,pad=360:640:(ow-iw)/2:(oh-ih)/2,"
-                     "setsar=1,fps=29.97[v1];[1:a:0]aresample=48000[a1];"
+             QString("[0:V:0]scale=360:640,pad=360:640:(ow-iw)/2:(oh-ih)/2,setsar=1/1,fps=30000/1001[v0];"
+                     "[0:a:0]aresample=48000,aformat=channel_layouts=5.1(side)[a0];"
+                     "[1:V:0]scale=360:152,pad=360:640:(ow-iw)/2:(oh-ih)/2,setsar=1/1,fps=30000/1001[v1];"
+                     "[1:a:0]aresample=48000,aformat=channel_layouts=5.1(side)[a1];"
                      "[v0] [a0] [v1] [a1] concat=n=2:v=1:a=1 [v] [a]"));
+    // In the second clip's wide pixels, the phone clip is narrower still.
+    JoinPlan wideFirst({"/v/c.mkv", "/v/a.mp4"});
+    wideFirst.setClips({probed[2], phone});
+    QVERIFY(wideFirst.filterArguments("/v/out.mp4").at(5).startsWith(
+        "[0:V:0]scale=1280:720,pad=1280:720:(ow-iw)/2:(oh-ih)/2,setsar=4/3[v0];"
+        "[0:a:0]aresample=48000,aformat=channel_layouts=5.1(side)[a0];"
+        "[1:V:0]scale=304:720,pad=1280:720:(ow-iw)/2:(oh-ih)/2,setsar=4/3[v1];"));
 
     // Files without a picture join their sound alone.
     JoinPlan songs({"/v/b.mp3", "/v/e.m4a"});
@@ -395,12 +474,14 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     QCOMPARE(songs.clipMissingPicture(), -1);
     QCOMPARE(songs.filterArguments("/v/Join_file.mp4"),
              QStringList({"-i", "/v/b.mp3", "-i", "/v/e.m4a", "-filter_complex",
-                          "[0:a:0]aresample=44100[a0];[1:a:0]aresample=44100[a1];[a0] [a1] concat=n=2:v=0:a=1 [a]",
+                          "[0:a:0]aresample=44100,aformat=channel_layouts=mono[a0];"
+                          "[1:a:0]aresample=44100,aformat=channel_layouts=mono[a1];[a0] [a1] concat=n=2:v=0:a=1 [a]",
                           "-map", "[a]", "/v/Join_file.mp4"}));
     songs.setClips({probed[1], probed[1]});
     QCOMPARE(songs.filterArguments("/v/Join_file.mp4").at(5), QString("[0:a:0] [1:a:0] concat=n=2:v=0:a=1 [a]"));
     QCOMPARE(songs.listArguments("/w/join.txt", "/v/Join_file.mp3"),
-             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:0", "-c", "copy", "/v/Join_file.mp3"}));
+             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:0", "-map", "0:s?", "-c", "copy",
+                          "/v/Join_file.mp3"}));
 }
 
 void TestToolkitPlans::durationsOfAllInputsAreSummed()

@@ -1,11 +1,13 @@
 // The add-subtitle page with the real ffmpeg: a video and a SubRip file make
-// a Matroska file with the video's streams and the subtitle as a stream of
-// its own; the subtitle's working copy lives in a private folder of its own;
-// failures say so.
+// a Matroska file with the video's streams, copied as they are, and the
+// subtitle as a stream of its own; the subtitle's working copy lives in a
+// private folder of its own; a subtitle file that is not UTF-8 is refused
+// before ffmpeg runs; failures say so.
 #include "services/folders.h"
 #include "services/settingsstore.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
+#include "tests/support/pgsmaker.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
@@ -23,30 +25,63 @@ namespace {
 const QByteArray kSubRip = "1\r\n00:00:00,500 --> 00:00:01,500\r\nHello\r\n\r\n"
                            "2\r\n00:00:01,600 --> 00:00:02,800\r\nWorld\r\n\r\n";
 
+// A subtitle the video carries itself.
+struct OwnSubtitle
+{
+    enum class Kind { SubRip, Latin1SubRip, MovText, Bitmap };
+    Kind kind;
+    QString language;
+};
+
+// A subtitle stream of the written file: its codec, its language (empty
+// when untagged) and a line of its text (empty: not read, as for a bitmap).
+struct Track
+{
+    QString codec;
+    QString language;
+    QString text;
+};
+}
+Q_DECLARE_METATYPE(OwnSubtitle)
+Q_DECLARE_METATYPE(Track)
+
+namespace {
 struct Inputs
 {
     QString video;
     QString subtitle;
 };
 
-// The video gets a subtitle of its own when ownSubtitle holds SubRip text.
+// The video's own subtitle written into folder, as it goes into the video.
+ToolClips::SubtitleTrack ownSubtitleTrack(const QString &folder, const OwnSubtitle &own)
+{
+    using Kind = OwnSubtitle::Kind;
+    if (own.kind == Kind::Bitmap) {
+        const QString bars = folder + "/own.sup";
+        PgsMaker::write(bars, {{0.3, 1.2}});
+        return {bars, "copy", own.language};
+    }
+    const QString text = folder + "/own.srt";
+    TestFiles::write(text, own.kind == Kind::Latin1SubRip
+                               ? QByteArray("1\r\n00:00:00,200 --> 00:00:01,800\r\nCaf\xe9 na\xefve\r\n\r\n")
+                               : QByteArray("1\r\n00:00:00,200 --> 00:00:01,800\r\nOwn words\r\n\r\n"));
+    // Copied, a Latin-1 text goes into the video as it is.
+    return {text, own.kind == Kind::MovText ? "mov_text" : "copy", own.language};
+}
+
+// A video of the given suffix with the given subtitles of its own.
 Inputs makeInputs(const QString &folderName, const QByteArray &subtitleText = kSubRip,
-                  const QByteArray &ownSubtitle = QByteArray())
+                  const QString &suffix = "mp4", const QList<OwnSubtitle> &ownSubtitles = {})
 {
     const QString folder = TestSandbox::makeFolder(folderName);
-    Inputs inputs{folder + "/clip.mp4", TestSandbox::makeFolder(folderName + "-subs") + "/movie.en.SRT"};
+    Inputs inputs{folder + "/clip." + suffix, TestSandbox::makeFolder(folderName + "-subs") + "/movie.en.SRT"};
+    QList<ToolClips::SubtitleTrack> tracks;
+    for (const OwnSubtitle &own : ownSubtitles)
+        tracks << ownSubtitleTrack(TestSandbox::makeFolder(folderName + "-own" + QString::number(tracks.size())), own);
     QString error;
-    if (!ClipMaker::make(inputs.video, &error))
+    if (!ClipMaker::make(inputs.video, &error)
+        || !(tracks.isEmpty() || ToolClips::addSubtitles(inputs.video, tracks, &error)))
         qWarning("%s", qPrintable(error));
-    if (!ownSubtitle.isEmpty()) {
-        const QString own = folder + "/own.srt";
-        TestFiles::write(own, ownSubtitle);
-        inputs.video = folder + "/clip.mkv";
-        if (!ClipMaker::runFfmpeg({"-nostdin", "-i", folder + "/clip.mp4", "-i", own, "-map", "0", "-map", "1", "-c",
-                                   "copy", "-c:s", "srt", inputs.video},
-                                  &error))
-            qWarning("%s", qPrintable(error));
-    }
     TestFiles::write(inputs.subtitle, subtitleText);
     return inputs;
 }
@@ -72,6 +107,7 @@ private slots:
     void addsASubtitleStream_data();
     void addsASubtitleStream();
     void invalidSubtitleFails();
+    void subtitleNotInUtf8FailsWithItsCause_data();
     void subtitleNotInUtf8FailsWithItsCause();
     void vanishedSubtitleIsReported();
 };
@@ -101,22 +137,43 @@ void TestVideoAddSubtitleWidget::startNeedsBothFiles()
 
 void TestVideoAddSubtitleWidget::addsASubtitleStream_data()
 {
-    QTest::addColumn<QByteArray>("ownSubtitle");   // SubRip text the video carries; empty: none
-    QTest::addColumn<QStringList>("texts");        // a line of every subtitle stream of the output, in order
+    QTest::addColumn<QString>("suffix");                    // of the video
+    QTest::addColumn<QList<OwnSubtitle>>("ownSubtitles");   // the video's own
+    QTest::addColumn<QByteArray>("chosen");                 // the chosen subtitle file
+    QTest::addColumn<QList<Track>>("tracks");               // the subtitle streams written, in order
 
-    QTest::newRow("video without subtitles") << QByteArray() << QStringList{"Hello"};
+    using Kind = OwnSubtitle::Kind;
+    const Track added{"subrip", "", "Hello"};
+    QTest::newRow("video without subtitles") << "mp4" << QList<OwnSubtitle>{} << kSubRip << QList<Track>{added};
     QTest::newRow("video with a subtitle of its own")
-        << QByteArray("1\r\n00:00:00,200 --> 00:00:01,800\r\nOwn words\r\n\r\n") << QStringList{"Own words", "Hello"};
+        << "mkv" << QList<OwnSubtitle>{{Kind::SubRip, "eng"}} << kSubRip
+        << QList<Track>{{"subrip", "eng", "Own words"}, added};
+    // Copied as they are: a disc's bitmap subtitle, and text in Latin-1.
+    QTest::newRow("bitmap subtitle of its own")
+        << "mkv" << QList<OwnSubtitle>{{Kind::Bitmap, "fra"}} << kSubRip
+        << QList<Track>{{"hdmv_pgs_subtitle", "fra", ""}, added};
+    QTest::newRow("Latin-1 subtitle of its own")
+        << "mkv" << QList<OwnSubtitle>{{Kind::Latin1SubRip, "ger"}} << kSubRip
+        << QList<Track>{{"subrip", "ger", ""}, added};
+    // Matroska cannot hold MP4's own text subtitles: they become SubRip.
+    QTest::newRow("MP4 text subtitle of its own")
+        << "mp4" << QList<OwnSubtitle>{{Kind::MovText, "eng"}} << kSubRip
+        << QList<Track>{{"subrip", "eng", "Own words"}, added};
+    QTest::newRow("chosen file with a byte-order mark")
+        << "mp4" << QList<OwnSubtitle>{} << "\xef\xbb\xbf" + kSubRip << QList<Track>{added};
 }
 
 void TestVideoAddSubtitleWidget::addsASubtitleStream()
 {
-    QFETCH(QByteArray, ownSubtitle);
-    QFETCH(QStringList, texts);
+    QFETCH(QString, suffix);
+    QFETCH(QList<OwnSubtitle>, ownSubtitles);
+    QFETCH(QByteArray, chosen);
+    QFETCH(QList<Track>, tracks);
     RecordingToolHost host;
     VideoAddSubtitleWidget page(nullptr);
     ToolPageSession session(&page);
-    const Inputs inputs = makeInputs(QString("adds-") + QTest::currentDataTag(), kSubRip, ownSubtitle);
+    const Inputs inputs = makeInputs(QString("adds-") + QTest::currentDataTag(), chosen, suffix, ownSubtitles);
+    QCOMPARE(MediaProbe::probe(inputs.video).count("subtitle"), ownSubtitles.size());
     // Files of the user's under the working names stay untouched.
     const QString cacheDecoy = getDownloadTempFolder() + "/subtitle.SRT";
     QVERIFY(TestFiles::write(cacheDecoy, "the user's"));
@@ -132,19 +189,33 @@ void TestVideoAddSubtitleWidget::addsASubtitleStream()
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.count("video"), 1);
     QCOMPARE(probe.count("audio"), 1);
-    QCOMPARE(probe.count("subtitle"), texts.size());
-    for (int i = 0; i < texts.size(); ++i) {
-        const QString text = ToolClips::subtitleText(output, i);
-        QVERIFY2(text.contains(texts.at(i)), qPrintable(text));
+    const QList<MediaProbe::Stream> subtitles = probe.streamsOf("subtitle");
+    QCOMPARE(subtitles.size(), tracks.size());
+    const QList<MediaProbe::Stream> own = MediaProbe::probe(inputs.video).streamsOf("subtitle");
+    for (int i = 0; i < tracks.size(); ++i) {
+        const QString where = QString("subtitle %1").arg(i);
+        QCOMPARE(subtitles.at(i).codec, tracks.at(i).codec);
+        QCOMPARE(subtitles.at(i).language, tracks.at(i).language);
+        if (!tracks.at(i).text.isEmpty()) {
+            const QString text = ToolClips::subtitleText(output, i);
+            QVERIFY2(text.contains(tracks.at(i).text), qPrintable(where + ": " + text));
+        }
+        // The video's own subtitles of a kind Matroska holds are copied as they are.
+        if (i < own.size() && own.at(i).codec == tracks.at(i).codec)
+            QCOMPARE(ToolClips::packetHash(output, "s:" + QString::number(i)),
+                     ToolClips::packetHash(inputs.video, "s:" + QString::number(i)));
     }
-    QVERIFY(ToolClips::subtitleText(output, texts.size() - 1).contains("World"));
+    QVERIFY(ToolClips::subtitleText(output, tracks.size() - 1).contains("World"));
+    // The picture and the sound are copied as they are.
+    for (const QString &stream : {QString("v:0"), QString("a:0")})
+        QCOMPARE(ToolClips::packetHash(output, stream), ToolClips::packetHash(inputs.video, stream));
     QCOMPARE(TestFiles::read(cacheDecoy), QByteArray("the user's"));
-    QCOMPARE(TestFiles::read(inputs.subtitle), kSubRip);
+    QCOMPARE(TestFiles::read(inputs.subtitle), chosen);
     QCOMPARE(workFolderEntries(), QStringList());
 
     QCOMPARE(session.startAndWaitForMessage(), QString("Convert completed."));
     QCOMPARE(MediaProbe::probe(QFileInfo(inputs.video).absolutePath() + "/clip_subtitle (0).mkv").count("subtitle"),
-             texts.size());
+             tracks.size());
 }
 
 void TestVideoAddSubtitleWidget::invalidSubtitleFails()
@@ -163,17 +234,26 @@ void TestVideoAddSubtitleWidget::invalidSubtitleFails()
     QCOMPARE(workFolderEntries(), QStringList());
 }
 
+void TestVideoAddSubtitleWidget::subtitleNotInUtf8FailsWithItsCause_data()
+{
+    QTest::addColumn<QByteArray>("chosen");
+
+    QTest::newRow("Latin-1") << QByteArray("1\r\n00:00:00,500 --> 00:00:01,500\r\nCaf\xe9 na\xefve\r\n\r\n");
+    QTest::newRow("cut inside a character") << QByteArray("1\r\n00:00:00,500 --> 00:00:01,500\r\nCaf\xc3");
+}
+
 void TestVideoAddSubtitleWidget::subtitleNotInUtf8FailsWithItsCause()
 {
+    QFETCH(QByteArray, chosen);
     RecordingToolHost host;
     VideoAddSubtitleWidget page(nullptr);
     ToolPageSession session(&page);
-    const QByteArray latin1 = "1\r\n00:00:00,500 --> 00:00:01,500\r\nCaf\xe9 na\xefve\r\n\r\n";
-    const Inputs inputs = makeInputs("latin1", latin1);
+    const Inputs inputs = makeInputs(QString("latin1-") + QTest::currentDataTag(), chosen);
     pick(session, page.addfileButton, inputs.video);
     pick(session, page.addaudioButton, inputs.subtitle);
 
     QCOMPARE(session.startAndWaitForMessage(), QString("Convert failed.\nThe subtitle file is not UTF-8 text."));
+    QVERIFY(host.texts.isEmpty());   // judged before ffmpeg runs
     QVERIFY(!host.overlayShown);
     QVERIFY(page.startButton->buttonEnabled);
     QCOMPARE(QDir(QFileInfo(inputs.video).absolutePath()).entryList({"clip_subtitle*"}), QStringList());

@@ -1,10 +1,13 @@
 // The join page with the real ffmpeg on clips made here (a keyframe every
 // second): files of one suffix join by stream copy through a concat list in
 // a private folder, mixed files through the concat filter, a list join that
-// fails falls back to the filter, and only the filter's failure is reported.
+// fails falls back to the filter, and only the filter's failure is reported;
+// a file without a picture, or one ffmpeg cannot read, is named without a
+// join.
 // What the joined file holds is judged by ffprobe and ffmpeg: its streams,
-// the size it shows, how long each stream runs, the pitch of its sound and
-// which way up its picture stands.
+// the size it shows, the shape of its pixels, its frame rate, how long each
+// stream runs, the pitch and channels of its sound, its subtitles and which
+// way up its picture stands.
 #include "services/folders.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
@@ -41,6 +44,10 @@ struct Clip
     Picture picture = Picture::Pattern;
     bool cover = false;
     bool soundFirst = false;
+    QString sampleAspect = QString();        // of its pixels ("4/3"); empty: square
+    QString exactFrameRate = QString();      // ("24000/1001"); empty: frameRate
+    int channels = 1;
+    QStringList subtitleLanguages = {};      // a SubRip track for each, saying name and language
 
     Clip shown(Picture kind, const QSize &shownSize) const
     {
@@ -74,6 +81,35 @@ struct Clip
         clip.soundFirst = true;
         return clip;
     }
+    Clip withPixels(const QString &aspect) const
+    {
+        Clip clip = *this;
+        clip.sampleAspect = aspect;
+        return clip;
+    }
+    Clip atExactly(const QString &rate) const
+    {
+        Clip clip = *this;
+        clip.exactFrameRate = rate;
+        return clip;
+    }
+    Clip inChannels(int count) const
+    {
+        Clip clip = *this;
+        clip.channels = count;
+        return clip;
+    }
+    Clip withSubtitles(const QStringList &languages) const
+    {
+        Clip clip = *this;
+        clip.subtitleLanguages = languages;
+        return clip;
+    }
+    // The text of its subtitle in one language.
+    QString subtitleLine(const QString &language) const
+    {
+        return name + " " + language;
+    }
 };
 
 // A file of sound alone.
@@ -90,6 +126,11 @@ struct Holds
     double uprightAt = -1;                     // a second at which a marker picture shows upright
     QSize uprightShape = QSize();              // the shape of that picture, fitted into the frame
     int audioStreams = 1;
+    QString sampleAspect = "1:1";              // of its picture
+    QString displayAspect = QString();         // of its picture; empty: not checked
+    QString frameRate = "25/1";                // of its picture
+    int channels = 1;                          // of its sound
+    QStringList subtitleLanguages = {};        // of its subtitle tracks, in order
 };
 }
 Q_DECLARE_METATYPE(Clip)
@@ -99,6 +140,21 @@ namespace {
 // Only a last guard for a tool to start or end; the probe of every input comes
 // before the join starts.
 const int kToolGuardMs = 120000;
+
+// A SubRip track per language, each with one cue from 0.5 s to 1 s that
+// names the clip and the language.
+bool addSubtitles(const QString &path, const Clip &clip, QString *error)
+{
+    QList<ToolClips::SubtitleTrack> tracks;
+    for (const QString &language : clip.subtitleLanguages) {
+        const QString subtitle = path + "." + language + ".srt";
+        if (!TestFiles::write(subtitle, "1\r\n00:00:00,500 --> 00:00:01,000\r\n" + clip.subtitleLine(language).toUtf8()
+                                            + "\r\n\r\n"))
+            return false;
+        tracks << ToolClips::SubtitleTrack{subtitle, "copy", language};
+    }
+    return ToolClips::addSubtitles(path, tracks, error);
+}
 
 QString makeClip(const QString &path, const Clip &clip)
 {
@@ -112,11 +168,20 @@ QString makeClip(const QString &path, const Clip &clip)
     options.audioOnly = clip.picture == Clip::Picture::None;
     options.audioFrequency = clip.pitch;
     options.sampleRate = clip.sampleRate;
+    options.channels = clip.channels;
+    QStringList filters{options.pictureFilters};
+    if (!clip.sampleAspect.isEmpty())
+        filters << "setsar=" + clip.sampleAspect;
+    if (!clip.exactFrameRate.isEmpty())
+        filters << "fps=" + clip.exactFrameRate;
+    filters.removeAll(QString());
+    options.pictureFilters = filters.join(',');
     QString error;
     bool made = clip.picture == Clip::Picture::Phone ? ToolClips::makePhoneClip(path, options, &error)
                                                      : ClipMaker::make(path, options, &error);
     made = made && (!clip.cover || ToolClips::addCover(path, &error));
     made = made && (!clip.soundFirst || ToolClips::putSoundFirst(path, &error));
+    made = made && (clip.subtitleLanguages.isEmpty() || addSubtitles(path, clip, &error));
     return made ? QString() : "cannot make " + path + ": " + error;
 }
 
@@ -147,6 +212,18 @@ QString makeFfv1UnderMp4Name(const QString &folder, const QString &name)
     return QString();
 }
 
+// The second at which the SubRip cue with this line starts; -1 without one.
+double cueStart(const QString &subRip, const QString &line)
+{
+    const QRegularExpression cue("(\\d\\d):(\\d\\d):(\\d\\d),(\\d\\d\\d) --> .*\\n"
+                                 + QRegularExpression::escape(line) + "\\n");
+    const QRegularExpressionMatch found = cue.match(QString(subRip).remove('\r') + '\n');
+    if (!found.hasMatch())
+        return -1;
+    return found.captured(1).toInt() * 3600 + found.captured(2).toInt() * 60 + found.captured(3).toInt()
+           + found.captured(4).toInt() / 1000.0;
+}
+
 void addFiles(ToolPageSession &session, VideoJionerWidget &page, const QString &folder, const QStringList &names)
 {
     QStringList paths;
@@ -171,6 +248,7 @@ private slots:
     void joins();
     void failedListJoinFallsBackToTheFilter();
     void failedFilterJoinIsReported();
+    void fileWithoutPictureIsRefused_data();
     void fileWithoutPictureIsRefused();
     void joinThatCannotStartAfterItsProbeSaysSo();
     void stoppingLeavesNoFfmpeg();
@@ -240,6 +318,38 @@ void TestVideoJionerWidget::joins_data()
         << QList<Clip>{Clip{"a.mkv", 2}.withSoundFirst(), Clip{"b.mkv", 3}.withSoundFirst()} << 0 << "Join_file.mkv"
         << Holds{small} << QString();
 
+    // Subtitles of alike clips are copied with the rest.
+    Holds subtitled{small};
+    subtitled.subtitleLanguages = QStringList{"eng", "fra"};
+    QTest::newRow("alike clips with subtitles")
+        << QList<Clip>{Clip{"a.mkv", 2}.withSubtitles({"eng", "fra"}), Clip{"b.mkv", 3}.withSubtitles({"eng", "fra"})}
+        << 0 << "Join_file.mkv" << subtitled << QString();
+    // The sound takes the largest channel count.
+    Holds stereo{small};
+    stereo.channels = 2;
+    QTest::newRow("mono, then stereo") << QList<Clip>{{"a.mp4", 2}, Clip{"b.mp4", 3}.inChannels(2)} << 1
+                                       << "Join_file.mp4" << stereo << QString();
+    // Clips alike but for the shape of their pixels: each keeps its own
+    // shape as shown, inside the first clip's frame.
+    Holds squareFrame{small, {}, 3.5, QSize(16, 9)};
+    squareFrame.displayAspect = "4:3";
+    QTest::newRow("square pixels, then wide ones")
+        << QList<Clip>{Clip{"a.mp4", 2}.shown(Picture::Marker, small),
+                       Clip{"b.mp4", 3}.shown(Picture::Marker, small).withPixels("4/3")}
+        << 1 << "Join_file.mp4" << squareFrame << QString();
+    Holds wideFrame{small, {}, 3.0, QSize(4, 3)};
+    wideFrame.sampleAspect = "4:3";
+    wideFrame.displayAspect = "16:9";
+    QTest::newRow("wide pixels, then square ones, mixed")
+        << QList<Clip>{Clip{"a.mkv", 2}.shown(Picture::Marker, small).withPixels("4/3"),
+                       Clip{"b.mp4", 2}.shown(Picture::Marker, small)}
+        << 1 << "Join_file.mp4" << wideFrame << QString();
+    // The first clip's rate as it is, not as ffmpeg lists it rounded.
+    Holds ntsc{small};
+    ntsc.frameRate = "24000/1001";
+    QTest::newRow("NTSC rate, then 25") << QList<Clip>{Clip{"a.mp4", 2}.atExactly("24000/1001"), {"b.mp4", 2}} << 1
+                                        << "Join_file.mp4" << ntsc << QString();
+
     // Files of sound alone make a file of sound.
     const Holds tones{QSize(), {{1.0, 440}, {3.5, 880}}};
     QTest::newRow("songs of one suffix") << QList<Clip>{song("a.mp3", 2, 440), song("b.mp3", 3, 880)} << 0
@@ -284,8 +394,30 @@ void TestVideoJionerWidget::joins()
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.count("video"), holds.shownSize.isEmpty() ? 0 : 1);
     QCOMPARE(probe.count("audio"), holds.audioStreams);
-    if (!holds.shownSize.isEmpty())
-        QCOMPARE(probe.codecOf("video"), QString("h264"));
+    if (!holds.shownSize.isEmpty()) {
+        const MediaProbe::Stream picture = probe.streamsOf("video").constFirst();
+        QCOMPARE(picture.codec, QString("h264"));
+        QCOMPARE(picture.sampleAspect, holds.sampleAspect);
+        if (!holds.displayAspect.isEmpty())
+            QCOMPARE(picture.displayAspect, holds.displayAspect);
+        QCOMPARE(picture.frameRate, holds.frameRate);
+    }
+    if (holds.audioStreams > 0)
+        QCOMPARE(probe.streamsOf("audio").constFirst().channels, holds.channels);
+    const QList<MediaProbe::Stream> subtitles = probe.streamsOf("subtitle");
+    QCOMPARE(subtitles.size(), holds.subtitleLanguages.size());
+    for (int i = 0; i < subtitles.size(); ++i) {
+        const QString language = holds.subtitleLanguages.at(i);
+        QCOMPARE(subtitles.at(i).language, language);
+        // Every clip's cue, each at its clip's place.
+        const QString text = ToolClips::subtitleText(joined, i);
+        double start = 0;
+        for (const Clip &clip : clips) {
+            const double shown = cueStart(text, clip.subtitleLine(language));
+            QVERIFY2(qAbs(shown - (start + 0.5)) < 0.1, qPrintable(text));
+            start += clip.seconds;
+        }
+    }
     double total = 0;
     for (const Clip &clip : clips)
         total += clip.seconds;
@@ -321,7 +453,9 @@ void TestVideoJionerWidget::joins()
         QVERIFY2(frame.marker.width() < frame.content.width() / 2, qPrintable(where));
         QVERIFY2(frame.marker.height() < frame.content.height() / 2, qPrintable(where));
         const double shape = double(holds.uprightShape.width()) / holds.uprightShape.height();
-        const double shown = double(frame.content.width()) / frame.content.height();
+        // Stored pixels, widened by their sample aspect as a player shows them.
+        const double pixel = holds.sampleAspect.section(':', 0, 0).toDouble() / holds.sampleAspect.section(':', 1).toDouble();
+        const double shown = pixel * frame.content.width() / frame.content.height();
         QVERIFY2(qAbs(shown - shape) < shape * 0.05, qPrintable(where));
     }
     QVERIFY(!host.overlayShown);
@@ -380,22 +514,35 @@ void TestVideoJionerWidget::failedFilterJoinIsReported()
     QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());
 }
 
+void TestVideoJionerWidget::fileWithoutPictureIsRefused_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("sound among pictures") << QStringList{"a.mp4", "tune.m4a"} << "tune.m4a";
+    QTest::newRow("unreadable first file") << QStringList{"notes.mp4", "a.mp4"} << "notes.mp4";
+}
+
 void TestVideoJionerWidget::fileWithoutPictureIsRefused()
 {
+    QFETCH(QStringList, names);
+    QFETCH(QString, named);
     RecordingToolHost host;
     VideoJionerWidget page(nullptr);
     ToolPageSession session(&page);
-    const QString folder = TestSandbox::makeFolder("nopicture");
+    const QString folder = TestSandbox::makeFolder(QString("nopicture-") + QTest::currentDataTag());
     QCOMPARE(makeClips(folder, {{"a.mp4", 2, true}}), QString());
     ClipMaker::Options tune;
     tune.audioOnly = true;
     QVERIFY(ClipMaker::make(folder + "/tune.m4a", tune));
-    addFiles(session, page, folder, {"a.mp4", "tune.m4a"});
+    QVERIFY(TestFiles::write(folder + "/notes.mp4", "Not a video, but notes.\n"));
+    addFiles(session, page, folder, names);
 
-    QCOMPARE(session.startAndWaitForMessage(), QString("Conversion failed.\nNo picture was found in tune.m4a."));
+    QCOMPARE(session.startAndWaitForMessage(), "Conversion failed.\nNo picture was found in " + named + ".");
     QVERIFY(!host.overlayShown);
     QVERIFY(page.startButton->buttonEnabled);
     QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());
+    QCOMPARE(workFolderEntries(), QStringList());
 }
 
 void TestVideoJionerWidget::joinThatCannotStartAfterItsProbeSaysSo()

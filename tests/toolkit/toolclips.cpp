@@ -110,6 +110,22 @@ bool ToolClips::putSoundFirst(const QString &path, QString *error)
     return rewrite(path, {"-map", "0:a", "-map", "0:V", "-c", "copy"}, error);
 }
 
+bool ToolClips::addSubtitles(const QString &path, const QList<SubtitleTrack> &tracks, QString *error)
+{
+    const int ownSubtitles = MediaProbe::probe(path).count("subtitle");
+    QStringList inputs;
+    QStringList maps{"-map", "0"};
+    QStringList codecs{"-c", "copy"};
+    for (int i = 0; i < tracks.size(); ++i) {
+        const QString subtitle = QString::number(ownSubtitles + i);
+        inputs << "-i" << tracks.at(i).path;
+        maps << "-map" << QString::number(i + 1);
+        codecs << "-c:s:" + subtitle << tracks.at(i).codec << "-metadata:s:s:" + subtitle
+               << "language=" + tracks.at(i).language;
+    }
+    return rewrite(path, inputs + maps + codecs, error);
+}
+
 ToolClips::Corner ToolClips::markerCorner(const QString &path, QString *error)
 {
     QTemporaryDir scratch;

@@ -2,6 +2,7 @@
 
 #include "tests/support/clipmaker.h"
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -9,7 +10,7 @@
 // Clips and measurements for the tool page tests, on top of ClipMaker and
 // MediaProbe: a clip whose picture shows which way it was turned, a phone
 // clip shown upright by its rotation tag, a cover picture, the sound as the
-// first stream; the hash of a stream's packets, the rotation tag, a
+// first stream, subtitle tracks; the hash of a stream's packets, the rotation tag, a
 // stream's length, the pitch of the sound, the text of a subtitle.
 class ToolClips
 {
@@ -33,6 +34,16 @@ public:
     static bool addCover(const QString &path, QString *error = nullptr);
     // Rewrites the file in place with its sound streams before its others.
     static bool putSoundFirst(const QString &path, QString *error = nullptr);
+    // A subtitle track to add: the file it comes from, its codec in the clip
+    // ("copy" keeps it as it is) and its language.
+    struct SubtitleTrack
+    {
+        QString path;
+        QString codec;
+        QString language;
+    };
+    // Rewrites the file in place with the tracks added after its streams.
+    static bool addSubtitles(const QString &path, const QList<SubtitleTrack> &tracks, QString *error = nullptr);
 
     // The corner where the red block shows in the first decoded frame, with
     // the video's rotation tag applied as a player applies it.
