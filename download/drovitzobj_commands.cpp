@@ -220,6 +220,10 @@ void DrovitzObj::subtitleLangCodes()
         return;
     }
     for (const QStringList *langs : {&m_subtitleLangs, &m_autoCaptionLangs}) {
+        // The exact code comes before a regional variant that contains it:
+        // "en" before "en-GB".
+        if (langs->contains(m_subtitleLang))
+            return;
         for (const QString &code : *langs) {
             if (code.contains(m_subtitleLang)) {
                 m_subtitleLang = code;

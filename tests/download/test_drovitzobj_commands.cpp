@@ -357,6 +357,10 @@ void TestDrovitzObjCommands::subtitleLanguage_data()
     QTest::newRow("zh from captions") << "zh" << QStringList{"en"} << QStringList{"zh-CN"} << "zh-CN";
     QTest::newRow("zh not offered") << "zh" << QStringList{"en"} << QStringList{"fr"} << "zh";
     QTest::newRow("substring") << "en" << QStringList{"de", "en-GB"} << QStringList{"en"} << "en-GB";
+    QTest::newRow("exact before a variant listed first") << "en" << QStringList{"en-GB", "en"} << QStringList{}
+                                                          << "en";
+    QTest::newRow("exact caption before a caption variant") << "pt" << QStringList{"de"}
+                                                             << QStringList{"pt-BR", "pt"} << "pt";
     QTest::newRow("caption substring") << "pt" << QStringList{"de"} << QStringList{"pt-BR"} << "pt-BR";
     QTest::newRow("nothing matches") << "ja" << QStringList{"de"} << QStringList{"en"} << "ja";
 }
