@@ -138,6 +138,11 @@ void DrovitzObj::addCommonArguments(QStringList &args, bool alwaysSystemProxy)
     args << "--no-warnings";
     if (!downloadSpeedLimit.isEmpty() && downloadSpeedLimit != "speedl" && downloadRun)
         args << "--limit-rate" << downloadSpeedLimit;
+    // The tool skips a fragment it cannot fetch and still reports the file
+    // whole; a gap must fail the run instead. The classic tool knows this
+    // spelling, yt-dlp takes it as the start of its longer one.
+    if (downloadRun)
+        args << "--abort-on-unavailable-fragment";
 }
 
 void DrovitzObj::addExternalDownloader(QStringList &args, const QString &proxy)
