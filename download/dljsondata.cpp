@@ -37,9 +37,30 @@ bool isOtherAudioExt(const QString &ext)
     return exts.contains(ext.toLower());
 }
 
+// Sound of any other extension: yt-dlp gives opus sound as "webm".
+bool isLastChoiceAudioExt(const QString &ext)
+{
+    return !isPreferredAudioExt(ext) && !isOtherAudioExt(ext);
+}
+
+bool isSoundFileExt(const QString &ext)
+{
+    static const QStringList exts = {"mp3", "m4a", "aac", "ac3", "eac3", "opus", "ogg", "oga",
+                                     "wav", "flac", "wma", "amr", "mka", "weba"};
+    return exts.contains(ext.toLower());
+}
+
+// Only "none" says there is no picture: the downloader leaves out a video
+// codec it was not told, so an entry without one is a video unless it is a
+// sound file.
+bool hasNoPicture(const DLFormatItem *format)
+{
+    return format->vcodec == "none" || (format->vcodec.isEmpty() && isSoundFileExt(format->ext));
+}
+
 bool isAudioCandidate(const DLFormatItem *format)
 {
-    return !format->acodec.isEmpty() && (format->vcodec.isEmpty() || format->vcodec == "none");
+    return !format->acodec.isEmpty() && hasNoPicture(format);
 }
 
 QString codecName(const QString &value)
@@ -78,11 +99,11 @@ qint64 DLJsonData::selectedFormatFileSize() const
 }
 
 // The index counts within each group, so after the preferred group runs out
-// the second group is entered at the same index.
+// the next group is entered at the same index.
 DLFormatItem *DLJsonData::selectAudioFormat(bool next)
 {
     m_audioTry = next ? m_audioTry + 1 : 0;
-    for (auto inGroup : {isPreferredAudioExt, isOtherAudioExt}) {
+    for (auto inGroup : {isPreferredAudioExt, isOtherAudioExt, isLastChoiceAudioExt}) {
         int remaining = m_audioTry;
         for (DLFormatItem *format : qAsConst(m_formats)) {
             if (isAudioCandidate(format) && inGroup(format->ext) && remaining-- == 0)
@@ -241,13 +262,13 @@ void DLJsonData::parseFormats(const cJSON *formats)
 void DLJsonData::applyFormatKind(DLFormatItem *format)
 {
     const bool noAudio = format->acodec.isEmpty() || format->acodec == "none";
-    const bool noVideo = format->vcodec.isEmpty() || format->vcodec == "none";
     if (noAudio) {
+        const bool namesVideoCodec = !format->vcodec.isEmpty() && format->vcodec != "none";
         const bool markedVideoOnly = format->format_note.toLower() == "dash video"
-                                     || (format->acodec == "none" && !noVideo);
+                                     || (format->acodec == "none" && namesVideoCodec);
         format->kind = markedVideoOnly ? DL_FormatVideoOnly : DL_FormatMuxed;
     } else {
-        format->kind = noVideo ? DL_FormatAudioOnly : DL_FormatMuxed;
+        format->kind = hasNoPicture(format) ? DL_FormatAudioOnly : DL_FormatMuxed;
     }
 }
 

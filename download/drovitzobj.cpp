@@ -194,11 +194,32 @@ QString DrovitzObj::uniqueOutputPath(DLJsonData *djson, const QString &ext) cons
     QString extension = ext;
     if (extension.isEmpty() && djson && djson->m_selected)
         extension = djson->m_selected->ext;
+    const QStringList extensions = outputExtensions(djson, extension);
     // A title longer than the file system allows is cut by bytes, keeping room
-    // for " (n)" and the extension.
-    const int room = maxFileNameBytes - uniqueSuffixReserve - extension.toUtf8().size();
-    const QString name = cutToUtf8Bytes(outputBaseName(), room);
-    return freeNumberedPath(m_saveFolder + "/" + name, extension, outputNameTaken);
+    // for " (n)" and the longest extension.
+    int extensionBytes = 0;
+    for (const QString &each : extensions)
+        extensionBytes = qMax(extensionBytes, int(each.toUtf8().size()));
+    const QString name = cutToUtf8Bytes(outputBaseName(), maxFileNameBytes - uniqueSuffixReserve - extensionBytes);
+    const QString stem = freeNumberedStem(m_saveFolder + "/" + name, [&](const QString &candidate) {
+        return outputStemTaken(candidate, extensions);
+    });
+    return stem + "." + extension;
+}
+
+// The video, the file a merge or conversion makes of it and their subtitles
+// all share one stem, so it must be free for every one of them.
+QStringList DrovitzObj::outputExtensions(DLJsonData *djson, const QString &extension) const
+{
+    QStringList extensions{extension};
+    if (!djson)
+        return extensions;
+    FfmpegCommandLine::MergeRequest request = mergeRequest(djson);
+    request.videoPath = tempFilePath(djson, QString());
+    const QString merged = FfmpegCommandLine::finalExtension(request);
+    if (!merged.isEmpty() && merged != extension)
+        extensions << merged;
+    return extensions;
 }
 
 QString DrovitzObj::md5Hex(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/ffmpegcommandline.h"
+
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -199,6 +201,11 @@ private:
     void releaseInfoRecords();
 
     // ===== ffmpeg jobs (private) =====
+    // The merge or conversion of the record's working file, without the audio.
+    FfmpegCommandLine::MergeRequest mergeRequest(DLJsonData *djson) const;
+    // The converted file keeps the name chosen at the start, which its
+    // subtitles share, unless a file has taken it since.
+    QString convertedOutputPath(DLJsonData *djson, const QString &extension) const;
     void startFfmpegJob(const QStringList &arguments);
     void abandonFfmpegJob();
     bool ffmpegFinishIgnored();
@@ -218,6 +225,7 @@ private:
     bool m_ffmpegJobAbandoned = false;
 
     // ===== driver (private) =====
+    QStringList outputExtensions(DLJsonData *djson, const QString &extension) const;
     void startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds);
     QProcessEnvironment toolEnvironment() const;
     void drainToolOutput();

@@ -138,6 +138,11 @@ void DrovitzObj::addCommonArguments(QStringList &args, bool alwaysSystemProxy)
     args << "--no-warnings";
     if (!downloadSpeedLimit.isEmpty() && downloadSpeedLimit != "speedl" && downloadRun)
         args << "--limit-rate" << downloadSpeedLimit;
+    // The tool skips a fragment it cannot fetch and still reports the file
+    // whole; a gap must fail the run instead. The classic tool knows this
+    // spelling, yt-dlp takes it as the start of its longer one.
+    if (downloadRun)
+        args << "--abort-on-unavailable-fragment";
 }
 
 void DrovitzObj::addExternalDownloader(QStringList &args, const QString &proxy)
@@ -220,6 +225,10 @@ void DrovitzObj::subtitleLangCodes()
         return;
     }
     for (const QStringList *langs : {&m_subtitleLangs, &m_autoCaptionLangs}) {
+        // The exact code comes before a regional variant that contains it:
+        // "en" before "en-GB".
+        if (langs->contains(m_subtitleLang))
+            return;
         for (const QString &code : *langs) {
             if (code.contains(m_subtitleLang)) {
                 m_subtitleLang = code;

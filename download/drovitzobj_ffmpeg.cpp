@@ -34,16 +34,11 @@ void DrovitzObj::convertVideoAndAudio(DLJsonData *djson)
     qDebug("convertVideoAndAudio 0\n");
     abandonFfmpegJob();
     m_ffmpegJob = MergeJob;
-    FfmpegCommandLine::MergeRequest request;
-    request.videoPath = djson->m_workPath;
+    FfmpegCommandLine::MergeRequest request = mergeRequest(djson);
     // Only the audio run's finish merges; a conversion after a download that
     // has its own sound must not pick up the audio file of an earlier run.
     if (m_runType == Run_Audio)
         request.audioPath = m_audioFile;
-    request.convertFormat = m_convertFormat;
-    request.support360VR = downloadOptions().support360VR;
-    request.fromInfoJson = djson->m_fromInfoJson;
-    request.optimizingAudio = downloadOptions().optimizingAudio;
 
     m_ffmpegInputs = QStringList{request.videoPath};
     m_convertInputBytes = QFileInfo(request.videoPath).size();
@@ -55,11 +50,31 @@ void DrovitzObj::convertVideoAndAudio(DLJsonData *djson)
 
     const FfmpegCommandLine::MergePlan plan = FfmpegCommandLine::merge(request);
     if (!plan.finalExtension.isEmpty())
-        djson->m_outputPath = uniqueOutputPath(djson, plan.finalExtension);
+        djson->m_outputPath = convertedOutputPath(djson, plan.finalExtension);
     m_convertOutput = plan.tempOutput;
     QFile::remove(m_convertOutput);
     qDebug("outfile:%s", qUtf8Printable(m_convertOutput));
     startFfmpegJob(plan.arguments);
+}
+
+FfmpegCommandLine::MergeRequest DrovitzObj::mergeRequest(DLJsonData *djson) const
+{
+    FfmpegCommandLine::MergeRequest request;
+    request.videoPath = djson->m_workPath;
+    request.convertFormat = m_convertFormat;
+    request.support360VR = downloadOptions().support360VR;
+    request.fromInfoJson = djson->m_fromInfoJson;
+    request.optimizingAudio = downloadOptions().optimizingAudio;
+    return request;
+}
+
+QString DrovitzObj::convertedOutputPath(DLJsonData *djson, const QString &extension) const
+{
+    if (djson->m_outputPath.isEmpty())
+        return uniqueOutputPath(djson, extension);
+    const QFileInfo chosen(djson->m_outputPath);
+    const QString path = chosen.path() + "/" + chosen.completeBaseName() + "." + extension;
+    return pathIsTaken(path) ? uniqueOutputPath(djson, extension) : path;
 }
 
 void DrovitzObj::concatParts(DLJsonData *djson)

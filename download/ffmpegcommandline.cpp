@@ -9,16 +9,12 @@ FfmpegCommandLine::MergePlan FfmpegCommandLine::merge(const MergeRequest &reques
     if (!request.audioPath.isEmpty())
         plan.arguments << "-i" << request.audioPath;
 
-    QString outputExtension = extensionAfterLastDot(request.videoPath);
-    if (!request.convertFormat.contains("mp3") && request.support360VR && request.fromInfoJson) {
-        // 360 video keeps its projection metadata only in Matroska.
-        outputExtension = "mkv";
-        plan.finalExtension = outputExtension;
-    } else if (!request.convertFormat.isEmpty() && request.convertFormat != outputExtension) {
-        // No codec arguments: ffmpeg re-encodes to the container's defaults.
-        outputExtension = request.convertFormat;
-        plan.finalExtension = outputExtension;
-    } else {
+    // A new extension takes no codec arguments: ffmpeg re-encodes to the
+    // container's defaults.
+    plan.finalExtension = finalExtension(request);
+    QString outputExtension = plan.finalExtension;
+    if (outputExtension.isEmpty()) {
+        outputExtension = extensionAfterLastDot(request.videoPath);
         plan.arguments << copyCodecArguments(request, outputExtension);
     }
 
@@ -27,6 +23,16 @@ FfmpegCommandLine::MergePlan FfmpegCommandLine::merge(const MergeRequest &reques
                       + "_tmp." + outputExtension;
     plan.arguments << plan.tempOutput;
     return plan;
+}
+
+QString FfmpegCommandLine::finalExtension(const MergeRequest &request)
+{
+    // 360 video keeps its projection metadata only in Matroska.
+    if (!request.convertFormat.contains("mp3") && request.support360VR && request.fromInfoJson)
+        return QStringLiteral("mkv");
+    if (!request.convertFormat.isEmpty() && request.convertFormat != extensionAfterLastDot(request.videoPath))
+        return request.convertFormat;
+    return QString();
 }
 
 QStringList FfmpegCommandLine::join(const QString &listFile, const QString &output)

@@ -28,6 +28,9 @@ public:
     };
 
     static MergePlan merge(const MergeRequest &request);
+    // The extension the merge's output takes in place of the video's own
+    // (a conversion, or Matroska for 360 video); empty when it keeps it.
+    static QString finalExtension(const MergeRequest &request);
     static QStringList join(const QString &listFile, const QString &output);
 
 private:

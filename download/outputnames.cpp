@@ -15,16 +15,18 @@ bool isSubtitleOf(const QString &entry, const QString &stem)
 
 } // namespace
 
-bool outputNameTaken(const QString &videoPath)
+bool outputStemTaken(const QString &stem, const QStringList &extensions)
 {
-    if (pathIsTaken(videoPath))
-        return true;
-    const QFileInfo video(videoPath);
-    const QString stem = video.completeBaseName() + QLatin1Char('.');
+    for (const QString &extension : extensions) {
+        if (pathIsTaken(stem + "." + extension))
+            return true;
+    }
+    const QFileInfo stemInfo(stem);
+    const QString subtitleStem = stemInfo.fileName() + QLatin1Char('.');
     const QStringList entries =
-        video.dir().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        stemInfo.dir().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &entry : entries)
-        if (isSubtitleOf(entry, stem))
+        if (isSubtitleOf(entry, subtitleStem))
             return true;
     return false;
 }
@@ -38,13 +40,19 @@ QString firstFreePath(const std::function<QString(int number)> &candidate, const
     return path;
 }
 
-QString freeNumberedPath(const QString &stem, const QString &extension, const NameTakenRule &isTaken)
+QString freeNumberedStem(const QString &stem, const NameTakenRule &isTaken)
 {
     return firstFreePath(
         [&](int number) {
             // Put together piece by piece: the stem is the user's text.
-            const QString numbering = number < 0 ? QString() : " (" + QString::number(number) + ")";
-            return stem + numbering + "." + extension;
+            return number < 0 ? stem : stem + " (" + QString::number(number) + ")";
         },
         isTaken);
+}
+
+QString freeNumberedPath(const QString &stem, const QString &extension, const NameTakenRule &isTaken)
+{
+    const QString dotExtension = "." + extension;
+    return freeNumberedStem(stem, [&](const QString &candidate) { return isTaken(candidate + dotExtension); })
+           + dotExtension;
 }

@@ -2,6 +2,7 @@
 // server, for the parser tests: run by scripts/make-parser-fixtures.sh, which
 // writes the texts to tests/data/ytdlp/. The server's random port and the
 // scratch folder are replaced by fixed texts so that the fixtures stay stable.
+#include "tests/download/formatsite.h"
 #include "tests/support/localhttpserver.h"
 #include "tests/support/mediasite.h"
 #include "tests/support/testsandbox.h"
@@ -100,15 +101,20 @@ int main(int argc, char *argv[])
     }
     LocalHttpServer server;
     MediaSite site;
+    FormatSite formats;
     const QString siteFolder = TestSandbox::makeFolder("site");
     QString error;
-    if (!server.start() || !site.build(server, siteFolder, &error)) {
+    if (!server.start() || !site.build(server, siteFolder, &error)
+        || !formats.build(server, TestSandbox::makeFolder("formats"), &error)) {
         std::fprintf(stderr, "harness failed: %s\n", qPrintable(error));
         return 1;
     }
     const Capturer capture(QString::fromLocal8Bit(argv[1]), TestSandbox::makeFolder("work"), server.baseUrl());
     bool ok = capture.infoJson("direct", site.clipUrl()) && capture.infoJson("page", site.pageUrl())
               && capture.infoJson("dash", site.manifestUrl());
+    // Sound only as opus in webm; page sources whose video codec yt-dlp leaves out.
+    ok = ok && capture.infoJson("vp9opus", server.url("/vp9opus/manifest.mpd"))
+         && capture.infoJson("codecs", server.url("/codecs.html"));
 
     ok = ok && capture.write("page.list-subs.txt",
                              capture.ytdlp({"--ignore-errors", "--skip-download", "--list-subs", "--", site.pageUrl()}).out);

@@ -13,7 +13,8 @@ pomarel_add_test(test_fuzzreplay
 target_compile_definitions(test_fuzzreplay PRIVATE FUZZ_DATA_DIR="${parser_data}/fuzz")
 
 # Captures the real yt-dlp fixtures of tests/data/ytdlp (scripts/make-parser-fixtures.sh).
-add_executable(capture_parser_fixtures ${CMAKE_CURRENT_LIST_DIR}/capture_parser_fixtures.cpp)
+add_executable(capture_parser_fixtures ${CMAKE_CURRENT_LIST_DIR}/capture_parser_fixtures.cpp
+                                       ${CMAKE_CURRENT_LIST_DIR}/formatsite.cpp)
 target_link_libraries(capture_parser_fixtures PRIVATE pomarel_testsupport)
 set_target_properties(capture_parser_fixtures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 

@@ -93,6 +93,12 @@ void TestDLJsonData::readsOneFormat_data()
     QTest::newRow("yt-dlp video only: none audio beside a codec") << QByteArray(R"({"acodec":"none","vcodec":"vp9","format_note":"1080p"})")
                                                                   << true << 0 << 0 << int(DL_FormatVideoOnly) << "vp9";
     QTest::newRow("audio only") << QByteArray(R"({"acodec":"opus","vcodec":"none"})") << true << 0 << 0 << int(DL_FormatAudioOnly) << "none";
+    QTest::newRow("sound without a video codec is a video") << QByteArray(R"({"acodec":"opus","ext":"webm"})")
+                                                           << true << 0 << 0 << int(DL_FormatMuxed) << QString();
+    QTest::newRow("null video codec is a video") << QByteArray(R"({"acodec":"mp4a.40.2","vcodec":null,"ext":"mp4"})")
+                                                 << true << 0 << 0 << int(DL_FormatMuxed) << QString();
+    QTest::newRow("sound file without a video codec") << QByteArray(R"({"acodec":"mp3","ext":"MP3"})")
+                                                      << true << 0 << 0 << int(DL_FormatAudioOnly) << QString();
     QTest::newRow("yt-dlp storyboard dropped") << QByteArray(R"({"acodec":"none","vcodec":"none","width":48,"height":27})")
                                                << false << 0 << 0 << 0 << QString();
     QTest::newRow("wrong types and nulls ignored") << QByteArray(R"({"width":"wide","height":null,"ext":5,"fps":[1],"filesize":-3})")
@@ -241,13 +247,21 @@ void TestDLJsonData::readsRealYtDlpInfoJson_data()
     QTest::addColumn<QString>("defaultId");
     QTest::addColumn<QStringList>("formats");
     QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QString>("audio");     // the separate sound's format id, empty for none
 
     QTest::newRow("direct file") << "direct.info.json" << "clip" << "mp4" << QStringList{"mp4:0x0"}
-                                 << QList<int>{DL_FormatMuxed};
+                                 << QList<int>{DL_FormatMuxed} << "";
     QTest::newRow("page with video tag") << "page.info.json" << "Harness Clip (1)" << "0" << QStringList{"0:0x0"}
-                                         << QList<int>{DL_FormatMuxed};
+                                         << QList<int>{DL_FormatMuxed} << "";
     QTest::newRow("dash manifest") << "dash.info.json" << "manifest" << "0+1" << QStringList{"0:320x240", "1:0x0"}
-                                   << QList<int>{DL_FormatVideoOnly, DL_FormatAudioOnly};
+                                   << QList<int>{DL_FormatVideoOnly, DL_FormatAudioOnly} << "1";
+    QTest::newRow("dash manifest, opus sound as webm")
+        << "vp9opus.info.json" << "manifest" << "0+1" << QStringList{"0:320x240", "1:0x0"}
+        << QList<int>{DL_FormatVideoOnly, DL_FormatAudioOnly} << "1";
+    // yt-dlp keeps the sound codec a page's <source type> names and drops the video codec.
+    QTest::newRow("page sources without a video codec")
+        << "codecs.info.json" << "Codecs clip (1)" << "1" << QStringList{"0:0x0", "1:0x0"}
+        << QList<int>{DL_FormatMuxed, DL_FormatMuxed} << "";
 }
 
 void TestDLJsonData::readsRealYtDlpInfoJson()
@@ -265,6 +279,8 @@ void TestDLJsonData::readsRealYtDlpInfoJson()
         QVERIFY(format->url.startsWith("http://127.0.0.1:8000/"));
     }
     QCOMPARE(actualKinds, kinds);
+    const DLFormatItem *audio = record.selectAudioFormat(false);
+    QTEST(audio ? audio->format_id : QString(), "audio");
 }
 
 void TestDLJsonData::brokenInfoJsonLeavesAnEmptyRecord_data()
@@ -308,10 +324,26 @@ void TestDLJsonData::selectsAudioCandidatesByGroup_data()
                           {"format_id":"o1","ext":"opus","acodec":"opus","vcodec":"none"},
                           {"format_id":"o2","ext":"opus","acodec":"opus","vcodec":"none"}])")
         << QStringList{"m", "o2", ""};
-    QTest::newRow("muxed and unknown extensions never")
+    QTest::newRow("muxed never; other sound after both groups")
         << QByteArray(R"([{"format_id":"v","ext":"mp4","acodec":"mp4a","vcodec":"avc1"},
                           {"format_id":"w","ext":"webm","acodec":"opus","vcodec":"none"}])")
+        << QStringList{"w", ""};
+    QTest::newRow("yt-dlp opus in webm: the last group, in list order")
+        << QByteArray(R"([{"format_id":"v","ext":"webm","acodec":"none","vcodec":"vp9"},
+                          {"format_id":"w1","ext":"webm","acodec":"opus","vcodec":"none"},
+                          {"format_id":"w2","ext":"webm","acodec":"opus","vcodec":"none"}])")
+        << QStringList{"w1", "w2", ""};
+    QTest::newRow("a group's sound before other sound")
+        << QByteArray(R"([{"format_id":"w","ext":"webm","acodec":"opus","vcodec":"none"},
+                          {"format_id":"o","ext":"opus","acodec":"opus","vcodec":"none"}])")
+        << QStringList{"o", ""};
+    QTest::newRow("unknown video codec is no sound")
+        << QByteArray(R"([{"format_id":"v","ext":"webm","acodec":"opus"},
+                          {"format_id":"m","ext":"mp4","acodec":"mp4a","vcodec":null}])")
         << QStringList{""};
+    QTest::newRow("sound file without a video codec")
+        << QByteArray(R"([{"format_id":"s","ext":"mp3","acodec":"mp3"}])")
+        << QStringList{"s", ""};
 }
 
 void TestDLJsonData::selectsAudioCandidatesByGroup()

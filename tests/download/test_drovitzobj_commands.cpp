@@ -68,31 +68,34 @@ void TestDrovitzObjCommands::commonArguments_data()
 
     const QStringList aria2Global = {"--external-downloader", "aria2c", "--external-downloader-args",
                                      " -c -x 16 -k 1M"};
+    // Downloads fail on a fragment they cannot fetch instead of leaving a gap.
+    const QString gapFails = "--abort-on-unavailable-fragment";
 
     QTest::newRow("http proxy, several connections, download")
         << "http://127.0.0.1:9" << "" << "speedl" << 3 << 5
         << QStringList{"--proxy", "http://127.0.0.1:9", "--external-downloader", "aria2c",
-                       "--external-downloader-args", "--all-proxy=127.0.0.1:9 -c -x 16 -k 1M", "--no-warnings"}
+                       "--external-downloader-args", "--all-proxy=127.0.0.1:9 -c -x 16 -k 1M", "--no-warnings",
+                       gapFails}
         << "";
     QTest::newRow("socks5 proxy, several connections, download")
         << "socks5://127.0.0.1:9" << "" << "speedl" << 3 << 5
-        << QStringList{"--proxy", "socks5://127.0.0.1:9", "--no-warnings"} << "";
+        << QStringList{"--proxy", "socks5://127.0.0.1:9", "--no-warnings", gapFails} << "";
     QTest::newRow("no proxy, several connections, audio")
-        << "" << "" << "speedl" << 5 << 5 << aria2Global + QStringList{"--no-warnings"} << "";
+        << "" << "" << "speedl" << 5 << 5 << aria2Global + QStringList{"--no-warnings", gapFails} << "";
     QTest::newRow("no proxy, several connections, info run")
         << "" << "" << "speedl" << 1 << 5 << QStringList{"--no-warnings"} << "";
     QTest::newRow("no proxy, rate, download")
-        << "" << "" << "2M" << 3 << 5 << QStringList{"--no-warnings", "--limit-rate", "2M"} << "";
+        << "" << "" << "2M" << 3 << 5 << QStringList{"--no-warnings", "--limit-rate", "2M", gapFails} << "";
     QTest::newRow("no proxy, rate, info run")
         << "" << "" << "2M" << 1 << 5 << QStringList{"--no-warnings"} << "";
     QTest::newRow("system host:port, third attempt")
         << "" << "127.0.0.1:3128" << "" << 3 << 3
-        << QStringList{"--proxy", "http://127.0.0.1:3128", "--no-warnings"} << "http://127.0.0.1:3128";
+        << QStringList{"--proxy", "http://127.0.0.1:3128", "--no-warnings", gapFails} << "http://127.0.0.1:3128";
     QTest::newRow("system host:port, fourth attempt")
         << "" << "127.0.0.1:3128" << "" << 3 << 2
-        << QStringList{"--proxy", "socks5://127.0.0.1:3128", "--no-warnings"} << "socks5://127.0.0.1:3128";
+        << QStringList{"--proxy", "socks5://127.0.0.1:3128", "--no-warnings", gapFails} << "socks5://127.0.0.1:3128";
     QTest::newRow("system proxy, first download attempt")
-        << "" << "127.0.0.1:3128" << "" << 3 << 5 << QStringList{"--no-warnings"} << "";
+        << "" << "127.0.0.1:3128" << "" << 3 << 5 << QStringList{"--no-warnings", gapFails} << "";
     QTest::newRow("system proxy, first info attempt")
         << "" << "http://127.0.0.1:3128/" << "" << 1 << 5
         << QStringList{"--proxy", "http://127.0.0.1:3128", "--no-warnings"} << "http://127.0.0.1:3128";
@@ -100,10 +103,10 @@ void TestDrovitzObjCommands::commonArguments_data()
         << "" << "1.2.3.4:5" << "" << 1 << 5 << QStringList{"--no-warnings"} << "";
     QTest::newRow("malformed program proxy is not embedded")
         << "http://127.0.0.1:9 --on-download-error" << "" << "speedl" << 3 << 5
-        << aria2Global + QStringList{"--no-warnings"} << "";
+        << aria2Global + QStringList{"--no-warnings", gapFails} << "";
     QTest::newRow("program proxy with credentials")
         << "http://user:secret@127.0.0.1:9" << "" << "speedl" << 3 << 5
-        << aria2Global + QStringList{"--no-warnings"} << "";
+        << aria2Global + QStringList{"--no-warnings", gapFails} << "";
 }
 
 void TestDrovitzObjCommands::commonArguments()
@@ -141,6 +144,8 @@ void TestDrovitzObjCommands::starterArguments_data()
 
     // Placeholders: FOLDER item folder, WORK working file, AUDIO audio file, URL link.
     const QStringList skip = {"--no-warnings", "--ignore-errors", "--skip-download"};
+    // Downloads fail on a fragment they cannot fetch instead of leaving a gap.
+    const QStringList limits = {"--no-warnings", "--limit-rate", "1M", "--abort-on-unavailable-fragment"};
     QTest::newRow("info") << "info"
         << skip + QStringList{"--write-info-json", "-o", "FOLDER/%(id)s", "--", "URL"} << 120;
     QTest::newRow("thumbnail") << "thumb"
@@ -148,19 +153,18 @@ void TestDrovitzObjCommands::starterArguments_data()
     QTest::newRow("subtitle list") << "sublist" << skip + QStringList{"--list-subs", "--", "URL"} << 120;
     QTest::newRow("list") << "list" << skip + QStringList{"--flat-playlist", "-J", "--", "URL"} << 600;
     QTest::newRow("download")
-        << "video" << QStringList{"--no-warnings", "--limit-rate", "1M", "-f", "18", "-o", "WORK", "--", "URL"}
+        << "video" << limits + QStringList{"-f", "18", "-o", "WORK", "--", "URL"}
         << 300;
     QTest::newRow("download with subtitles, zh resolved")
         << "video-subs"
-        << QStringList{"--no-warnings", "--limit-rate", "1M", "--write-sub", "--sub-lang", "zh-Hant",
-                       "-f", "18", "-o", "WORK", "--", "URL"}
+        << limits + QStringList{"--write-sub", "--sub-lang", "zh-Hant", "-f", "18", "-o", "WORK", "--", "URL"}
         << 300;
     // A run of type 3, so the rate limit applies.
     QTest::newRow("subtitles only") << "subonly"
-        << QStringList{"--no-warnings", "--limit-rate", "1M", "--ignore-errors", "--skip-download",
-                       "--write-auto-sub", "--sub-lang", "en", "-o", "WORK", "--", "URL"} << 120;
+        << limits + QStringList{"--ignore-errors", "--skip-download", "--write-auto-sub", "--sub-lang", "en", "-o",
+                                "WORK", "--", "URL"} << 120;
     QTest::newRow("separate audio")
-        << "audio" << QStringList{"--no-warnings", "--limit-rate", "1M", "-f", "140", "-o", "AUDIO", "--", "URL"}
+        << "audio" << limits + QStringList{"-f", "140", "-o", "AUDIO", "--", "URL"}
         << 300;
 }
 
@@ -357,6 +361,10 @@ void TestDrovitzObjCommands::subtitleLanguage_data()
     QTest::newRow("zh from captions") << "zh" << QStringList{"en"} << QStringList{"zh-CN"} << "zh-CN";
     QTest::newRow("zh not offered") << "zh" << QStringList{"en"} << QStringList{"fr"} << "zh";
     QTest::newRow("substring") << "en" << QStringList{"de", "en-GB"} << QStringList{"en"} << "en-GB";
+    QTest::newRow("exact before a variant listed first") << "en" << QStringList{"en-GB", "en"} << QStringList{}
+                                                          << "en";
+    QTest::newRow("exact caption before a caption variant") << "pt" << QStringList{"de"}
+                                                             << QStringList{"pt-BR", "pt"} << "pt";
     QTest::newRow("caption substring") << "pt" << QStringList{"de"} << QStringList{"pt-BR"} << "pt-BR";
     QTest::newRow("nothing matches") << "ja" << QStringList{"de"} << QStringList{"en"} << "ja";
 }

@@ -46,6 +46,8 @@ private slots:
     void titleIsTrimmedBeforeItIsCleaned_data();
     void titleIsTrimmedBeforeItIsCleaned();
     void nameIsTakenBySubtitlesAndLinksBesideIt();
+    void nameIsFreeForWhatTheDownloadBecomes_data();
+    void nameIsFreeForWhatTheDownloadBecomes();
     void itemFolderIsTheUsersAlone();
     void longTitleIsCutByBytes();
     void moveSubtitleFilesMakesSrtCopies();
@@ -402,6 +404,34 @@ void TestDrovitzObjFolder::nameIsTakenBySubtitlesAndLinksBesideIt()
     QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/Harness Clip (1).de.VTT", "mine"));
     QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/Harness Clip (2).txt", "unrelated"));
     QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/Harness Clip (2).mp4");
+}
+
+// The file a conversion or a 360 merge makes shares the stem with the video
+// and its subtitles: a user's file under any of those names moves them all.
+void TestDrovitzObjFolder::nameIsFreeForWhatTheDownloadBecomes_data()
+{
+    QTest::addColumn<QString>("convert");
+    QTest::addColumn<bool>("vr360");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("mp3 setting, the user's mp3") << "mp3" << false << "Harness Clip.mp3" << "Harness Clip (0).mp4";
+    QTest::newRow("no conversion, the user's mp3") << "" << false << "Harness Clip.mp3" << "Harness Clip.mp4";
+    QTest::newRow("mp4 setting, an mp4 download") << "mp4" << false << "Harness Clip.mkv" << "Harness Clip.mp4";
+    QTest::newRow("360 video, the user's mkv") << "" << true << "Harness Clip.mkv" << "Harness Clip (0).mp4";
+}
+
+void TestDrovitzObjFolder::nameIsFreeForWhatTheDownloadBecomes()
+{
+    QFETCH(QString, convert);
+    QFETCH(bool, vr360);
+    QFETCH(QString, planted);
+    DLJsonData *record = startRecord(*m_driver);
+    record->m_fromInfoJson = true;
+    m_driver->m_convertFormat = convert;
+    downloadOptions().support360VR = vr360;
+    m_driver->m_saveFolder = TestSandbox::makeFolder(QStringLiteral("becomes%1").arg(m_count));
+    QVERIFY(TestFiles::write(m_driver->m_saveFolder + "/" + planted, "mine"));
+    QTEST(QFileInfo(m_driver->uniqueOutputPath(record, QString())).fileName(), "fileName");
 }
 
 void TestDrovitzObjFolder::itemFolderIsTheUsersAlone()

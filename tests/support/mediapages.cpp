@@ -18,6 +18,24 @@ QString meta(const QString &property, const QString &content)
     return QStringLiteral("<meta property=\"%1\" content=\"%2\">\n").arg(property, escaped(content));
 }
 
+QString sourceTag(const QString &url, const QString &type)
+{
+    return QStringLiteral("<source src=\"%1\" type=\"%2\">\n").arg(escaped(url), escaped(type));
+}
+
+QString trackTag(const QString &url, const QString &lang)
+{
+    return QStringLiteral("<track kind=\"subtitles\" src=\"%1\" srclang=\"%2\" label=\"%2\">\n")
+        .arg(escaped(url), lang);
+}
+
+QString htmlPage(const QString &head, const QString &title, const QString &body)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n%1</head>\n"
+                          "<body>\n<h1>%2</h1>\n%3</body>\n</html>\n")
+        .arg(head, escaped(title), body);
+}
+
 } // namespace
 
 // yt-dlp's generic extractor builds its formats from the HTML5 <video>
@@ -37,19 +55,30 @@ QByteArray MediaPages::videoPage(const PageInfo &info)
     head += meta(QStringLiteral("og:video:type"), info.videoType);
     if (!info.imageUrl.isEmpty())
         head += meta(QStringLiteral("og:image"), info.imageUrl);
-    QString video = QStringLiteral("<source src=\"%1\" type=\"%2\">\n").arg(escaped(info.videoUrl), info.videoType);
-    if (!info.subtitleUrl.isEmpty()) {
-        video += QStringLiteral("<track kind=\"subtitles\" src=\"%1\" srclang=\"%2\" label=\"%2\">\n")
-                     .arg(escaped(info.subtitleUrl), info.subtitleLang);
-    }
+    QString video = sourceTag(info.videoUrl, info.videoType);
+    if (!info.subtitleUrl.isEmpty())
+        video += trackTag(info.subtitleUrl, info.subtitleLang);
     const QString poster =
         info.imageUrl.isEmpty() ? QString() : QStringLiteral(" poster=\"%1\"").arg(escaped(info.imageUrl));
     const QString element =
         info.videoElement ? QStringLiteral("<video controls%1>\n%2</video>\n").arg(poster, video) : QString();
-    const QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n%1</head>\n"
-                                        "<body>\n<h1>%2</h1>\n%3</body>\n</html>\n")
-                             .arg(head, escaped(info.title), element);
-    return page.toUtf8();
+    return htmlPage(head, info.title, element).toUtf8();
+}
+
+// yt-dlp takes each <source> as a format with the extension its type names.
+// Of the codecs a type names, it keeps the audio codec and drops the video
+// codec of a <video> element; an <audio> element's formats have no video.
+QByteArray MediaPages::mediaElementPage(const MediaElementPage &page)
+{
+    QString head = QStringLiteral("<title>%1</title>\n").arg(escaped(page.title));
+    head += meta(QStringLiteral("og:title"), page.title);
+    QString content;
+    for (const MediaSource &source : page.sources)
+        content += sourceTag(source.url, source.type);
+    for (const MediaTrack &track : page.tracks)
+        content += trackTag(track.url, track.lang);
+    const QString element = QStringLiteral("<%1 controls>\n%2</%1>\n").arg(page.element, content);
+    return htmlPage(head, page.title, element).toUtf8();
 }
 
 QByteArray MediaPages::webVtt(const QStringList &cues)
@@ -94,4 +123,12 @@ QString MediaPages::makeDash(const QString &clipPath, const QString &folder, QSt
     if (!ClipMaker::runFfmpeg(arguments, error) || !QFileInfo::exists(manifest))
         return QString();
     return manifest;
+}
+
+bool MediaPages::reencode(const QString &clipPath, const QString &path, const QStringList &codecArguments,
+                          QString *error)
+{
+    const QStringList arguments = QStringList{"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", clipPath}
+                                  + codecArguments + QStringList{path};
+    return ClipMaker::runFfmpeg(arguments, error) && QFileInfo(path).size() > 0;
 }

@@ -22,6 +22,26 @@ public:
         bool videoElement = true; // false: the video is named by og:video alone
     };
 
+    struct MediaSource
+    {
+        QString url;            // absolute
+        QString type;           // the <source type>, codecs and all
+    };
+    struct MediaTrack
+    {
+        QString url;            // absolute .vtt
+        QString lang;           // srclang
+    };
+    // A page whose one <video> or <audio> element offers several sources and
+    // subtitle tracks, in the order given.
+    struct MediaElementPage
+    {
+        QString title;
+        QString element = QStringLiteral("video"); // or "audio"
+        QList<MediaSource> sources;
+        QList<MediaTrack> tracks;
+    };
+
     struct FeedItem
     {
         QString title;
@@ -31,6 +51,7 @@ public:
     };
 
     static QByteArray videoPage(const PageInfo &info);
+    static QByteArray mediaElementPage(const MediaElementPage &page);
     static QByteArray webVtt(const QStringList &cues);
     static QByteArray rssFeed(const QString &title, const QString &link, const QList<FeedItem> &items);
 
@@ -39,4 +60,8 @@ public:
     // segment files. Returns the manifest path or an empty string, with
     // ffmpeg's output in *error.
     static QString makeDash(const QString &clipPath, const QString &folder, QString *error = nullptr);
+    // The clip in another container, its streams encoded by codecArguments
+    // ("-c:v", "libvpx-vp9", ...); false with ffmpeg's output in *error.
+    static bool reencode(const QString &clipPath, const QString &path, const QStringList &codecArguments,
+                         QString *error = nullptr);
 };

@@ -39,6 +39,22 @@ MediaProbe MediaProbe::probe(const QString &path)
     return result;
 }
 
+double MediaProbe::packetSeconds(const QString &path, const QString &kind)
+{
+    QProcess ffprobe;
+    ffprobe.setStandardInputFile(QProcess::nullDevice());
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", kind.left(1) + ":0", "-show_entries",
+                                              "packet=duration_time", "-of", "csv=p=0", "--", path});
+    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
+        ffprobe.kill();
+        return -1;
+    }
+    double seconds = 0;
+    for (const QByteArray &line : ffprobe.readAllStandardOutput().split('\n'))
+        seconds += line.trimmed().toDouble();
+    return seconds;
+}
+
 int MediaProbe::count(const QString &kind) const
 {
     int n = 0;

@@ -27,6 +27,10 @@ public:
     QList<Stream> streams;
 
     static MediaProbe probe(const QString &path);
+    // Seconds that the packets of the file's first stream of kind ("audio",
+    // "video") cover, summed: a stretch the stream skips does not count.
+    // -1 when ffprobe fails.
+    static double packetSeconds(const QString &path, const QString &kind);
 
     int count(const QString &kind) const;
     QString codecOf(const QString &kind) const;   // first stream of that kind
