@@ -43,11 +43,6 @@ bool MediaTracks::isTextSubtitle(const QString &codec)
     return text.contains(codec);
 }
 
-bool MediaTracks::isEmpty() const
-{
-    return tracks.isEmpty();
-}
-
 MediaTracks::Track MediaTracks::first(Kind kind) const
 {
     const QList<Track> ofKind = all(kind);

@@ -32,7 +32,6 @@ public:
     // ffmpeg can re-encode; false for pictures ("dvd_subtitle").
     static bool isTextSubtitle(const QString &codec);
 
-    bool isEmpty() const;
     // The first track of that kind, which is not a cover for Video; an
     // index of -1 when there is none.
     Track first(Kind kind) const;
