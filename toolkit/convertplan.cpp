@@ -22,14 +22,10 @@ QString ConvertPlan::subtitleCodec(const QString &extension, const QString &code
             return QStringLiteral("copy");
         return MediaTracks::isTextSubtitle(codec) ? QStringLiteral("srt") : QString();
     }
-    if (extension == QLatin1String("mp4") || extension == QLatin1String("mov")) {
-        if (MediaTracks::isTextSubtitle(codec))
-            return QStringLiteral("mov_text");
-        // MP4 alone has a place for DVD pictures.
-        if (extension == QLatin1String("mp4") && codec == QLatin1String("dvd_subtitle"))
-            return QStringLiteral("copy");
-    }
-    return QString();
+    // The installed ffmpeg may fail on a copied DVD picture subtitle in MP4
+    // for want of its duration: MP4 and MOV take text only.
+    const bool quickTime = extension == QLatin1String("mp4") || extension == QLatin1String("mov");
+    return quickTime && MediaTracks::isTextSubtitle(codec) ? QStringLiteral("mov_text") : QString();
 }
 
 bool ConvertPlan::carriesRotation(const QString &extension)
