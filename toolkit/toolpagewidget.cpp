@@ -137,9 +137,14 @@ bool ToolPageWidget::probeFoundDuration(const QString &failureText)
     videoDuration = FfmpegOutputReader::durationSeconds(jobOutput());
     if (videoDuration > 0)
         return true;
+    refuseProbe(failureText);
+    return false;
+}
+
+void ToolPageWidget::refuseProbe(const QString &failureText)
+{
     startButton->setButtonEnabled(false);
     showToolMessage(failureText + startFailureNote());
-    return false;
 }
 
 
@@ -265,6 +270,29 @@ void ToolPageWidget::finishBatchRow(qint64 threshold, SmallOutput smallOutput)
         setRowStatus(row, succeeded ? RowStatus::Converted : RowStatus::Failed);
     ++currentRow;
     runBatchStep();
+}
+
+QStringList ToolPageWidget::probeRow(const QString &inputPath)
+{
+    m_probedInput = inputPath;
+    return {QStringLiteral("-i"), inputPath};
+}
+
+bool ToolPageWidget::finishRowProbe()
+{
+    const QString input = m_probedInput;
+    m_probedInput.clear();
+    if (input.isEmpty() || isStopped || jobFailedToStart())
+        return false;
+    // Only a stop can hold the lock now, and it ends the batch.
+    if (processLock.tryLockForWrite())
+        startRowJob(prepareProbedRowJob(input));
+    return true;
+}
+
+QStringList ToolPageWidget::prepareProbedRowJob(const QString &)
+{
+    return {};
 }
 
 QString ToolPageWidget::batchEndMessage(int failedRows, int rowCount) const

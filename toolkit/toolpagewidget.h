@@ -96,6 +96,9 @@ protected:
     // from all the probe printed; when that holds no duration, disables the
     // start button, says failureText and returns false.
     bool probeFoundDuration(const QString &failureText);
+    // The end of a probe that found nothing to work on: disables the start
+    // button and says failureText.
+    void refuseProbe(const QString &failureText);
 
     // Pieces of the output parser for pages that read the output their way.
     // readJobOutput: the chunk that arrived, logged. readDuration: while the
@@ -119,6 +122,17 @@ protected:
     void startRowJob(const QStringList &arguments);
     // From the page's finished slot: judges the row, then the next step.
     void finishBatchRow(qint64 threshold, SmallOutput smallOutput);
+    // For a row job that needs what "ffmpeg -i" says of its input: returned
+    // by prepareRowJob, the arguments of that description. Once it ends,
+    // finishRowProbe starts the job that prepareProbedRowJob returns.
+    QStringList probeRow(const QString &inputPath);
+    // From the finished slot: true when the row's description ended and
+    // the row's job went on; false when a row's job ended (or its
+    // description could not run or was stopped), to be judged.
+    bool finishRowProbe();
+    // The job of a described row: sets outputFilePath and returns the
+    // arguments; jobOutput() holds the description.
+    virtual QStringList prepareProbedRowJob(const QString &inputPath);
     // "Conversion completed.", or how many rows failed.
     virtual QString batchEndMessage(int failedRows, int rowCount) const;
 
@@ -149,6 +163,8 @@ private:
     void removeSelectedRows();
     static QString failedStartLine();
 
+    // The row's input while its description runs; empty otherwise.
+    QString m_probedInput;
     bool m_batchStartFailed = false;
     int m_batchFailures = 0;
 };

@@ -1,12 +1,12 @@
 #include "toolkit/videoconverterwidget.h"
 
+#include "toolkit/convertplan.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -100,17 +100,20 @@ void VideoConverterWidget::fileListTreeWidgetClicked_slots(QTreeWidgetItem *, in
 
 QStringList VideoConverterWidget::prepareRowJob(const QString &inputPath)
 {
-    const QString extension = formatExtension();
-    const QString output = nextOutputPath(inputPath, QString(), extension);
-    const bool sameContainer = QFileInfo(inputPath).suffix().toLower() == extension;
-    if (sameContainer || codecComboBox->currentIndex() == kKeepCodecIndex)
-        return {QStringLiteral("-i"), inputPath, QStringLiteral("-vcodec"), QStringLiteral("copy"), output};
-    return {QStringLiteral("-i"), inputPath, QStringLiteral("-ac"), QStringLiteral("2"), output};
+    nextOutputPath(inputPath, QString(), formatExtension());
+    return probeRow(inputPath);
+}
+
+QStringList VideoConverterWidget::prepareProbedRowJob(const QString &inputPath)
+{
+    const bool keepCodec = codecComboBox->currentIndex() == kKeepCodecIndex;
+    return ConvertPlan::arguments(inputPath, jobOutput(), formatExtension(), keepCodec, outputFilePath);
 }
 
 void VideoConverterWidget::ffmpegProcess_Finished(int)
 {
-    finishBatchRow(outputThreshold, SmallOutput::Keep);
+    if (!finishRowProbe())
+        finishBatchRow(outputThreshold, SmallOutput::Keep);
 }
 
 void VideoConverterWidget::resetPage()

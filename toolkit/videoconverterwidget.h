@@ -9,7 +9,8 @@ class QTreeWidgetItem;
 
 // The convert tool: a list of local videos turned one after the other into
 // mp4, mkv, mov or avi beside their inputs, copying the video stream when
-// the container stays or the user keeps the codec.
+// the container stays or the user keeps the codec. Each row first has
+// ffmpeg describe its input, so that every track is kept (ConvertPlan).
 class VideoConverterWidget : public ToolPageWidget
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ public slots:
 
 protected:
     QStringList prepareRowJob(const QString &inputPath) override;
+    QStringList prepareProbedRowJob(const QString &inputPath) override;
 
 private:
     QList<MyPushButton *> formatButtons() const;

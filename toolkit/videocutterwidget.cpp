@@ -51,13 +51,6 @@ QStringList VideoCutterWidget::probeArguments(const QString &videoPath)
     return {"-i", videoPath};
 }
 
-QStringList VideoCutterWidget::cutArguments(const QString &videoPath, qint64 startSeconds, int durationSeconds,
-                                            const QString &outputPath)
-{
-    return {"-ss", formatSeconds(startSeconds), "-i", videoPath, "-c", "copy",
-            "-t", QString::number(durationSeconds), outputPath};
-}
-
 void VideoCutterWidget::addfileButton_slots()
 {
     const QString path = chooseFile(tr("Open File"), ToolFileFilters::videoAndAudio(), QStringLiteral("addVideoPath"));
@@ -95,7 +88,7 @@ void VideoCutterWidget::startCut()
     const int duration = qMax(kShortestCut, durationsLineEdit->text().toInt());
     nextOutputPath(videoFilePath, QStringLiteral("_cut"), QFileInfo(videoFilePath).suffix());
     jobKind = Cut;
-    startFFmpegJob(cutArguments(videoFilePath, start, duration, outputFilePath), tr("Loading..."));
+    startFFmpegJob(cutPlan.arguments(start, duration, outputFilePath), tr("Loading..."));
 }
 
 void VideoCutterWidget::ffmpegProcess_Finished(int)
@@ -110,15 +103,19 @@ void VideoCutterWidget::ffmpegProcess_Finished(int)
 
 void VideoCutterWidget::finishProbe()
 {
+    hideOverlay();
     totalSeconds = 0;
-    // ffmpeg ends with an error here, as no output is named: only the
-    // duration it printed counts.
-    if (!probeFoundDuration(tr("Read file failed, Please try again."))) {
+    // ffmpeg ends with an error here, as no output is named: only what it
+    // printed counts. A clip shorter than a second shows 0 whole seconds
+    // and is still cut whole.
+    cutPlan = CutPlan(videoFilePath, jobOutput());
+    if (cutPlan.seconds() <= 0) {
+        refuseProbe(tr("Read file failed, Please try again."));
         videoFilePath.clear();
         updateDurationHint();
         return;
     }
-    totalSeconds = videoDuration;
+    totalSeconds = cutPlan.wholeSeconds();
     startButton->setButtonEnabled(true);
     startTimeLineEdit->setEnabled(true);
     durationsLineEdit->setEnabled(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/cutplan.h"
 #include "toolkit/toolpagewidget.h"
 
 #include <QStringList>
@@ -7,8 +8,8 @@
 class QLabel;
 class QLineEdit;
 
-// The cut page: learns a video's length, then copies one stretch of it into a
-// new file beside it, without re-encoding.
+// The cut page: learns a video's length and tracks, then copies one stretch
+// of it into a new file beside it (CutPlan says what is re-encoded).
 class VideoCutterWidget : public ToolPageWidget
 {
     Q_OBJECT
@@ -17,9 +18,6 @@ public:
 
     // ffmpeg describes the input, with its "Duration:" line, and ends.
     static QStringList probeArguments(const QString &videoPath);
-    // Seeks in the input to startSeconds and copies durationSeconds of it.
-    static QStringList cutArguments(const QString &videoPath, qint64 startSeconds, int durationSeconds,
-                                    const QString &outputPath);
 
     void resetPage() override;
     void updateStyle() override;
@@ -34,6 +32,8 @@ public:
     qint64 totalSeconds = 0;
     QString videoFilePath;
     int jobKind = Probe;
+    // What the last finished probe found.
+    CutPlan cutPlan;
 
     QLabel *step1Label;
     MyTempButton2 *addfileButton;

@@ -126,29 +126,19 @@ QStringList VideoRotateWidget::prepareRowJob(const QString &inputPath)
     if (!keepsStreams(inputPath))
         return rotateArguments(inputPath, rotateIndex, 0, outputFilePath);
     // The new tag adds to the file's own rotation, which the probe reads.
-    probedInput = inputPath;
-    return {"-i", inputPath};
+    return probeRow(inputPath);
 }
 
-void VideoRotateWidget::startTagJob()
+QStringList VideoRotateWidget::prepareProbedRowJob(const QString &inputPath)
 {
-    const QString input = probedInput;
-    probedInput.clear();
     const int rotation = ProbedClip::readAll(jobOutput(), 1).constFirst().rotation;
-    // Only a stop can hold the lock now, and it ends the batch.
-    if (!processLock.tryLockForWrite())
-        return;
-    startRowJob(rotateArguments(input, rotateIndex, rotation, outputFilePath));
+    return rotateArguments(inputPath, rotateIndex, rotation, outputFilePath);
 }
 
 void VideoRotateWidget::ffmpegProcess_Finished(int)
 {
-    if (!probedInput.isEmpty() && !isStopped && !jobFailedToStart()) {
-        startTagJob();
-        return;
-    }
-    probedInput.clear();
-    finishBatchRow(outputThreshold, SmallOutput::Delete);
+    if (!finishRowProbe())
+        finishBatchRow(outputThreshold, SmallOutput::Delete);
 }
 
 void VideoRotateWidget::resetPage()

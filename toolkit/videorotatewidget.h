@@ -52,15 +52,10 @@ public slots:
 
 protected:
     QStringList prepareRowJob(const QString &inputPath) override;
+    QStringList prepareProbedRowJob(const QString &inputPath) override;
 
 private:
     void chooseAngle(int index);
     // True for the inputs whose rotation tag is rewritten (MP4).
     static bool keepsStreams(const QString &inputPath);
-    // From the finished slot, after the probe of the row: the job that
-    // writes the new tag.
-    void startTagJob();
-
-    // The row's input while its probe runs; empty otherwise.
-    QString probedInput;
 };

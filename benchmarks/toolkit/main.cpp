@@ -1,6 +1,7 @@
-// Converts a set of clips with stream copy through the convert page and with
-// the same plain ffmpeg commands, alternating over several rounds, and
-// prints the ratio of wall times.
+// Converts a set of clips with stream copy through the convert page, and cuts
+// the middle half of each mp4 clip through the cut page, each beside the
+// same plain ffmpeg stream copy, alternating over several rounds, and prints
+// the ratios of wall times.
 //
 //     bench_toolkit [rounds] [clips] [seconds per clip]
 
@@ -9,11 +10,14 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/testsandbox.h"
 #include "toolkit/videoconverterwidget.h"
+#include "toolkit/videocutterwidget.h"
+#include "widgets/mytempbutton2.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
@@ -53,18 +57,63 @@ double throughPage(const QStringList &inputs)
     return timer.elapsed() / 1000.0;
 }
 
+bool runFfmpeg(const QStringList &arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(getFFmpegPath(), arguments);
+    return ffmpeg.waitForFinished(waitLimitMs) && ffmpeg.exitCode() == 0;
+}
+
 // Seconds for the same commands run one after the other.
 double plainFfmpeg(const QStringList &inputs, const QString &folder)
 {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < inputs.size(); ++i) {
-        QProcess ffmpeg;
-        ffmpeg.setStandardInputFile(QProcess::nullDevice());
-        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-        ffmpeg.start(getFFmpegPath(), {"-i", inputs[i], "-vcodec", "copy",
-                                       folder + QStringLiteral("/plain-%1.mkv").arg(i)});
-        if (!ffmpeg.waitForFinished(waitLimitMs) || ffmpeg.exitCode() != 0)
+        if (!runFfmpeg({"-i", inputs[i], "-vcodec", "copy", folder + QStringLiteral("/plain-%1.mkv").arg(i)}))
+            return -1;
+    }
+    return timer.elapsed() / 1000.0;
+}
+
+// Seconds the cut page takes to cut the middle half of every input, from
+// the start click to the end message; its probes are not timed.
+double cutThroughPage(const QStringList &inputs, int seconds)
+{
+    double total = 0;
+    for (const QString &input : inputs) {
+        VideoCutterWidget page(nullptr);
+        page.updateStyle();
+        page.resetPage();
+        page.videoFilePath = input;
+        page.loadVideoDuration();
+        if (!QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, waitLimitMs))
+            return -1;
+        page.startTimeLineEdit->setText(QString::number(seconds / 4));
+        page.durationsLineEdit->setText(QString::number(seconds / 2));
+        DialogAnswerer answerer;
+        answerer.accept();
+        QElapsedTimer timer;
+        timer.start();
+        page.startButton_slots();
+        if (!QTest::qWaitFor([&] { return answerer.answeredCount() == 1; }, waitLimitMs)
+            || !answerer.texts().first().startsWith("Cut completed."))
+            return -1;
+        total += timer.elapsed() / 1000.0;
+    }
+    return total;
+}
+
+// Seconds for the plain stream copy of the same stretches.
+double plainCut(const QStringList &inputs, int seconds, const QString &folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < inputs.size(); ++i) {
+        if (!runFfmpeg({"-ss", QString::number(seconds / 4), "-i", inputs[i], "-c", "copy", "-t",
+                        QString::number(seconds / 2), folder + QStringLiteral("/cut-%1.mp4").arg(i)}))
             return -1;
     }
     return timer.elapsed() / 1000.0;
@@ -98,6 +147,8 @@ int main(int argc, char *argv[])
 
     double pageTotal = 0;
     double plainTotal = 0;
+    double cutPageTotal = 0;
+    double cutPlainTotal = 0;
     for (int round = 0; round < rounds; ++round) {
         // Fresh outputs each round, so that both sides write the same names.
         for (const QString &input : inputs)
@@ -109,12 +160,24 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "a conversion failed in round %d\n", round);
             return 1;
         }
-        std::printf("round %d: page %.3f s, plain ffmpeg %.3f s\n", round + 1, page, plain);
+        const double cutPage = cutThroughPage(inputs, int(seconds));
+        const double cutPlain = plainCut(inputs, int(seconds), plainFolder);
+        if (cutPage < 0 || cutPlain < 0) {
+            std::fprintf(stderr, "a cut failed in round %d\n", round);
+            return 1;
+        }
+        std::printf("round %d: convert page %.3f s, plain ffmpeg %.3f s; cut page %.3f s, plain ffmpeg %.3f s\n",
+                    round + 1, page, plain, cutPage, cutPlain);
         pageTotal += page;
         plainTotal += plain;
+        cutPageTotal += cutPage;
+        cutPlainTotal += cutPlain;
     }
-    std::printf("%d rounds of %d clips of %.0f s (stream copy to mkv)\n", rounds, clips, seconds);
-    std::printf("page %.3f s, plain ffmpeg %.3f s, ratio page/plain %.3f\n", pageTotal, plainTotal,
-                pageTotal / plainTotal);
+    std::printf("%d rounds of %d clips of %.0f s\n", rounds, clips, seconds);
+    std::printf("stream copy to mkv: page %.3f s, plain ffmpeg %.3f s, ratio page/plain %.3f\n", pageTotal,
+                plainTotal, pageTotal / plainTotal);
+    std::printf("mp4 cut of the middle half by stream copy: page %.3f s, plain ffmpeg %.3f s, ratio page/plain "
+                "%.3f\n",
+                cutPageTotal, cutPlainTotal, cutPageTotal / cutPlainTotal);
     return 0;
 }

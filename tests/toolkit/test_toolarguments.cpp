@@ -5,6 +5,7 @@
 #include "tests/support/mediaprobe.h"
 #include "tests/support/testmain.h"
 #include "tests/toolkit/toolclips.h"
+#include "toolkit/cutplan.h"
 #include "toolkit/videoaddaudiowidget.h"
 #include "toolkit/videocutterwidget.h"
 #include "toolkit/videorotatewidget.h"
@@ -110,8 +111,11 @@ void TestToolArguments::cutCopiesTheStretchFromItsStart()
     QVERIFY2(ClipMaker::make(video, options, &error), qPrintable(error));
 
     const QString output = m_dir.filePath("six_cut.mp4");
-    const QStringList arguments = VideoCutterWidget::cutArguments(video, 2, 3, output);
-    QCOMPARE(arguments, (QStringList{"-ss", "00:00:02", "-i", video, "-c", "copy", "-t", "3", output}));
+    ClipMaker::runFfmpeg(VideoCutterWidget::probeArguments(video), &error);
+    const QStringList arguments = CutPlan(video, error).arguments(2, 3, output);
+    // MP4 hides the lead-in before the start: every track is copied.
+    QCOMPARE(arguments, (QStringList{"-ss", "00:00:02", "-i", video, "-map", "0:0", "-map", "0:1", "-c", "copy",
+                                     "-t", "3", output}));
     error = runFfmpeg(arguments);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 

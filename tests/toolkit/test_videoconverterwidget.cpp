@@ -12,6 +12,7 @@
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/support/standinffmpeg.h"
 #include "tests/toolkit/toolpagedriver.h"
+#include "toolkit/convertplan.h"
 #include "toolkit/videoconverterwidget.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -246,8 +247,14 @@ void TestVideoConverterWidget::arguments()
         &VideoConverterWidget::movButton_slots, &VideoConverterWidget::aviButton_slots};
     (page.*choices[format])();
     page.codecComboBox->setCurrentIndex(codec);
+    // The row first has ffmpeg describe its input; a file ffmpeg cannot
+    // read leaves the choice of streams to ffmpeg.
+    QCOMPARE(page.prepareRowJob(folder + '/' + input), (QStringList{"-i", folder + '/' + input}));
+    QCOMPARE(page.outputFilePath, folder + '/' + output);
     const QStringList expected = QStringList{"-i", folder + '/' + input} + options + QStringList{folder + '/' + output};
-    QCOMPARE(page.prepareRowJob(folder + '/' + input), expected);
+    QCOMPARE(ConvertPlan::arguments(folder + '/' + input, QString(), page.formatExtension(), codec == 1,
+                                    page.outputFilePath),
+             expected);
 }
 
 void TestVideoConverterWidget::languageChangeKeepsTheChoices()
@@ -265,7 +272,6 @@ void TestVideoConverterWidget::languageChangeKeepsTheChoices()
     QVERIFY(!page.aviButton->buttonEnabled);
     QCOMPARE(page.codecComboBox->currentIndex(), 1);
     QCOMPARE(page.codecComboBox->count(), 2);
-    QCOMPARE(page.prepareRowJob(folder + "/a.mp4").at(3), QStringLiteral("copy"));
     QVERIFY(page.startButton->buttonEnabled);
     page.resetPage();
     QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 0);

@@ -1,0 +1,403 @@
+// What the convert and cut pages write, on the real ffmpeg, for the files
+// people have: a film with two languages, two subtitles and a font, an mp4
+// with a subtitle, a phone clip, long-GOP mkv, webm and MPEG-TS files, clips
+// of odd lengths and flac music. One table per page: the tracks by kind and
+// language, the shown size, where picture and sound start, how long they
+// last and what the header says.
+#include "tests/support/clipmaker.h"
+#include "tests/support/mediaprobe.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/widgettestmain.h"
+#include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolclips.h"
+#include "tests/toolkit/toolpagesession.h"
+#include "toolkit/videoconverterwidget.h"
+#include "toolkit/videocutterwidget.h"
+#include "widgets/mytempbutton2.h"
+
+#include <QComboBox>
+#include <QDataStream>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+const int kJobTimeoutMs = 300000;
+// A frame at 25 fps (and a little), and the most a stretch's length may
+// differ by: for sound a packet at each end; for a picture the frames that
+// a stream copy keeps after the end for their reordering.
+const double kFrame = 0.045;
+const double kSoundSlack = 0.1;
+const double kPictureSlack = 0.25;
+
+// "video, audio eng, subtitle mov_text, attachment": every stream in file
+// order, with its language where it has one and the codec of a subtitle.
+QString tracksOf(const QString &path)
+{
+    QProcess ffprobe;
+    ffprobe.setStandardInputFile(QProcess::nullDevice());
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries",
+                              "stream=index,codec_type,codec_name:stream_tags=language", "-of", "compact", "--", path});
+    ffprobe.waitForFinished(60000);
+    QStringList tracks;
+    QSet<QString> listed;
+    for (const QString &line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QMap<QString, QString> fields;
+        for (const QString &field : line.split('|'))
+            fields.insert(field.section('=', 0, 0), field.section('=', 1));
+        // Programs list their streams once more.
+        if (listed.contains(fields.value("index")))
+            continue;
+        listed.insert(fields.value("index"));
+        QString track = fields.value("codec_type");
+        const QString language = fields.value("tag:language");
+        if (!language.isEmpty() && language != QLatin1String("und"))
+            track += ' ' + language;
+        if (track == QLatin1String("subtitle"))
+            track += ' ' + fields.value("codec_name");
+        tracks << track;
+    }
+    return tracks.join(", ");
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAll());
+}
+
+// Where one stream ("v:0", "a:0") shows, as a player decodes it (edit lists
+// applied), in seconds from the start of the file.
+struct Shown
+{
+    double start = -1;
+    double end = -1;
+    double seconds() const { return end - start; }
+};
+
+Shown shownPart(const QString &path, const QString &stream)
+{
+    const auto probe = [&](const QString &entry, const QStringList &selection) {
+        return run("ffprobe", QStringList{"-v", "error"} + selection
+                                  + QStringList{"-show_entries", entry, "-of", "csv=p=0", "--", path})
+            .section('\n', 0, 0)   // a program lists its streams once more
+            .toDouble();
+    };
+    const double fileStart = probe("format=start_time", {});
+    Shown shown;
+    shown.start = probe("stream=start_time", {"-select_streams", stream}) - fileStart;
+    // ffmpeg counts its progress from the start of the file.
+    static const QRegularExpression time("time=(\\d+):(\\d\\d):(\\d\\d\\.\\d+)");
+    QRegularExpressionMatchIterator times =
+        time.globalMatch(run("ffmpeg", {"-hide_banner", "-nostdin", "-i", path, "-map", "0:" + stream, "-f", "null", "-"}));
+    while (times.hasNext()) {
+        const QRegularExpressionMatch last = times.next();
+        shown.end = last.captured(1).toInt() * 3600 + last.captured(2).toInt() * 60 + last.captured(3).toDouble();
+    }
+    return shown;
+}
+
+// How far the pictures differ, as the mean difference of their grey levels.
+double pictureDistance(const QString &clipA, double atA, const QString &clipB, double atB)
+{
+    QTemporaryDir scratch;
+    const QString a = scratch.filePath("a.png");
+    const QString b = scratch.filePath("b.png");
+    // Decoded from the beginning: a seek in an MPEG-TS file lands on the
+    // keyframe after the time.
+    const auto extract = [](const QString &clip, double at, const QString &image) {
+        return ClipMaker::runFfmpeg({"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", clip, "-ss",
+                                     QString::number(at), "-frames:v", "1", image});
+    };
+    if (!extract(clipA, atA, a) || !extract(clipB, atB, b))
+        return 1e9;
+    const QImage first = QImage(a).convertToFormat(QImage::Format_Grayscale8);
+    const QImage second = QImage(b).convertToFormat(QImage::Format_Grayscale8);
+    if (first.size() != second.size())
+        return 1e9;
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x)
+            sum += qAbs(first.pixelColor(x, y).value() - second.pixelColor(x, y).value());
+    }
+    return sum / (first.width() * first.height());
+}
+
+// The written file's first picture is the input's picture at start, not one
+// a frame before or after.
+bool startsWithPictureAt(const QString &output, const QString &input, double start)
+{
+    const double atStart = pictureDistance(output, 0, input, start);
+    return atStart < pictureDistance(output, 0, input, start + kFrame)
+           && (start < kFrame || atStart < pictureDistance(output, 0, input, start - kFrame));
+}
+
+// A PGS subtitle (as on a Blu-ray) that shows a white bar from 1 s to 3 s:
+// two display sets of segments, each "PG", its times, its type and size.
+QByteArray pictureSubtitle()
+{
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    const auto segment = [&](quint32 pts, quint8 type, const QByteArray &payload) {
+        out.writeRawData("PG", 2);
+        out << pts << quint32(0) << type << quint16(payload.size());
+        out.writeRawData(payload.constData(), payload.size());
+    };
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray data;
+        for (int value : values)
+            data.append(char(value));
+        return data;
+    };
+    const QByteArray window = bytes({1, 0, 0, 100, 0, 200, 0, 40, 0, 10});
+    QByteArray lines;
+    for (int line = 0; line < 10; ++line)
+        lines += bytes({0, 0x80 | 40, 1, 0, 0});   // 40 pixels of colour 1, end of line
+    // Shown: composition with one object, its window, palette and picture.
+    segment(90000, 0x16, bytes({1, 64, 0, 240, 0x10, 0, 1, 0x80, 0, 0, 1, 0, 0, 0, 0, 0, 100, 0, 200}));
+    segment(90000, 0x17, window);
+    segment(90000, 0x14, bytes({0, 0, 1, 235, 128, 128, 255}));
+    segment(90000, 0x15, bytes({0, 0, 0, 0xC0, 0, 0, lines.size() + 4, 0, 40, 0, 10}) + lines);
+    segment(90000, 0x80, QByteArray());
+    // Cleared: a composition without objects.
+    segment(270000, 0x16, bytes({1, 64, 0, 240, 0x10, 0, 2, 0, 0, 0, 0}));
+    segment(270000, 0x17, window);
+    segment(270000, 0x80, QByteArray());
+    return file;
+}
+
+bool nearly(double value, double expected, double slack)
+{
+    return qAbs(value - expected) <= slack;
+}
+} // namespace
+
+class TestConvertCutFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void convertWrites_data();
+    void convertWrites();
+    void cutWrites_data();
+    void cutWrites();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    bool ffmpeg(const QStringList &arguments);
+
+    QTemporaryDir m_dir;
+    QString m_error;
+};
+
+bool TestConvertCutFiles::ffmpeg(const QStringList &arguments)
+{
+    return ClipMaker::runFfmpeg(QStringList{"-hide_banner", "-nostdin", "-loglevel", "error", "-y"} + arguments,
+                                &m_error);
+}
+
+void TestConvertCutFiles::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString lavfiPicture = "testsrc=duration=%1:size=320x240:rate=25";
+    const QString lavfiSound = "sine=frequency=%1:duration=%2";
+
+    // A film: two sound languages, an ass and an srt subtitle, a font; a
+    // keyframe every 10 s, so that a copy cut at 7 s would start at 0.
+    QVERIFY(TestFiles::write(path("dialogue.srt"), "1\n00:00:01,000 --> 00:00:03,000\nHello\n\n"));
+    QVERIFY(TestFiles::write(path("dialogue.ass"),
+                             "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\n"
+                             "Style: Default,Sans,20\n\n[Events]\nFormat: Layer, Start, End, Style, Text\n"
+                             "Dialogue: 0,0:00:01.00,0:00:03.00,Default,Bonjour\n"));
+    QVERIFY(TestFiles::write(path("font.ttf"), QByteArray(2048, 'f')));
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(14), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(14),
+                     "-f", "lavfi", "-i", lavfiSound.arg(880).arg(14), "-i", path("dialogue.ass"), "-i",
+                     path("dialogue.srt"), "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-c:v",
+                     "libx264", "-g", "250", "-sc_threshold", "0", "-c:a", "aac", "-c:s", "copy",
+                     "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fra", "-attach",
+                     path("font.ttf"), "-metadata:s:t", "mimetype=font/ttf", path("film.mkv")}),
+             qPrintable(m_error));
+    QCOMPARE(tracksOf(path("film.mkv")),
+             QString("video, audio eng, audio fra, subtitle ass, subtitle subrip, attachment"));
+    QVERIFY2(ffmpeg({"-i", path("film.mkv"), "-map", "0:v", "-map", "0:a:0", "-map", "0:s:1", "-t", "4", "-c:v",
+                     "copy", "-c:a", "copy", "-c:s", "mov_text", path("subtitled.mp4")}),
+             qPrintable(m_error));
+
+    // A disc rip's picture subtitle.
+    QVERIFY(TestFiles::write(path("bar.sup"), pictureSubtitle()));
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(4), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(4), "-i",
+                     path("bar.sup"), "-map", "0", "-map", "1", "-map", "2", "-c:v", "libx264", "-c:a", "aac", "-c:s",
+                     "copy", path("disc.mkv")}),
+             qPrintable(m_error));
+    QCOMPARE(tracksOf(path("disc.mkv")), QString("video, audio, subtitle hdmv_pgs_subtitle"));
+
+    // A portrait phone clip: stored 640x360, shown 360x640.
+    QVERIFY2(ToolClips::makePhoneClip(path("phone.mp4"), ToolClips::markerOptions(2.0, QSize(360, 640)), &m_error),
+             qPrintable(m_error));
+    ClipMaker::Options covered;
+    QVERIFY2(ClipMaker::make(path("covered.mp4"), covered, &m_error), qPrintable(m_error));
+    QVERIFY2(ToolClips::addCover(path("covered.mp4"), &m_error), qPrintable(m_error));
+
+    // A webm with one keyframe; an MPEG-TS with keyframes at 0, 3.2, 6.4 s.
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(6), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(6),
+                     "-c:v", "libvpx-vp9", "-deadline", "realtime", "-g", "1000", "-c:a", "libopus",
+                     path("web.webm")}),
+             qPrintable(m_error));
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(12), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(12),
+                     "-c:v", "libx264", "-g", "80", "-sc_threshold", "0", "-c:a", "aac", path("camera.ts")}),
+             qPrintable(m_error));
+
+    // Lengths that are not whole seconds, and flac music.
+    ClipMaker::Options odd;
+    odd.durationSeconds = 12.92;
+    QVERIFY2(ClipMaker::make(path("odd.mp4"), odd, &m_error), qPrintable(m_error));
+    odd.durationSeconds = 0.8;
+    QVERIFY2(ClipMaker::make(path("short.mp4"), odd, &m_error), qPrintable(m_error));
+    ClipMaker::Options music;
+    music.audioOnly = true;
+    music.durationSeconds = 6;
+    QVERIFY2(ClipMaker::make(path("music.flac"), music, &m_error), qPrintable(m_error));
+}
+
+void TestConvertCutFiles::convertWrites_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("format");   // 0 mp4, 1 mkv, 2 mov, 3 avi
+    QTest::addColumn<bool>("keepCodec");
+    QTest::addColumn<QString>("tracks");
+    QTest::addColumn<QSize>("shownSize");
+
+    const QSize film(320, 240);
+    const QSize upright(360, 640);
+    const QString filmTracks = "video, audio eng, audio fra, subtitle ";
+    QTest::newRow("film to mkv") << "film.mkv" << 1 << false
+                                 << filmTracks + "ass, subtitle subrip, attachment" << film;
+    QTest::newRow("film to mkv, codec kept") << "film.mkv" << 1 << true
+                                             << filmTracks + "ass, subtitle subrip, attachment" << film;
+    QTest::newRow("film to mp4") << "film.mkv" << 0 << false << filmTracks + "mov_text, subtitle mov_text" << film;
+    QTest::newRow("film to mov, codec kept") << "film.mkv" << 2 << true
+                                             << filmTracks + "mov_text, subtitle mov_text" << film;
+    QTest::newRow("film to avi") << "film.mkv" << 3 << false << "video, audio, audio" << film;
+    QTest::newRow("subtitled mp4 to mp4") << "subtitled.mp4" << 0 << false
+                                          << "video, audio eng, subtitle mov_text" << film;
+    QTest::newRow("subtitled mp4 to mkv") << "subtitled.mp4" << 1 << false
+                                          << "video, audio eng, subtitle subrip" << film;
+    // A picture subtitle goes where it can; elsewhere the rest is written.
+    QTest::newRow("disc rip to mkv") << "disc.mkv" << 1 << false << "video, audio, subtitle hdmv_pgs_subtitle"
+                                     << film;
+    QTest::newRow("disc rip to mp4") << "disc.mkv" << 0 << false << "video, audio" << film;
+    QTest::newRow("disc rip to mov, codec kept") << "disc.mkv" << 2 << true << "video, audio" << film;
+    QTest::newRow("phone clip to mkv, codec kept") << "phone.mp4" << 1 << true << "video, audio" << upright;
+    QTest::newRow("phone clip to avi, codec kept") << "phone.mp4" << 3 << true << "video, audio" << upright;
+    QTest::newRow("phone clip to mov, codec kept") << "phone.mp4" << 2 << true << "video, audio" << upright;
+    QTest::newRow("phone clip to mkv") << "phone.mp4" << 1 << false << "video, audio" << upright;
+    QTest::newRow("clip with a cover to mkv") << "covered.mp4" << 1 << false << "video, audio" << film;
+}
+
+void TestConvertCutFiles::convertWrites()
+{
+    QFETCH(QString, input);
+    QFETCH(int, format);
+    QFETCH(bool, keepCodec);
+    RecordingToolHost host;
+    VideoConverterWidget page(nullptr);
+    ToolPageSession session(&page);
+    session.chooseFiles({path(input)});
+    session.click(page.addfileButton);
+    QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 1);
+    const QList<void (VideoConverterWidget::*)()> formats{
+        &VideoConverterWidget::mp4Button_slots, &VideoConverterWidget::mkvButton_slots,
+        &VideoConverterWidget::movButton_slots, &VideoConverterWidget::aviButton_slots};
+    (page.*formats[format])();
+    page.codecComboBox->setCurrentIndex(keepCodec ? 1 : 0);
+
+    QCOMPARE(session.startAndWaitForMessage(kJobTimeoutMs), QString("Conversion completed."));
+    QCOMPARE(page.fileListTreeWidget->topLevelItem(0)->text(1), QString("Converted"));
+    const QString output = page.outputFilePath;
+    QCOMPARE(QFileInfo(output).suffix(), page.formatExtension());
+    QTEST(tracksOf(output), "tracks");
+    QTEST(ToolClips::frameAt(output, 0.5).size, "shownSize");
+    if (input == QLatin1String("phone.mp4"))
+        QCOMPARE(ToolClips::markerCorner(output), ToolClips::Corner::TopLeft);
+    const double length = MediaProbe::probe(path(input)).durationSeconds;
+    QVERIFY2(nearly(shownPart(output, "v:0").seconds(), length, kPictureSlack),
+             qPrintable(QString::number(shownPart(output, "v:0").seconds())));
+}
+
+void TestConvertCutFiles::cutWrites_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("start");      // as typed; empty: the page's defaults
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("tracks");
+    QTest::addColumn<double>("from");        // where in the input the stretch begins
+    QTest::addColumn<double>("seconds");     // of picture (when there is one), sound and header
+    QTest::addColumn<QString>("shown");      // the whole seconds the page offers
+
+    QTest::newRow("film mkv, 7 + 4") << "film.mkv" << "7" << "4"
+                                     << "video, audio eng, audio fra, subtitle ass, subtitle subrip, attachment"
+                                     << 7.0 << 4.0 << "14";
+    QTest::newRow("webm with one keyframe, 2 + 2") << "web.webm" << "2" << "2" << "video, audio" << 2.0 << 2.0 << "6";
+    QTest::newRow("mpeg-ts, 6 + 3") << "camera.ts" << "6" << "3" << "video, audio" << 6.0 << 3.0 << "12";
+    QTest::newRow("mp4 with a subtitle, 1 + 2") << "subtitled.mp4" << "1" << "2"
+                                                << "video, audio eng, subtitle mov_text" << 1.0 << 2.0 << "4";
+    QTest::newRow("12.92 s, defaults") << "odd.mp4" << "" << "" << "video, audio" << 0.0 << 12.92 << "12";
+    QTest::newRow("12.92 s from 10") << "odd.mp4" << "10" << "2" << "video, audio" << 10.0 << 2.92 << "12";
+    QTest::newRow("0.8 s, defaults") << "short.mp4" << "" << "" << "video, audio" << 0.0 << 0.8 << "0";
+    QTest::newRow("flac, 2 + 3") << "music.flac" << "2" << "3" << "audio" << 2.0 << 3.0 << "6";
+}
+
+void TestConvertCutFiles::cutWrites()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, start);
+    QFETCH(QString, duration);
+    QFETCH(double, from);
+    QFETCH(double, seconds);
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    ToolPageSession session(&page);
+    session.chooseFiles({path(input)});
+    session.click(page.addfileButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled || !session.messages.isEmpty(), kJobTimeoutMs);
+    QCOMPARE(session.messages, QStringList());
+    // The page keeps its whole seconds.
+    QTEST(page.durationsLineEdit->text(), "shown");
+    if (!start.isEmpty()) {
+        page.startTimeLineEdit->setText(start);
+        page.durationsLineEdit->setText(duration);
+    }
+
+    QCOMPARE(session.startAndWaitForMessage(kJobTimeoutMs), QString("Cut completed."));
+    const QString output = page.outputFilePath;
+    QVERIFY2(QFileInfo(output).fileName().startsWith(QFileInfo(input).completeBaseName() + "_cut"), qPrintable(output));
+    QCOMPARE(QFileInfo(output).suffix(), QFileInfo(input).suffix());
+    QTEST(tracksOf(output), "tracks");
+    const auto described = [](const Shown &shown) {
+        return QString("from %1 to %2").arg(shown.start).arg(shown.end).toUtf8();
+    };
+    if (MediaProbe::probe(output).count("video") > 0) {
+        const Shown picture = shownPart(output, "v:0");
+        QVERIFY2(nearly(picture.start, 0, kFrame), described(picture).constData());
+        QVERIFY2(nearly(picture.seconds(), seconds, kPictureSlack), described(picture).constData());
+        QVERIFY(startsWithPictureAt(output, path(input), from));
+    }
+    const Shown sound = shownPart(output, "a:0");
+    QVERIFY2(nearly(sound.start, 0, kFrame), described(sound).constData());
+    QVERIFY2(nearly(sound.seconds(), seconds, kSoundSlack), described(sound).constData());
+    const double header = MediaProbe::probe(output).durationSeconds;
+    QVERIFY2(nearly(header, seconds, kPictureSlack), qPrintable(QString::number(header)));
+}
+
+POMAREL_TEST_MAIN(TestConvertCutFiles)
+#include "test_convertcutfiles.moc"
