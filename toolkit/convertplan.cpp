@@ -5,20 +5,10 @@
 
 #include <QFileInfo>
 
-namespace {
-// What a Matroska file holds as the streams are.
-bool matroskaTakes(const QString &codec)
-{
-    static const QStringList copied{"subrip", "ass", "ssa", "webvtt", "dvd_subtitle", "hdmv_pgs_subtitle",
-                                    "dvb_subtitle"};
-    return copied.contains(codec);
-}
-} // namespace
-
 QString ConvertPlan::subtitleCodec(const QString &extension, const QString &codec)
 {
     if (extension == QLatin1String("mkv")) {
-        if (matroskaTakes(codec))
+        if (MediaTracks::matroskaHolds(codec))
             return QStringLiteral("copy");
         return MediaTracks::isTextSubtitle(codec) ? QStringLiteral("srt") : QString();
     }

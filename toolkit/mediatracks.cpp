@@ -43,6 +43,13 @@ bool MediaTracks::isTextSubtitle(const QString &codec)
     return text.contains(codec);
 }
 
+bool MediaTracks::matroskaHolds(const QString &codec)
+{
+    static const QStringList held{"subrip", "ass", "ssa", "webvtt", "dvd_subtitle", "hdmv_pgs_subtitle",
+                                  "dvb_subtitle"};
+    return held.contains(codec);
+}
+
 MediaTracks::Track MediaTracks::first(Kind kind) const
 {
     const QList<Track> ofKind = all(kind);

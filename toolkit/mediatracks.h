@@ -31,6 +31,8 @@ public:
     // True for subtitles held as text ("subrip", "ass", "mov_text"), which
     // ffmpeg can re-encode; false for pictures ("dvd_subtitle").
     static bool isTextSubtitle(const QString &codec);
+    // True for the subtitle codecs a Matroska file holds as they are.
+    static bool matroskaHolds(const QString &codec);
 
     // The first track of that kind, which is not a cover for Video; an
     // index of -1 when there is none.

@@ -1,5 +1,6 @@
 #include "toolkit/videoaddsubtitlewidget.h"
 
+#include "toolkit/mediatracks.h"
 #include "toolkit/probedclip.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
@@ -12,11 +13,6 @@
 #include <QtDebug>
 
 namespace {
-// Subtitle codecs that a Matroska file holds as they are.
-const QStringList kMatroskaSubtitleCodecs{"subrip",       "ass",          "ssa",
-                                          "webvtt",       "dvd_subtitle", "dvb_subtitle",
-                                          "hdmv_pgs_subtitle"};
-
 // True when the file's bytes are UTF-8 text, a byte-order mark allowed.
 bool holdsUtf8Text(const QString &path)
 {
@@ -54,7 +50,7 @@ QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QSt
     // A text subtitle that Matroska cannot hold as it is (mov_text) becomes
     // SubRip; bitmap subtitles stay bitmaps.
     for (int i = 0; i < ownSubtitleCodecs.size(); ++i) {
-        if (!kMatroskaSubtitleCodecs.contains(ownSubtitleCodecs.at(i)))
+        if (!MediaTracks::matroskaHolds(ownSubtitleCodecs.at(i)))
             arguments << "-c:s:" + QString::number(i) << "srt";
     }
     return arguments << "-c:s:" + QString::number(ownSubtitleCodecs.size()) << "srt" << output;

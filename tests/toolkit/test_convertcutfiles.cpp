@@ -6,6 +6,7 @@
 // last and what the header says.
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
+#include "tests/support/pgsmaker.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
@@ -16,7 +17,6 @@
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>
-#include <QDataStream>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -141,40 +141,6 @@ bool startsWithPictureAt(const QString &output, const QString &input, double sta
            && (start < kFrame || atStart < pictureDistance(output, 0, input, start - kFrame));
 }
 
-// A PGS subtitle (as on a Blu-ray) that shows a white bar from 1 s to 3 s:
-// two display sets of segments, each "PG", its times, its type and size.
-QByteArray pictureSubtitle()
-{
-    QByteArray file;
-    QDataStream out(&file, QIODevice::WriteOnly);
-    const auto segment = [&](quint32 pts, quint8 type, const QByteArray &payload) {
-        out.writeRawData("PG", 2);
-        out << pts << quint32(0) << type << quint16(payload.size());
-        out.writeRawData(payload.constData(), payload.size());
-    };
-    const auto bytes = [](std::initializer_list<int> values) {
-        QByteArray data;
-        for (int value : values)
-            data.append(char(value));
-        return data;
-    };
-    const QByteArray window = bytes({1, 0, 0, 100, 0, 200, 0, 40, 0, 10});
-    QByteArray lines;
-    for (int line = 0; line < 10; ++line)
-        lines += bytes({0, 0x80 | 40, 1, 0, 0});   // 40 pixels of colour 1, end of line
-    // Shown: composition with one object, its window, palette and picture.
-    segment(90000, 0x16, bytes({1, 64, 0, 240, 0x10, 0, 1, 0x80, 0, 0, 1, 0, 0, 0, 0, 0, 100, 0, 200}));
-    segment(90000, 0x17, window);
-    segment(90000, 0x14, bytes({0, 0, 1, 235, 128, 128, 255}));
-    segment(90000, 0x15, bytes({0, 0, 0, 0xC0, 0, 0, lines.size() + 4, 0, 40, 0, 10}) + lines);
-    segment(90000, 0x80, QByteArray());
-    // Cleared: a composition without objects.
-    segment(270000, 0x16, bytes({1, 64, 0, 240, 0x10, 0, 2, 0, 0, 0, 0}));
-    segment(270000, 0x17, window);
-    segment(270000, 0x80, QByteArray());
-    return file;
-}
-
 bool nearly(double value, double expected, double slack)
 {
     return qAbs(value - expected) <= slack;
@@ -234,7 +200,7 @@ void TestConvertCutFiles::initTestCase()
              qPrintable(m_error));
 
     // A disc rip's picture subtitle.
-    QVERIFY(TestFiles::write(path("bar.sup"), pictureSubtitle()));
+    QVERIFY(PgsMaker::write(path("bar.sup"), {{1.0, 3.0}}));
     QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(4), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(4), "-i",
                      path("bar.sup"), "-map", "0", "-map", "1", "-map", "2", "-c:v", "libx264", "-c:a", "aac", "-c:s",
                      "copy", path("disc.mkv")}),
