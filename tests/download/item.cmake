@@ -17,3 +17,4 @@ foreach(item_test test_dlitemdata test_dlitemreanalysis test_dlitemredownload te
   pomarel_add_test(${item_test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${item_test}.cpp ${item_fixture}
                    LIBS pomarel_download Qt5::Sql TIMEOUT 300)
 endforeach()
+pomarel_add_test(test_itemconfigwriter SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_itemconfigwriter.cpp LIBS pomarel_download)
