@@ -29,11 +29,14 @@ DownloadQueue::~DownloadQueue()
 
 bool DownloadQueue::isUrlQueued(const QString &url) const
 {
-    for (const DLItemData *item : m_items) {
-        if (item->m_info->url == url)
-            return true;
-    }
-    return false;
+    return m_queuedUrls.contains(url);
+}
+
+void DownloadQueue::forgetUrl(const DLItemData *item)
+{
+    const auto queued = m_queuedUrls.find(item->m_info->url);
+    if (queued != m_queuedUrls.end() && --*queued == 0)
+        m_queuedUrls.erase(queued);
 }
 
 // ---- scheduler ----
@@ -116,6 +119,7 @@ DLItemData *DownloadQueue::createItem()
 void DownloadQueue::enqueue(DLItemData *item)
 {
     m_items.append(item);
+    ++m_queuedUrls[item->m_info->url];
     ++activeCount;
     if (!checkTimer->isActive())
         checkTimer->start(checkIntervalMs);
@@ -182,7 +186,8 @@ void DownloadQueue::forgetSpeed(DLItemData *item)
 
 void DownloadQueue::releaseItem(DLItemData *item)
 {
-    m_items.removeOne(item);
+    if (m_items.removeOne(item))
+        forgetUrl(item);
     --activeCount;
     emit itemRemoved(item);
     // The item may still be inside one of its own signals.
@@ -273,6 +278,7 @@ void DownloadQueue::removeAll()
 {
     const QList<DLItemData *> queue = m_items;
     m_items.clear();
+    m_queuedUrls.clear();
     for (DLItemData *item : queue) {
         item->deleteItem();
         forgetSpeed(item);
