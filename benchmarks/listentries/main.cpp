@@ -1,10 +1,11 @@
 // A long list's entries, in the whole main window with automatic download on:
 // a feed of N entries on the local server is pasted, and the time from the
-// first entry's row to the last is taken. The entries' analyses and downloads
-// run meanwhile, as they would for the user.
+// first entry's row to the last is taken. First the entries' analyses and
+// downloads run meanwhile, as they would for the user; then the same with the
+// list alone (the queue starts nothing, as while the history loads).
 //   bench_listentries [N ...]      (default: 100 300 1000)
-// Prints the seconds per entry for each N, the pace of the first and the last
-// tenth of the entries, and the machine's load average before and after.
+// Prints the seconds per entry for each N, the pace in each tenth of the
+// entries, and the machine's load average before and after.
 #include "download/dlitemdata.h"
 #include "download/downloadqueue.h"
 #include "pages/dllistwidget.h"
@@ -35,14 +36,15 @@ QByteArray loadAverage()
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
 }
 
-QString serveFeed(LocalHttpServer &server, const MediaSite &site, int entries)
+// A feed of its own for each round: no entry meets one of an earlier round.
+QString serveFeed(LocalHttpServer &server, const MediaSite &site, int entries, int round)
 {
     QList<MediaPages::FeedItem> items;
     for (int i = 0; i < entries; ++i) {
         items.append({QStringLiteral("Entry %1 of %2").arg(i + 1).arg(entries),
-                      site.clipUrl() + QStringLiteral("?n=%1&e=%2").arg(entries).arg(i)});
+                      site.clipUrl() + QStringLiteral("?round=%1&e=%2").arg(round).arg(i)});
     }
-    const QString path = QStringLiteral("/feed%1.rss").arg(entries);
+    const QString path = QStringLiteral("/feed%1.rss").arg(round);
     server.serveData(path, MediaPages::rssFeed(QStringLiteral("Feed of %1").arg(entries), site.pageUrl(), items),
                      "application/rss+xml");
     return server.url(path);
@@ -63,8 +65,9 @@ struct Round
     QList<qint64> addedAtMs;    // when each entry's item joined the list
 };
 
-// Pastes the feed and waits until all its entries are in the list.
-Round addFeed(TuBeMainWidget &window, const QString &feedUrl, int entries)
+// Pastes the feed and waits until all its entries are in the list; with
+// toolsRun false the queue starts nothing after the feed's own analysis.
+Round addFeed(TuBeMainWidget &window, const QString &feedUrl, int entries, bool toolsRun)
 {
     Round round;
     round.entries = entries;
@@ -82,6 +85,7 @@ Round addFeed(TuBeMainWidget &window, const QString &feedUrl, int entries)
     });
     QTimer::singleShot(entryTimeoutMs, &loop, &QEventLoop::quit);
     window.dlManagerWidget->addURL(feedUrl, true);
+    queue->loading = !toolsRun;
     loop.exec();
     QObject::disconnect(connection);
     return round;
@@ -101,11 +105,12 @@ void report(const Round &round)
         return;
     }
     const double seconds = round.addedAtMs.last() / 1000.0;
-    const int tenth = qMax(1, round.entries / 10);
-    std::printf("%5d entries: %7.2f s first to last row, %.4f s per entry"
-                " (first tenth %.1f ms, last tenth %.1f ms per entry)\n",
-                round.entries, seconds, seconds / qMax(1, round.entries - 1), paceMs(round, 0, tenth),
-                paceMs(round, added - 1 - tenth, added - 1));
+    std::printf("%5d entries: %7.2f s first to last row, %.4f s per entry; ms per entry in each tenth:", round.entries,
+                seconds, seconds / qMax(1, round.entries - 1));
+    const int last = added - 1;
+    for (int tenth = 0; tenth < 10; ++tenth)
+        std::printf(" %.1f", paceMs(round, last * tenth / 10, last * (tenth + 1) / 10));
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -113,6 +118,7 @@ void report(const Round &round)
 void clearList(TuBeMainWidget &window)
 {
     window.dlManagerWidget->dlListWidget->removeAll();
+    window.downloadQueue()->loading = false;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
 }
@@ -152,11 +158,15 @@ int main(int argc, char *argv[])
     loadEmptyHistory(window);
     std::printf("load average before: %s\n", loadAverage().constData());
     bool allAdded = true;
-    for (int entries : qAsConst(sizes)) {
-        const Round round = addFeed(window, serveFeed(server, site, entries), entries);
-        report(round);
-        allAdded = allAdded && round.addedAtMs.size() == entries;
-        clearList(window);
+    int round = 0;
+    for (bool toolsRun : {true, false}) {
+        std::printf(toolsRun ? "with the entries' analyses and downloads running:\n" : "the list alone:\n");
+        for (int entries : qAsConst(sizes)) {
+            const Round result = addFeed(window, serveFeed(server, site, entries, ++round), entries, toolsRun);
+            report(result);
+            allAdded = allAdded && result.addedAtMs.size() == entries;
+            clearList(window);
+        }
     }
     std::printf("load average after: %s\n", loadAverage().constData());
     return allAdded ? 0 : 1;
