@@ -10,14 +10,23 @@
 
 namespace {
 
+// Writes wait for the disk rather than the processor: a few run at once, so
+// that a slow disk does not leave the writes behind a list's entries.
+const int writerCount = 4;
+
 struct PendingWrites
 {
     PendingWrites()
     {
-        // One thread, so that two writes of one file land in their order.
-        pool.setMaxThreadCount(1);
+        // A writer runs one write at a time and each file goes to one
+        // writer, so two writes of one file land in their order.
+        for (QThreadPool &writer : writers)
+            writer.setMaxThreadCount(1);
         // The writes given before the program ends are finished while it ends.
-        qAddPostRoutine([] { pendingWrites().pool.waitForDone(); });
+        qAddPostRoutine([] {
+            for (QThreadPool &writer : pendingWrites().writers)
+                writer.waitForDone();
+        });
     }
 
     static PendingWrites &pendingWrites()
@@ -26,7 +35,9 @@ struct PendingWrites
         return writes;
     }
 
-    QThreadPool pool;
+    QThreadPool &writerOf(const QString &iniPath) { return writers[qHash(iniPath) % writerCount]; }
+
+    QThreadPool writers[writerCount];
     QMutex mutex;
     QWaitCondition written;
     QHash<QString, int> countByPath;
@@ -41,7 +52,7 @@ void ItemConfigWriter::write(const QString &iniPath, const QList<QPair<QString, 
         QMutexLocker locker(&writes.mutex);
         ++writes.countByPath[iniPath];
     }
-    writes.pool.start(QRunnable::create([&writes, iniPath, values] {
+    writes.writerOf(iniPath).start(QRunnable::create([&writes, iniPath, values] {
         {
             QSettings config(iniPath, QSettings::IniFormat);
             for (const auto &value : values)

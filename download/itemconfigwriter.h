@@ -4,8 +4,8 @@
 #include <QPair>
 #include <QString>
 
-// Writes values into item folders' config.ini on a thread of its own, in the
-// order given. Every QSettings write waits for the disk twice, which a list's
+// Writes values into item folders' config.ini on threads of its own, those of
+// one file in the order given. Every QSettings write waits for the disk twice, which a list's
 // entries, one every 10 ms, cannot afford on the GUI thread. Whoever reads an
 // item's config.ini first waits for that file's writes with waitFor().
 class ItemConfigWriter
