@@ -62,9 +62,17 @@ DBManagerThread::~DBManagerThread()
     requestInterruption();
     m_handshakeChanged.wakeAll();
     wait();
-    // Removing the last handle of a connection closes it.
+    dropKeptConnections();
+}
+
+// Called where no statement runs: under the write lock, or at the end. The
+// connections are used under the lock only, so another thread may close them;
+// removing the last handle of a connection closes it.
+void DBManagerThread::dropKeptConnections()
+{
     for (auto kept = m_keptConnections.cbegin(); kept != m_keptConnections.cend(); ++kept)
         QSqlDatabase::removeDatabase(kept.key());
+    m_keptConnections.clear();
 }
 
 QString DBManagerThread::getDBPath()
@@ -286,6 +294,9 @@ void DBManagerThread::loadAllData()
     const QString connection = connectionName();
     {
         QWriteLocker locker(&m_lock);
+        // A connection left open on a file set aside would, when it closes,
+        // delete the new history's journal by its name.
+        dropKeptConnections();
         setAsideUnreadableHistory();
     }
     {

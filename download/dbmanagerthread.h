@@ -86,6 +86,7 @@ private:
     // with the cache folder or its file was set aside, replaced or removed.
     QSqlDatabase statementDatabase();
     static OpenedFile currentFile();
+    void dropKeptConnections();
     QSqlDatabase openDatabase(const QString &connection);
     void closeDatabase(const QString &connection);
     void createTable(QSqlDatabase &db);
