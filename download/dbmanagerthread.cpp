@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,17 @@ DBManagerThread::~DBManagerThread()
     requestInterruption();
     m_handshakeChanged.wakeAll();
     wait();
+    dropKeptConnections();
+}
+
+// Called where no statement runs: under the write lock, or at the end. The
+// connections are used under the lock only, so another thread may close them;
+// removing the last handle of a connection closes it.
+void DBManagerThread::dropKeptConnections()
+{
+    for (auto kept = m_keptConnections.cbegin(); kept != m_keptConnections.cend(); ++kept)
+        QSqlDatabase::removeDatabase(kept.key());
+    m_keptConnections.clear();
 }
 
 QString DBManagerThread::getDBPath()
@@ -87,9 +99,52 @@ QSqlDatabase DBManagerThread::openDatabase(const QString &connection)
         return db;
     }
     // WAL keeps the file whole when the program dies in the middle of a write.
+    // Each commit is in the journal before the statement returns, so a crash
+    // of the program loses no row; the disk is synced at each checkpoint
+    // instead of at every commit, which a list's entries cannot wait for.
     QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), db);
+    QSqlQuery(QStringLiteral("PRAGMA synchronous=NORMAL"), db);
     createTable(db);
     return db;
+}
+
+DBManagerThread::OpenedFile DBManagerThread::currentFile()
+{
+    OpenedFile file;
+    file.path = getDBPath();
+    struct stat info {};
+    if (::stat(QFile::encodeName(file.path).constData(), &info) == 0) {
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
+    }
+    return file;
+}
+
+// Opening data.db costs more than the statement itself (the disk is synced as
+// its journal closes), so each thread keeps its connection. Called under the
+// write lock.
+QSqlDatabase DBManagerThread::statementDatabase()
+{
+    const QString connection = connectionName();
+    const auto kept = m_keptConnections.constFind(connection);
+    if (kept != m_keptConnections.cend()) {
+        if (*kept == currentFile()) {
+            QSqlDatabase db = QSqlDatabase::database(connection, false);
+            if (db.isOpen())
+                return db;
+        }
+        m_keptConnections.remove(connection);
+        closeDatabase(connection);
+    }
+    {
+        QSqlDatabase db = openDatabase(connection);
+        if (db.isOpen()) {
+            m_keptConnections.insert(connection, currentFile());
+            return db;
+        }
+    }
+    closeDatabase(connection);
+    return QSqlDatabase();
 }
 
 void DBManagerThread::closeDatabase(const QString &connection)
@@ -130,22 +185,17 @@ int DBManagerThread::countRows(QSqlDatabase &db, const QString &statement, int f
 void DBManagerThread::execSql(const QString &statement, const QVariantList &values)
 {
     QWriteLocker locker(&m_lock);
-    const QString connection = connectionName();
-    {
-        QSqlDatabase db = openDatabase(connection);
-        if (db.isOpen())
-            runStatement(db, statement, values);
-    }
-    closeDatabase(connection);
+    QSqlDatabase db = statementDatabase();
+    if (db.isOpen())
+        runStatement(db, statement, values);
 }
 
 qint64 DBManagerThread::addUrl(const QString &url, const QSet<qint64> &heldRows)
 {
     QWriteLocker locker(&m_lock);
-    const QString connection = connectionName();
     qint64 rowid = 0;
     {
-        QSqlDatabase db = openDatabase(connection);
+        QSqlDatabase db = statementDatabase();
         QSqlQuery query(db);
         query.prepare("select rowid from dldata where url=? and md5='' and isfinished != '1'");
         query.addBindValue(url);
@@ -167,7 +217,6 @@ qint64 DBManagerThread::addUrl(const QString &url, const QSet<qint64> &heldRows)
                 qDebug() << "history statement failed:" << insert.lastError().text();
         }
     }
-    closeDatabase(connection);
     return rowid;
 }
 
@@ -248,6 +297,9 @@ void DBManagerThread::loadAllData()
     const QString connection = connectionName();
     {
         QWriteLocker locker(&m_lock);
+        // A connection left open on a file set aside would, when it closes,
+        // delete the new history's journal by its name.
+        dropKeptConnections();
         setAsideUnreadableHistory();
     }
     {

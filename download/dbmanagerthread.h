@@ -2,6 +2,7 @@
 
 #include "download/dliteminfo.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QSet>
@@ -16,7 +17,9 @@ class QSqlDatabase;
 
 // Owns the download history in data.db (table dldata). Its thread runs only the
 // start-up load, which hands the rows one by one to the GUI thread; statements
-// run in the caller's thread. Every thread uses a connection of its own.
+// run in the caller's thread. Every thread uses a connection of its own, which
+// stays open from one statement to the next while it still leads to the
+// data.db of the current cache folder.
 class DBManagerThread : public QThread
 {
     Q_OBJECT
@@ -68,7 +71,24 @@ protected:
     void run() override;
 
 private:
+    // Where an open connection leads: data.db's path and its file.
+    struct OpenedFile
+    {
+        QString path;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const OpenedFile &other) const
+        {
+            return path == other.path && device == other.device && inode == other.inode;
+        }
+    };
+
     QString connectionName() const;
+    // The calling thread's kept connection, opened anew when data.db moved
+    // with the cache folder or its file was set aside, replaced or removed.
+    QSqlDatabase statementDatabase();
+    static OpenedFile currentFile();
+    void dropKeptConnections();
     QSqlDatabase openDatabase(const QString &connection);
     void closeDatabase(const QString &connection);
     void createTable(QSqlDatabase &db);
@@ -96,6 +116,8 @@ private:
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.
     QReadWriteLock m_lock;
+    // The kept connections by name, with the file each was opened on.
+    QHash<QString, OpenedFile> m_keptConnections;
     QMutex m_handshakeMutex;
     QWaitCondition m_handshakeChanged;
 };

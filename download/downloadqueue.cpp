@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const int checkIntervalMs = 60000;
@@ -29,11 +31,19 @@ DownloadQueue::~DownloadQueue()
 
 bool DownloadQueue::holdsLink(const QString &url) const
 {
-    for (const DLItemData *item : m_items) {
-        if (item->m_info->url == url && item->m_state != DL_ListExpanding)
-            return true;
-    }
-    return false;
+    // The count answers at once for the many links no item holds.
+    if (!m_queuedUrls.contains(url))
+        return false;
+    return std::any_of(m_items.cbegin(), m_items.cend(), [&url](const DLItemData *item) {
+        return item->m_info->url == url && item->m_state != DL_ListExpanding;
+    });
+}
+
+void DownloadQueue::forgetUrl(const DLItemData *item)
+{
+    const auto queued = m_queuedUrls.find(item->m_info->url);
+    if (queued != m_queuedUrls.end() && --*queued == 0)
+        m_queuedUrls.erase(queued);
 }
 
 // ---- scheduler ----
@@ -116,6 +126,7 @@ DLItemData *DownloadQueue::createItem()
 void DownloadQueue::enqueue(DLItemData *item)
 {
     m_items.append(item);
+    ++m_queuedUrls[item->m_info->url];
     ++activeCount;
     if (!checkTimer->isActive())
         checkTimer->start(checkIntervalMs);
@@ -217,7 +228,8 @@ void DownloadQueue::forgetSpeed(DLItemData *item)
 
 void DownloadQueue::releaseItem(DLItemData *item)
 {
-    m_items.removeOne(item);
+    if (m_items.removeOne(item))
+        forgetUrl(item);
     --activeCount;
     emit itemRemoved(item);
     // The item may still be inside one of its own signals.
@@ -308,6 +320,7 @@ void DownloadQueue::removeAll()
 {
     const QList<DLItemData *> queue = m_items;
     m_items.clear();
+    m_queuedUrls.clear();
     for (DLItemData *item : queue) {
         item->deleteItem();
         forgetSpeed(item);

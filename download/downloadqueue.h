@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -108,6 +109,9 @@ private:
     void forgetSpeed(DLItemData *item);
     void releaseItem(DLItemData *item);
     void stopCheckIfEmpty();
+    void forgetUrl(const DLItemData *item);
 
     QList<DLItemData *> m_items;
+    // How many queued items hold each link: a long list answers at once.
+    QHash<QString, int> m_queuedUrls;
 };

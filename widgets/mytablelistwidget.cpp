@@ -34,6 +34,8 @@ MyTableListWidget::MyTableListWidget(QWidget *parent)
     , scrollBar(new QScrollBar(viewport))
 {
     contentWidget->setGeometry(QRect(QPoint(-10, -10), QPoint(-10, -10)));
+    // Rows sit at fixed places from the top: growing the list repaints only what comes into view.
+    contentWidget->setAttribute(Qt::WA_StaticContents);
     scrollBar->setOrientation(Qt::Vertical);
     scrollBar->setPageStep(1);
     scrollBar->setMaximum(1);

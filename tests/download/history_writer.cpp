@@ -1,16 +1,19 @@
 // Writes history rows through DBManagerThread as fast as it can and prints the
-// number of each committed row, until it is killed.
+// number of each committed row, until it is killed; given a number of rows,
+// it ends right after the last one without closing anything.
 #include "download/dbmanagerthread.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     DBManagerThread history;
-    for (int row = 1; row <= 1000000; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         const QString url = QStringLiteral("http://127.0.0.1/burst/%1").arg(row);
         history.addUrl(url);
         history.execSql("UPDATE dldata set md5=?,name=?,progress=? WHERE url=? and md5=''",
@@ -18,5 +21,5 @@ int main(int argc, char *argv[])
         std::printf("%d\n", row);
         std::fflush(stdout);
     }
-    return 0;
+    std::_Exit(0);
 }

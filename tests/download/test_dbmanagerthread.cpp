@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
@@ -208,6 +210,58 @@ private slots:
         history.addUrl("http://127.0.0.1/after");
         HistoryInspector file;
         QCOMPARE(file.value("select count(*) from dldata").toInt(), 1);
+    }
+
+    // Each thread keeps its connection between statements; a statement still
+    // lands in the data.db of the cache folder set now, also after the file
+    // was removed or set aside under it.
+    void statementsReachTheCurrentHistoryFile()
+    {
+        const QString first = getSettingValue("DownloadTempFolder");
+        const QString second = TestSandbox::makeFolder("cache-second");
+        DBManagerThread history;
+        history.addUrl("http://127.0.0.1/a");
+        setSettingValue("DownloadTempFolder", second);
+        history.addUrl("http://127.0.0.1/b");
+        setSettingValue("DownloadTempFolder", first);
+        history.execSql("UPDATE dldata set name=? where url=?", {"first", "http://127.0.0.1/a"});
+        QCOMPARE(HistoryInspector().column("select url||name from dldata"), QVariantList{"http://127.0.0.1/afirst"});
+
+        for (const char *file : {"", "-wal", "-shm"})
+            QFile::remove(DBManagerThread::getDBPath() + file);
+        history.addUrl("http://127.0.0.1/c");
+        QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{"http://127.0.0.1/c"});
+
+        QVERIFY(QFile::rename(DBManagerThread::getDBPath(), DBManagerThread::getDBPath() + ".aside"));
+        history.addUrl("http://127.0.0.1/d");
+        QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{"http://127.0.0.1/d"});
+
+        setSettingValue("DownloadTempFolder", second);
+        QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{"http://127.0.0.1/b"});
+    }
+
+    // The GUI thread and another thread write at once, each through its own
+    // connection: every row and every change lands.
+    void statementsOfTwoThreadsAllLand()
+    {
+        DBManagerThread history;
+        const int rows = 150;
+        const auto writeRows = [&history, rows](const QString &prefix) {
+            for (int i = 0; i < rows; ++i) {
+                const QString url = QStringLiteral("http://127.0.0.1/%1/%2").arg(prefix).arg(i);
+                history.addUrl(url);
+                history.execSql("UPDATE dldata set name=? where url=? and md5=''", {prefix, url});
+            }
+        };
+        std::unique_ptr<QThread> other(QThread::create(writeRows, QStringLiteral("other")));
+        other->start();
+        writeRows(QStringLiteral("gui"));
+        QVERIFY(other->wait(60000));
+
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata where name='gui'").toInt(), rows);
+        QCOMPARE(file.value("select count(*) from dldata where name='other'").toInt(), rows);
+        QCOMPARE(file.value("select count(*) from dldata").toInt(), 2 * rows);
     }
 
     void failingStatementIsLogged()

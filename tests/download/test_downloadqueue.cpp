@@ -117,6 +117,7 @@ private slots:
     void speedText_data();
     void speedText();
     void nothingStartsWhileTheHistoryLoads();
+    void aLinkIsQueuedWhileAnItemHoldsIt();
     void neverMoreThanTheCountAtOnce();
     void removingADownloadTakesItsSpeedOut();
     void itemLeavingDuringPauseOrResumeAllSkipsNoOther_data();
@@ -180,6 +181,34 @@ void TestDownloadQueue::nothingStartsWhileTheHistoryLoads()
     QVERIFY(loadingQueue.checkTimer->isActive());
     loadingQueue.finishLoading();
     QCOMPARE(loadingQueue.items().first()->m_state, int(DL_Parsing));
+}
+
+// Every road out of the queue forgets the item's link, and only when no
+// other item holds it.
+void TestDownloadQueue::aLinkIsQueuedWhileAnItemHoldsIt()
+{
+    DownloadQueue queue; // still loading: nothing starts
+    DLItemInfo record;
+    record.url = m_links.at(0);
+    DLItemData *first = queue.addItem(m_links.at(0), false);
+    DLItemData *twin = queue.addItemFromRecord(record);
+    queue.addItem(m_links.at(1), false);
+    QVERIFY(queue.holdsLink(m_links.at(0)) && queue.holdsLink(m_links.at(1)));
+    QVERIFY(!queue.holdsLink(m_links.at(2)));
+
+    queue.removeItem(first);
+    QVERIFY(queue.holdsLink(m_links.at(0)));
+    queue.itemDeleteItem(twin);
+    QVERIFY(!queue.holdsLink(m_links.at(0)));
+    queue.removeItem(twin);
+    QVERIFY(queue.holdsLink(m_links.at(1)));
+
+    queue.addItem(m_links.at(2), false);
+    queue.removeAll();
+    for (const QString &link : qAsConst(m_links))
+        QVERIFY(!queue.holdsLink(link));
+    queue.addItem(m_links.at(1), false);
+    QVERIFY(queue.holdsLink(m_links.at(1)));
 }
 
 // With the count at 2 at most two items analyse and two download, and the

@@ -39,6 +39,22 @@ private slots:
         QCOMPARE(file.value("select name from dldata where md5=?", {QStringLiteral("md5-%1").arg(committed)}).toString(),
                  QStringLiteral("title '%1'").arg(committed));
     }
+
+    // A writer that ends right after its last statement, closing nothing,
+    // leaves every row it wrote.
+    void writerEndingAtOnceLeavesEveryRow()
+    {
+        setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("ending"));
+        QProcess writer;
+        writer.start(QCoreApplication::applicationDirPath() + "/history_writer", {"40"});
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+
+        HistoryInspector file;
+        QCOMPARE(file.value("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(file.value("select count(*) from dldata where md5 like 'md5-%'").toInt(), 40);
+        QCOMPARE(file.value("select name from dldata where md5='md5-40'").toString(), QStringLiteral("title '40'"));
+    }
 };
 
 POMAREL_TEST_GUILESS_MAIN(TestHistoryCrash)

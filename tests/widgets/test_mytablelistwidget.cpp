@@ -4,6 +4,7 @@
 #include "widgets/mytableitemwidget.h"
 #include "widgets/mytablelistwidget.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +30,17 @@ public:
         ++deselections;
     }
     int deselections = 0;
+};
+
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
 };
 
 // A list as the download pages build it: 30 rows of height 90 over a
@@ -115,6 +127,7 @@ private slots:
     void scrollBarJumpRecyclesManyRows();
     void jumpLoadsEachRowOnceWithItsFinalItem();
     void heldLayoutBindsOnRelease();
+    void appendingRepaintsNoShownRow();
     void removeFirstRowRestoresPosition();
     void removeWithHiddenBarStaysAtTop();
     void removeMiddleRowKeepsRowsAbove();
@@ -329,6 +342,28 @@ void TestMyTableListWidget::heldLayoutBindsOnRelease()
     f.list->releaseLayout();
     QCOMPARE(f.bound, QList<int>({0, 1, 2}));
     f.verifyInvariants();
+}
+
+// A long list grows one item at a time; the rows in view stay as they are.
+void TestMyTableListWidget::appendingRepaintsNoShownRow()
+{
+    ListFixture f(10);
+    QVERIFY(QTest::qWaitForWindowExposed(f.list.get()));
+    QApplication::processEvents();
+    PaintCounter paints;
+    for (int k = 0; k < 5; ++k)
+        f.row(k)->installEventFilter(&paints);
+
+    int extra[3] = {};
+    for (int &item : extra)
+        f.list->appendData(&item);
+    QApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+
+    // A row that changes is painted again at once.
+    f.row(0)->update();
+    QApplication::processEvents();
+    QCOMPARE(paints.count, 1);
 }
 
 void TestMyTableListWidget::removeFirstRowRestoresPosition()
