@@ -99,11 +99,7 @@ QSqlDatabase DBManagerThread::openDatabase(const QString &connection)
         return db;
     }
     // WAL keeps the file whole when the program dies in the middle of a write.
-    // Each commit is in the journal before the statement returns, so a crash
-    // of the program loses no row; the disk is synced at each checkpoint
-    // instead of at every commit, which a list's entries cannot wait for.
     QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), db);
-    QSqlQuery(QStringLiteral("PRAGMA synchronous=NORMAL"), db);
     createTable(db);
     return db;
 }

@@ -6,7 +6,6 @@
 #include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
-#include "download/itemconfigwriter.h"
 #include "platform/clock.h"
 #include "services/folders.h"
 #include "services/formatting.h"
@@ -14,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -23,11 +23,6 @@ const int progressIntervalMs = 500;
 const int expansionIntervalMs = 10;
 const int entriesAlwaysAutomatic = 1000;
 const char fallbackQuality[] = "1920x1080p";
-
-QString itemConfigPath(const QString &itemFolder)
-{
-    return itemFolder + "/config.ini";
-}
 
 bool isSet(const QString &value)
 {
@@ -152,8 +147,6 @@ void DLItemData::emitQueueChanged()
 
 void DLItemData::startAnalysis()
 {
-    // A list entry's config.ini, which the driver reads, may still be on its way.
-    ItemConfigWriter::waitFor(itemConfigPath(getDownloadTempFolder() + "/" + getStringMd5(m_info->url)));
     m_state = DL_Parsing;
     createDriver();
     m_dlObj->getInfo(m_info->url, m_isList);
@@ -624,12 +617,13 @@ void DLItemData::addChosenEntry()
     const QString url = m_dlObj->m_entryUrls.value(index);
     const QString title = m_dlObj->m_entryNames.value(index);
 
-    QList<QPair<QString, QString>> config{{"ChannelIndex", QString::number(m_channelNext + 1)}};
+    const QString folder = makeItemFolder(getStringMd5(url));
+    QSettings config(folder + "/config.ini", QSettings::IniFormat);
+    config.setValue("ChannelIndex", QString::number(m_channelNext + 1));
     // The entry keeps the name the list showed: a feed's entry is often a
     // bare file that the tool would name after its address.
     if (!m_dlObj->m_entriesWithoutTitle)
-        config.append({"ChannelTitle", title});
-    ItemConfigWriter::write(itemConfigPath(makeItemFolder(getStringMd5(url))), config);
+        config.setValue("ChannelTitle", title);
 
     DLItemInfo record;
     record.isenabled = true;

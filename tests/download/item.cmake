@@ -22,4 +22,3 @@ pomarel_add_test(test_dlitemsaves
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dlitemsaves.cpp ${CMAKE_CURRENT_LIST_DIR}/formatsite.cpp
                          ${item_fixture}
                  LIBS pomarel_download Qt5::Sql TIMEOUT 1800)
-pomarel_add_test(test_itemconfigwriter SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_itemconfigwriter.cpp LIBS pomarel_download)

@@ -1,7 +1,6 @@
 #include "download/dlitemdata.h"
 #include "download/downloadoptions.h"
 #include "download/downloadqueue.h"
-#include "download/itemconfigwriter.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "tests/download/driverfixture.h"
@@ -89,10 +88,7 @@ private slots:
         HistoryInspector file;
         QCOMPARE(file.value("select count(*) from dldata where dlfolder='Harness List'").toInt(), expected.size());
         const QString lastUrl = m_fx.host->readded.last().url;
-        const QString configPath = getDownloadTempFolder() + "/" + getStringMd5(lastUrl) + "/config.ini";
-        // The file is written on the writer's thread: wait for it as the entry's analysis does.
-        ItemConfigWriter::waitFor(configPath);
-        QSettings config(configPath, QSettings::IniFormat);
+        QSettings config(getDownloadTempFolder() + "/" + getStringMd5(lastUrl) + "/config.ini", QSettings::IniFormat);
         QCOMPARE(config.value("ChannelIndex").toString(), QString::number(expected.size()));
 
         // Entry 0 is the list's own link and took over its row: removing the

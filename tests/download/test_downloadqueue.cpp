@@ -183,24 +183,27 @@ void TestDownloadQueue::nothingStartsWhileTheHistoryLoads()
     QCOMPARE(loadingQueue.items().first()->m_state, int(DL_Parsing));
 }
 
-// Every road out of the queue forgets the item's link, and only when no
-// other item holds it.
+// Every road out of the queue forgets the item's link, and a link is taken
+// again once no item holds it.
 void TestDownloadQueue::aLinkIsQueuedWhileAnItemHoldsIt()
 {
     DownloadQueue queue; // still loading: nothing starts
     DLItemInfo record;
     record.url = m_links.at(0);
     DLItemData *first = queue.addItem(m_links.at(0), false);
-    DLItemData *twin = queue.addItemFromRecord(record);
+    QVERIFY(!queue.addItemFromRecord(record));
     queue.addItem(m_links.at(1), false);
     QVERIFY(queue.holdsLink(m_links.at(0)) && queue.holdsLink(m_links.at(1)));
     QVERIFY(!queue.holdsLink(m_links.at(2)));
 
     queue.removeItem(first);
-    QVERIFY(queue.holdsLink(m_links.at(0)));
-    queue.itemDeleteItem(twin);
     QVERIFY(!queue.holdsLink(m_links.at(0)));
-    queue.removeItem(twin);
+    DLItemData *again = queue.addItemFromRecord(record);
+    QVERIFY(again);
+    QVERIFY(queue.holdsLink(m_links.at(0)));
+    queue.itemDeleteItem(again);
+    QVERIFY(!queue.holdsLink(m_links.at(0)));
+    queue.removeItem(again);
     QVERIFY(queue.holdsLink(m_links.at(1)));
 
     queue.addItem(m_links.at(2), false);
