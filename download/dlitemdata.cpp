@@ -633,7 +633,7 @@ void DLItemData::addChosenEntry()
     record.name = title;
     record.issubtitle = m_channelSubtitle;
     record.subtitlelang = m_channelSubLang;
-    // The list's own link takes over the list's row (DownloadQueue::heldRows).
+    // The list's own link takes over the list's row (DownloadQueue::heldRowsOf).
     if (url == m_info->url)
         m_ownUrlReadded = true;
 

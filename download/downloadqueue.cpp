@@ -142,13 +142,16 @@ bool DownloadQueue::refuses(const QString &url)
     return true;
 }
 
-// The rows of the queued items; a list that handed its own link on as an
-// entry has given that entry its row.
-QSet<qint64> DownloadQueue::heldRows() const
+// The rows of url that queued items hold: only an item of that link holds
+// one, so the count answers at once for the many links of no item. A list
+// that handed its own link on as an entry has given that entry its row.
+QSet<qint64> DownloadQueue::heldRowsOf(const QString &url) const
 {
     QSet<qint64> rows;
+    if (!m_queuedUrls.contains(url))
+        return rows;
     for (const DLItemData *item : m_items) {
-        if (!item->m_ownUrlReadded)
+        if (item->m_info->url == url && !item->m_ownUrlReadded)
             rows.insert(item->m_info->rowid);
     }
     return rows;
@@ -157,7 +160,8 @@ QSet<qint64> DownloadQueue::heldRows() const
 // False without a history to write.
 bool DownloadQueue::giveOwnRow(DLItemData *item)
 {
-    item->m_info->rowid = DLItemHost::instance().history().addUrl(item->m_info->url, heldRows());
+    const QString &url = item->m_info->url;
+    item->m_info->rowid = DLItemHost::instance().history().addUrl(url, heldRowsOf(url));
     return item->m_info->rowid > 0;
 }
 

@@ -97,7 +97,7 @@ public slots:
 private:
     bool refuses(const QString &url);
     DLItemData *createItem();
-    QSet<qint64> heldRows() const;
+    QSet<qint64> heldRowsOf(const QString &url) const;
     bool giveOwnRow(DLItemData *item);
     void enqueue(DLItemData *item);
     void startPending();
