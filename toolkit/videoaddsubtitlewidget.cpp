@@ -13,15 +13,22 @@
 #include <QtDebug>
 
 namespace {
-// True when the file's bytes are UTF-8 text, a byte-order mark allowed.
-bool holdsUtf8Text(const QString &path)
+// True when the file's bytes are text that ffmpeg reads as it is: UTF-8, a
+// byte-order mark allowed, or UTF-16 that its byte-order mark announces.
+// ffmpeg drops the lines of any other text and still ends well.
+bool holdsUnicodeText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
+    const char *encoding = "UTF-8";
+    if (bytes.startsWith("\xff\xfe"))
+        encoding = "UTF-16LE";
+    else if (bytes.startsWith("\xfe\xff"))
+        encoding = "UTF-16BE";
     QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    QTextCodec::codecForName(encoding)->toUnicode(bytes.constData(), bytes.size(), &state);
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 }
@@ -91,7 +98,7 @@ void VideoAddSubtitleWidget::startButton_slots()
         showToolMessage(tr("The subtitle file could not be read."));
         return;
     }
-    if (!holdsUtf8Text(workFolder->filePath(subtitleWorkingName()))) {
+    if (!holdsUnicodeText(workFolder->filePath(subtitleWorkingName()))) {
         workFolder.reset();
         processLock.unlock();
         showToolMessage(tr("Convert failed.") + QLatin1Char('\n') + tr("The subtitle file is not UTF-8 text."));

@@ -11,7 +11,8 @@ class ToolWorkFolder;
 // file beside the video that carries the subtitle as a stream of its own.
 // The video's own streams are copied as they are; a probe of the video first
 // tells which of its subtitles Matroska cannot hold as they are. A subtitle
-// file that is not UTF-8 text is refused before ffmpeg runs.
+// file that is neither UTF-8 text nor UTF-16 text with its byte-order mark
+// is refused before ffmpeg runs.
 class VideoAddSubtitleWidget : public TwoFilePageWidget
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 // The add-subtitle page with the real ffmpeg: a video and a SubRip file make
 // a Matroska file with the video's streams, copied as they are, and the
 // subtitle as a stream of its own; the subtitle's working copy lives in a
-// private folder of its own; a subtitle file that is not UTF-8 is refused
-// before ffmpeg runs; failures say so.
+// private folder of its own; a subtitle file that is not UTF-8, or UTF-16
+// with its byte-order mark, is refused before ffmpeg runs; failures say so.
 #include "services/folders.h"
 #include "services/settingsstore.h"
 #include "tests/support/clipmaker.h"
@@ -20,10 +20,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTextCodec>
 
 namespace {
 const QByteArray kSubRip = "1\r\n00:00:00,500 --> 00:00:01,500\r\nHello\r\n\r\n"
                            "2\r\n00:00:01,600 --> 00:00:02,800\r\nWorld\r\n\r\n";
+
+// text in UTF-16 after its byte-order mark.
+QByteArray utf16(const QByteArray &text, bool bigEndian)
+{
+    const QByteArray mark = bigEndian ? "\xfe\xff" : "\xff\xfe";
+    const QString characters = QString::fromUtf8(text);
+    QTextCodec::ConverterState noMarkOfItsOwn(QTextCodec::IgnoreHeader);
+    return mark + QTextCodec::codecForName(bigEndian ? "UTF-16BE" : "UTF-16LE")
+                      ->fromUnicode(characters.constData(), characters.size(), &noMarkOfItsOwn);
+}
 
 // A subtitle the video carries itself.
 struct OwnSubtitle
@@ -161,6 +172,12 @@ void TestVideoAddSubtitleWidget::addsASubtitleStream_data()
         << QList<Track>{{"subrip", "eng", "Own words"}, added};
     QTest::newRow("chosen file with a byte-order mark")
         << "mp4" << QList<OwnSubtitle>{} << "\xef\xbb\xbf" + kSubRip << QList<Track>{added};
+    // ffmpeg reads UTF-16 by its byte-order mark.
+    QTest::newRow("chosen file in UTF-16, little-endian")
+        << "mp4" << QList<OwnSubtitle>{} << utf16(kSubRip, false) << QList<Track>{added};
+    QTest::newRow("chosen file in UTF-16, big-endian")
+        << "mp4" << QList<OwnSubtitle>{} << utf16(kSubRip, true)
+        << QList<Track>{added};
 }
 
 void TestVideoAddSubtitleWidget::addsASubtitleStream()
@@ -240,6 +257,7 @@ void TestVideoAddSubtitleWidget::subtitleNotInUtf8FailsWithItsCause_data()
 
     QTest::newRow("Latin-1") << QByteArray("1\r\n00:00:00,500 --> 00:00:01,500\r\nCaf\xe9 na\xefve\r\n\r\n");
     QTest::newRow("cut inside a character") << QByteArray("1\r\n00:00:00,500 --> 00:00:01,500\r\nCaf\xc3");
+    QTest::newRow("UTF-16 cut inside a character") << utf16(kSubRip, false).chopped(1);
 }
 
 void TestVideoAddSubtitleWidget::subtitleNotInUtf8FailsWithItsCause()
