@@ -1661,5 +1661,9 @@ It can change the download cache directory or empty the download cache directory
         <source>The video &quot;%1&quot; is no longer there. Choose another video from the list.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The wallpaper choice could not be saved to the settings file, so the wallpaper was left as it was. Make room on the disk or check the settings folder, then press Using again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

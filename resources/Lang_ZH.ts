@@ -1661,5 +1661,9 @@ It can change the download cache directory or empty the download cache directory
         <source>The video &quot;%1&quot; is no longer there. Choose another video from the list.</source>
         <translation>视频“%1”已不存在，请从列表中另选一个视频。</translation>
     </message>
+    <message>
+        <source>The wallpaper choice could not be saved to the settings file, so the wallpaper was left as it was. Make room on the disk or check the settings folder, then press Using again.</source>
+        <translation>壁纸选择无法保存到设置文件，壁纸保持原样。请腾出磁盘空间或检查设置文件夹，然后再次点击“使用”。</translation>
+    </message>
 </context>
 </TS>

@@ -13,5 +13,6 @@ QString getSettingValue(const QString &key, const QString &defaultValue = QStrin
 
 // Writes every key and value in order and flushes them to the store's file
 // before returning, for a reader in another process that starts right after.
-// False when the store could not be written.
+// False when the store could not be written; the values then stay as they
+// were, in the file and for readers in this process.
 bool storeSettingValues(const QList<QPair<QString, QString>> &values);

@@ -18,7 +18,8 @@ public:
     // The stored values; a missing or non-numeric number reads as 0.
     static WallpaperChoice readFromSettings();
     // Writes the four values and flushes them to disk, so that a launcher
-    // started next reads them. False when the store could not be written.
+    // started next reads them. False when the store could not be written;
+    // the stored values then stay as they were.
     bool storeToSettings() const;
 
     bool operator==(const WallpaperChoice &other) const;

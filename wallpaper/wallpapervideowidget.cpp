@@ -387,6 +387,13 @@ void WallpaperVideoWidget::reportMissingVideo()
                     .arg(QFileInfo(pendingChoice.videoPath).fileName()));
 }
 
+void WallpaperVideoWidget::reportUnstoredChoice()
+{
+    qWarning() << "Wallpaper: the settings store could not be written";
+    showMessage(tr("The wallpaper choice could not be saved to the settings file, so the wallpaper was left as "
+                   "it was. Make room on the disk or check the settings folder, then press Using again."));
+}
+
 void WallpaperVideoWidget::usingButton_slots()
 {
     // The running wallpaper and the stored values stay until a video that
@@ -395,9 +402,13 @@ void WallpaperVideoWidget::usingButton_slots()
         reportMissingVideo();
         return;
     }
+    // halvery reads the stored values; a choice it cannot read is not
+    // applied, and the running wallpaper stays with the values it has.
+    if (!pendingChoice.storeToSettings()) {
+        reportUnstoredChoice();
+        return;
+    }
     appliedChoice = pendingChoice;
-    if (!appliedChoice.storeToSettings())
-        qWarning() << "Wallpaper: the settings store could not be written";
     stopWallpaper();
     if (appliedChoice.videoPath.isEmpty())
         return;

@@ -78,4 +78,5 @@ private:
     // True when Using would start a wallpaper whose video file is gone.
     bool wouldStartMissingVideo() const;
     void reportMissingVideo();
+    void reportUnstoredChoice();
 };

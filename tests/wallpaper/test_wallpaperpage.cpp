@@ -5,6 +5,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/testsandbox.h"
 #include "tests/support/widgettestmain.h"
+#include "tests/wallpaper/brokensettingsstore.h"
 #include "tests/wallpaper/wallpaperfixture.h"
 #include "wallpaper/wallpapermanagerwidget.h"
 #include "wallpaper/wallpapervideowidget.h"
@@ -28,6 +29,14 @@ struct LauncherRun
     QString arguments;
     QString settingsSnapshot;
 };
+
+// The program's translation into language; nothing for an empty one.
+bool installLanguage(QTranslator &translator, const QString &language)
+{
+    return language.isEmpty()
+        || (translator.load(QStringLiteral(POMAREL_LANG_DIR "/Lang_%1.qm").arg(language))
+            && QCoreApplication::installTranslator(&translator));
+}
 }
 
 class TestWallpaperPage : public QObject
@@ -53,6 +62,8 @@ private slots:
     void importCopiesWithoutOverwriting();
     void usingRefusesAVideoThatIsGone_data();
     void usingRefusesAVideoThatIsGone();
+    void usingKeepsTheAppliedChoiceWhenItCannotBeStored_data();
+    void usingKeepsTheAppliedChoiceWhenItCannotBeStored();
 
 private:
     WallpaperVideoWidget *page() const { return m_page->wallpaperVideoWidget; }
@@ -429,10 +440,7 @@ void TestWallpaperPage::usingRefusesAVideoThatIsGone()
     QFETCH(QString, saying);
     QFETCH(QString, okText);
     QTranslator translator;
-    if (!language.isEmpty()) {
-        QVERIFY(translator.load(QStringLiteral(POMAREL_LANG_DIR "/Lang_%1.qm").arg(language)));
-        QVERIFY(QCoreApplication::installTranslator(&translator));
-    }
+    QVERIFY(installLanguage(translator, language));
     const QString wallpapers = WallpaperFixture::wallpaperFolder();
     const QString playing = wallpapers + "/dunes.webm";
     const QString clicked = m_program + "/data/ocean.mp4";
@@ -478,6 +486,72 @@ void TestWallpaperPage::usingRefusesAVideoThatIsGone()
     QCOMPARE(WallpaperFixture::rowPaths(page()).size(), 5);
     QVERIFY(page()->pendingChoice == chosen);
     QVERIFY(page()->usingButton->buttonEnabled);
+}
+
+void TestWallpaperPage::usingKeepsTheAppliedChoiceWhenItCannotBeStored_data()
+{
+    QTest::addColumn<int>("breakage");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("saying");
+    QTest::addColumn<QString>("okText");
+    QTest::newRow("settings file is a folder") << int(BrokenSettingsStore::FileIsAFolder) << "" << "could not be saved"
+                                               << "OK";
+    QTest::newRow("settings folder is a file") << int(BrokenSettingsStore::FolderIsAFile) << "" << "could not be saved"
+                                               << "OK";
+    QTest::newRow("disk full") << int(BrokenSettingsStore::DiskFull) << "" << "could not be saved" << "OK";
+    QTest::newRow("disk full, in Chinese") << int(BrokenSettingsStore::DiskFull) << "ZH"
+                                           << QString::fromUtf8("无法保存") << QString::fromUtf8("确定");
+}
+
+void TestWallpaperPage::usingKeepsTheAppliedChoiceWhenItCannotBeStored()
+{
+    QFETCH(int, breakage);
+    QFETCH(QString, language);
+    QFETCH(QString, saying);
+    QFETCH(QString, okText);
+    QTranslator translator;
+    QVERIFY(installLanguage(translator, language));
+    const QString playing = WallpaperFixture::wallpaperFolder() + "/dunes.webm";
+    setSettingValue("WallpaperCurrentVideo", playing);
+    setSettingValue("WallpaperKeepAudio", "0");
+    setSettingValue("WallpaperCurrentTpye", "0");
+    setSettingValue("WallpaperEnable", "1");
+    const QString store = BrokenSettingsStore::storeFile();
+    m_page.reset(WallpaperFixture::makePage());
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    const QByteArray storedBefore = TestFiles::read(store);
+    const WallpaperChoice appliedBefore = page()->appliedChoice;
+    clickRow(rowNamed("ocean.mp4", m_program + "/data"));
+    page()->playaudioCheckBox->click();
+    const WallpaperChoice chosen = page()->pendingChoice;
+
+    DialogAnswerer answerer;
+    answerer.clickButton(okText);
+    BrokenSettingsStore broken(static_cast<BrokenSettingsStore::Breakage>(breakage));
+    QVERIFY(broken.isBroken());
+    QTest::mouseClick(page()->usingButton, Qt::LeftButton);
+    QVERIFY(broken.repair());
+
+    QCOMPARE(answerer.answeredCount(), 1);
+    QVERIFY2(answerer.texts().first().contains(saying), qPrintable(answerer.texts().first()));
+    // The old wallpaper neither stopped nor restarted, and it is still shown as applied.
+    QVERIFY(!QFileInfo::exists(m_launcherLog));
+    QVERIFY(page()->appliedChoice == appliedBefore);
+    QVERIFY(page()->pendingChoice == chosen);
+    QVERIFY(page()->usingButton->buttonEnabled);
+    // The store holds the old choice, also after a later write of another value.
+    QCOMPARE(TestFiles::read(store), storedBefore);
+    setSettingValue("CountAtSameTime", "3");
+    QVERIFY(WallpaperChoice::readFromSettings() == appliedBefore);
+    QVERIFY(!TestFiles::read(store).contains("ocean.mp4"));
+
+    // Once the store can be written, Using applies the choice.
+    QTest::mouseClick(page()->usingButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(launcherRuns().size(), 2, kLauncherTimeoutMs);
+    QVERIFY(WallpaperChoice::readFromSettings() == chosen);
+    QVERIFY(page()->appliedChoice == chosen);
+    QCOMPARE(answerer.answeredCount(), 1);
 }
 
 POMAREL_TEST_MAIN(TestWallpaperPage)
