@@ -219,7 +219,9 @@ private slots:
             clock.advanceSeconds(6);
             return item.m_speedText.isEmpty() && item.m_etaText == "--" && totalSpeed == 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(stallShown(), ItemFixture::toolTimeoutMs);
+        // The stall comes seconds after the first line; a short limit keeps a
+        // failure within the test function's time.
+        QTRY_VERIFY_WITH_TIMEOUT(stallShown(), 60000);
         QCOMPARE(item.m_state, int(DL_Downloading));
 
         // The next attempt of the downloader gets the rest, slowly.
