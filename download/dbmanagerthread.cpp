@@ -90,12 +90,14 @@ QString DBManagerThread::connectionName() const
 QSqlDatabase DBManagerThread::openDatabase(const QString &connection)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+    makeDownloadTempFolder();
     createPrivateFile(getDBPath());
     db.setDatabaseName(getDBPath());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         qDebug() << db.lastError().text();
         qDebug() << "failed to connect.";
+        emit historyUnavailable(getDBPath(), db.lastError().text());
         return db;
     }
     // WAL keeps the file whole when the program dies in the middle of a write.

@@ -66,6 +66,9 @@ signals:
     // The start-up load found data.db unreadable, kept it aside as asidePath
     // and started a new history. Sent once, from the load's thread.
     void historyUnreadable(const QString &asidePath);
+    // data.db could not be opened, so the statement or load that needed it
+    // did nothing. Sent from the thread that tried.
+    void historyUnavailable(const QString &path, const QString &reason);
 
 protected:
     void run() override;

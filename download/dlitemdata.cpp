@@ -384,7 +384,8 @@ int DLItemData::currentSpeed() const
 {
     if (m_state != DL_Downloading || !m_dlObj || !m_dlObj->m_infoJson)
         return 0;
-    return parseSpeed(m_dlObj->m_infoJson->m_speedText);
+    const DLJsonData *record = m_dlObj->m_infoJson;
+    return record->isTransferStalled() ? 0 : parseSpeed(record->m_speedText);
 }
 
 int DLItemData::parseSpeed(const QString &speedText)
@@ -416,8 +417,9 @@ int DLItemData::currentProgress()
     if (!m_dlObj || !m_dlObj->m_infoJson)
         return stored;
     const DLJsonData *record = m_dlObj->m_infoJson;
-    m_speedText = record->m_speedText;
-    m_etaText = record->m_etaText;
+    const bool stalled = record->isTransferStalled();
+    m_speedText = stalled ? QString() : record->m_speedText;
+    m_etaText = stalled ? QStringLiteral("--") : record->m_etaText;
     m_fileSize = record->selectedFormatFileSize();
     return qMax(stored, static_cast<int>(record->m_progress));
 }

@@ -1,6 +1,7 @@
 #include "download/dljsondata.h"
 
 #include "download/dlformatitem.h"
+#include "platform/clock.h"
 #include "services/formatting.h"
 
 #include <QFile>
@@ -73,6 +74,9 @@ int wrap32(qint64 value)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
+// A tool prints its speed at least every second while data arrives.
+const qint64 stalledAfterMs = 5000;
+
 } // namespace
 
 DLJsonData::DLJsonData()
@@ -96,6 +100,11 @@ DLJsonData::~DLJsonData()
 qint64 DLJsonData::selectedFormatFileSize() const
 {
     return m_selected ? m_selected->filesize : 0;
+}
+
+bool DLJsonData::isTransferStalled() const
+{
+    return m_speedReadAt.isValid() && m_speedReadAt.msecsTo(Clock::now()) >= stalledAfterMs;
 }
 
 // The index counts within each group, so after the preferred group runs out

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -31,6 +32,8 @@ public:
     double m_progress;
     QString m_speedText;
     QString m_etaText;
+    // When the tool's output last gave a speed; invalid before the first.
+    QDateTime m_speedReadAt;
     int m_playlistIndex;
     QString m_uploadDate;
     QString m_uploader;
@@ -44,6 +47,9 @@ public:
     qint64 m_viewCount;
 
     qint64 selectedFormatFileSize() const;
+    // A speed was read once, but none for a while: the transfer stalls, and
+    // the last speed and remaining time no longer tell the truth.
+    bool isTransferStalled() const;
     DLFormatItem *selectAudioFormat(bool next);
     void selectFormatById(QString &id);
     void selectFormatByResolution(const QString &quality);

@@ -20,7 +20,10 @@
 
 namespace {
 
-const char *const aria2Connections = " -c -x 16 -k 1M";
+// The downloader starts aria2c with its summary turned off; through a pipe
+// aria2c's readout then stays in its buffer until it ends. A summary every
+// second (ours come after the downloader's own) flushes the progress lines.
+const char *const aria2Connections = " -c -x 16 -k 1M --summary-interval=1";
 
 bool containsFromSecond(const QString &text, const QString &part)
 {

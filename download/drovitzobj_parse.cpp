@@ -4,6 +4,7 @@
 #include "download/dljsondata.h"
 #include "download/errorlineparser.h"
 #include "download/progresslineparser.h"
+#include "platform/clock.h"
 #include "platform/toolprocess.h"
 #include "services/formatting.h"
 
@@ -104,6 +105,8 @@ void DrovitzObj::applyProgressReading(DLJsonData *djson, const ProgressReading &
     djson->m_progress = reading.progress;
     djson->m_speedText = reading.speedText;
     djson->m_etaText = reading.etaText;
+    if (reading.speedRead)
+        djson->m_speedReadAt = Clock::now();
     if (reading.selectedSize > 0)
         djson->m_selected->filesize = reading.selectedSize;
     m_completeSeen = reading.completeSeen;

@@ -143,8 +143,10 @@ ProgressReading readDownloadPiece(const QString &piece, int runType, bool sizeWa
             reading.selectedSize = bytes;
     }
     const QString speed = fieldAfter(fields, "at", 3).remove('i');
-    if (isDigitFirst(speed))
+    if (isDigitFirst(speed)) {
         reading.speedText = speed;
+        reading.speedRead = true;
+    }
     const QString eta = fieldAfter(fields, "ETA", 3).trimmed();
     if (!eta.isEmpty())
         reading.etaText = eta;
@@ -159,6 +161,7 @@ ProgressReading readAria2Line(const QString &line, int runType, ProgressReading 
         const QString field = rawField.trimmed();
         if (field.startsWith("DL:") && field.contains("iB")) {
             reading.speedText = QString(field).remove("DL:").remove('i').remove(']').trimmed() + "/s";
+            reading.speedRead = true;
         } else if (field.contains("[#")) {
             continue;
         } else if (field.contains("iB/") && field.contains("iB(")) {
@@ -192,6 +195,7 @@ ProgressReading readYougetOutput(const QString &text, ProgressReading reading)
         while (speed.size() > 1 && !speed.at(0).isDigit())
             speed.remove(0, 1);
         reading.speedText = speed;
+        reading.speedRead = true;
     }
     return reading;
 }

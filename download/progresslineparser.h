@@ -10,6 +10,8 @@ struct ProgressReading
     double progress = 0.0;
     QString speedText;
     QString etaText;
+    // The output gave a speed: data is arriving. Set by the readers only.
+    bool speedRead = false;
     bool completeSeen = false;
     // The multi-part counter; partIndex -1 when the item is one file.
     int partIndex = -1;

@@ -63,6 +63,8 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(managerThread, SIGNAL(updateloaditem()), this, SLOT(managerThread_UpdateItem()));
     connect(managerThread, SIGNAL(checkwillLoad()), this, SLOT(managerThread_CheckwillLoad()));
     connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));
+    connect(managerThread, &DBManagerThread::historyUnavailable, this,
+            &DLManagerWidget::managerThread_HistoryUnavailable, Qt::QueuedConnection);
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
     connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
@@ -443,6 +445,13 @@ void DLManagerWidget::managerThread_HistoryUnreadable(const QString &asidePath)
     dialog.setOkButtonOnly(tr("OK"));
     PageHost::instance().centerDialog(&dialog);
     dialog.exec();
+}
+
+// A download whose row cannot be written is still saved, but the user must
+// know it will be missing from the history.
+void DLManagerWidget::managerThread_HistoryUnavailable(const QString &path, const QString &reason)
+{
+    showStatusNotice(tr("The download history %1 cannot be opened: %2").arg(path, reason));
 }
 
 void DLManagerWidget::managerThread_UpdateItem()

@@ -108,6 +108,7 @@ public slots:
     void managerThread_UpdateItem();
     void managerThread_CheckwillLoad();
     void managerThread_HistoryUnreadable(const QString &asidePath);
+    void managerThread_HistoryUnavailable(const QString &path, const QString &reason);
     void managerThread_Finished();
     // Download again from the Downloaded tab: the entry goes only when the
     // link was taken.

@@ -54,6 +54,12 @@ QString privateFolderProblem(const QString &path)
     return QString();
 }
 
+void createPrivateFolderIfMissing(const QString &path)
+{
+    if (!path.isEmpty())
+        createFolder(QFile::encodeName(QDir::cleanPath(path)));
+}
+
 bool ensurePrivateFolder(const QString &path)
 {
     return privateFolderProblem(path).isEmpty();

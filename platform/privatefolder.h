@@ -8,6 +8,10 @@
 // that cannot be ensured; nothing is logged, so the log itself may use it.
 bool ensurePrivateFolder(const QString &path);
 
+// Creates path with mode 0700 when it is missing (parents as usual); a folder
+// that exists is left as it is, whoever made it.
+void createPrivateFolderIfMissing(const QString &path);
+
 // Why ensurePrivateFolder(path) refuses path, in words for a person; empty
 // when it is usable.
 QString privateFolderProblem(const QString &path);

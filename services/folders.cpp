@@ -65,9 +65,16 @@ QString getWorkTempFolder()
     return ensurePrivateFolder(folder) ? folder : QString();
 }
 
+QString makeDownloadTempFolder()
+{
+    const QString folder = getDownloadTempFolder();
+    createPrivateFolderIfMissing(folder);
+    return folder;
+}
+
 QString makeItemFolder(const QString &name)
 {
-    const QString folder = getDownloadTempFolder() + QLatin1Char('/') + name;
+    const QString folder = makeDownloadTempFolder() + QLatin1Char('/') + name;
     ensurePrivateFolder(folder);
     return folder;
 }

@@ -26,6 +26,11 @@ QString getFolderSetting(const QString &key);
 // Safe on any thread.
 QString getDownloadTempFolder();
 
+// getDownloadTempFolder(), created for the user alone (0700) when missing: a
+// chosen folder may not exist yet (a new stick, a removed folder). A folder
+// that exists is left as it is.
+QString makeDownloadTempFolder();
+
 // The item folder getDownloadTempFolder() + "/" + name, created when missing
 // for the user alone (0700), like everything the download cache holds.
 QString makeItemFolder(const QString &name);

@@ -20,6 +20,13 @@ QString twoDigits(qint64 value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
+
+// C0 controls and DEL: some filesystems refuse them in a name, and none reads
+// well in one.
+bool isControlCharacter(QChar character)
+{
+    return character.unicode() < 0x20 || character.unicode() == 0x7f;
+}
 }
 
 QString formatDurationMs(qint64 durationUs)
@@ -48,11 +55,11 @@ QString formatSize(qint64 bytes)
 
 QString removeSpecialChars(const QString &text)
 {
-    static const QString kForbidden = QStringLiteral(".,'/\\\":;|*<>?@$%^~!#&=\n");
+    static const QString kForbidden = QStringLiteral(".,'/\\\":;|*<>?@$%^~!#&=");
     QString cleaned;
     cleaned.reserve(text.size());
     for (const QChar character : text) {
-        if (!kForbidden.contains(character))
+        if (!kForbidden.contains(character) && !isControlCharacter(character))
             cleaned.append(character);
     }
     return cleaned;

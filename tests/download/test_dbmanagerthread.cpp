@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <memory>
@@ -170,6 +171,53 @@ private slots:
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(DBManagerThread::getDBPath()).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0600);
+    }
+
+    // A cache folder chosen but not there yet (a new stick, a removed folder)
+    // is made for the user alone before the history opens in it, and the
+    // first row is there at the next start.
+    void missingCacheFolderIsMadeBeforeTheHistoryOpens()
+    {
+        const QString folder = TestSandbox::makeFolder("stick") + "/Pomarel cache/new";
+        setSettingValue("DownloadTempFolder", folder);
+        {
+            DBManagerThread history;
+            QSignalSpy unavailable(&history, &DBManagerThread::historyUnavailable);
+            QVERIFY(history.addUrl("http://127.0.0.1/first") > 0);
+            QCOMPARE(unavailable.count(), 0);
+        }
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(runLoad(next));
+        QCOMPARE(receiver.rows.size(), 1);
+        QCOMPARE(receiver.rows.first().url, QStringLiteral("http://127.0.0.1/first"));
+    }
+
+    // A cache folder that cannot be made: every statement and the load say
+    // that the history is not there, with SQLite's reason.
+    void historyThatCannotOpenSaysSo()
+    {
+        const QString plainFile = TestSandbox::makeFolder("blocked") + "/a file";
+        QVERIFY(TestFiles::write(plainFile, "not a folder"));
+        setSettingValue("DownloadTempFolder", plainFile + "/cache");
+        DBManagerThread history;
+        QSignalSpy unavailable(&history, &DBManagerThread::historyUnavailable);
+        QCOMPARE(history.addUrl("http://127.0.0.1/lost"), qint64(0));
+        QCOMPARE(unavailable.count(), 1);
+        QCOMPARE(unavailable.first().at(0).toString(), plainFile + "/cache/data.db");
+        QVERIFY(!unavailable.first().at(1).toString().isEmpty());
+
+        history.execSql("UPDATE dldata set name='x'");
+        QCOMPARE(unavailable.count(), 2);
+        LoadReceiver receiver(history, true);
+        QVERIFY(runLoad(history));
+        QTRY_COMPARE(unavailable.count(), 3);
+        QCOMPARE(receiver.rows.size(), 0);
+        QVERIFY(QFileInfo(plainFile).isFile());
     }
 
     void unreadableHistoryIsKeptAsideAndANewOneStarts_data()

@@ -4,14 +4,17 @@
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
 #include "platform/toolprocess.h"
+#include "services/processvalues.h"
 #include "services/formatting.h"
 #include "tests/download/historyinspector.h"
 #include "tests/download/itemfixture.h"
 #include "tests/download/statelog.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/processinspector.h"
+#include "tests/support/testclock.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
+#include "tests/support/testsandbox.h"
 
 #include <QSignalSpy>
 
@@ -32,7 +35,12 @@ private slots:
         m_fx.server.serveData("/slow.html", MediaPages::videoPage(slow), "text/html; charset=utf-8");
     }
     void init() { m_fx.beginRound(); }
-    void cleanup() { m_fx.endRound(); }
+    void cleanup()
+    {
+        downloadSpeedLimit.clear();
+        QVERIFY(TestSandbox::giveDownloaderRoom());
+        m_fx.endRound();
+    }
 
     void linkBecomesAFinishedFileWithItsRow()
     {
@@ -164,6 +172,66 @@ private slots:
         QCOMPARE(file.column("select md5 from dldata where url=?", {url}), QVariantList{QString("")});
     }
 
+    // aria2c, started by the downloader for several connections, reports its
+    // progress while the transfer runs, not only when it ends.
+    void severalConnectionsShowProgressWhileTheyRun()
+    {
+        downloadSpeedLimit = "speedl";
+        const QString clip = "/stalling-aria2c.mp4";
+        DLItemData item;
+        analyseStallingPage(item, clip, 40 * 1024);
+        if (QTest::currentTestFailed())
+            return;
+        item.startDownloadAndShow();
+        // The transfer has begun; from here aria2c gets 40 KB and then waits.
+        QTRY_VERIFY_WITH_TIMEOUT(m_fx.server.hits(clip) > 0, ItemFixture::toolTimeoutMs);
+        // Well within aria2c's own 60 s before it would give the connection up.
+        QTRY_VERIFY_WITH_TIMEOUT(item.m_info->progress > 0, 40000);
+        QVERIFY2(item.m_info->progress < 9000, qPrintable(QString::number(item.m_info->progress)));
+        const QString speed = item.m_dlObj->m_infoJson->m_speedText;
+        QVERIFY2(speed.endsWith("KB/s"), qPrintable(speed));
+        QCOMPARE(item.m_state, int(DL_Downloading));
+        item.pauseDownload();
+    }
+
+    // A transfer that stalls with its connection open: the row and the total
+    // lose the last speed and show no remaining time, until data comes again.
+    void stalledTransferShowsNoSpeedUntilDataComesAgain()
+    {
+        // The downloader gives the stalled connection up soon and asks again.
+        QVERIFY(TestFiles::write(TestSandbox::configHome() + "/yt-dlp/config",
+                                 "--socket-timeout 10\n"));
+        TestClock clock;
+        const QString clip = "/stalling.mp4";
+        DLItemData item;
+        int totalSpeed = 0;
+        connect(&item, &DLItemData::dlspeedChange, this, [&totalSpeed](int change) { totalSpeed += change; });
+        analyseStallingPage(item, clip, 24 * 1024);
+        if (QTest::currentTestFailed())
+            return;
+        item.startDownloadAndShow();
+        QTRY_VERIFY_WITH_TIMEOUT(totalSpeed > 0 && !item.m_speedText.isEmpty() && item.m_etaText != "--",
+                                 ItemFixture::toolTimeoutMs);
+
+        // Each look moves the clock past the stall limit: a look after which
+        // no progress line came sees the stall.
+        const auto stallShown = [&] {
+            clock.advanceSeconds(6);
+            return item.m_speedText.isEmpty() && item.m_etaText == "--" && totalSpeed == 0;
+        };
+        // The stall comes seconds after the first line; a short limit keeps a
+        // failure within the test function's time.
+        QTRY_VERIFY_WITH_TIMEOUT(stallShown(), 60000);
+        QCOMPARE(item.m_state, int(DL_Downloading));
+
+        // The next attempt of the downloader gets the rest, slowly.
+        m_fx.server.stall(clip, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(totalSpeed > 0 && !item.m_speedText.isEmpty() && item.m_etaText != "--",
+                                 ItemFixture::toolTimeoutMs);
+        QCOMPARE(item.m_state, int(DL_Downloading));
+        item.pauseDownload();
+    }
+
     void speedTexts_data()
     {
         QTest::addColumn<QString>("text");
@@ -185,6 +253,24 @@ private slots:
     }
 
 private:
+    // Serves a page whose video, under clipPath, comes slowly and stops after
+    // stallAfterBytes with its connection open, and analyses it with item.
+    void analyseStallingPage(DLItemData &item, const QString &clipPath, qint64 stallAfterBytes)
+    {
+        m_fx.server.serveFile(clipPath, m_fx.site.clipPath(), "video/mp4");
+        m_fx.server.throttle(clipPath, 8 * 1024);
+        m_fx.server.stall(clipPath, stallAfterBytes);
+        MediaPages::PageInfo page;
+        page.title = "Stalling";
+        page.videoUrl = m_fx.server.url(clipPath);
+        const QString pagePath = clipPath + ".html";
+        m_fx.server.serveData(pagePath, MediaPages::videoPage(page), "text/html; charset=utf-8");
+        item.setUrl(m_fx.server.url(pagePath), false);
+        item.startAnalysis();
+        QTRY_COMPARE_WITH_TIMEOUT(item.m_state, int(DL_WaitDownload), ItemFixture::toolTimeoutMs);
+        QVERIFY(QFileInfo(m_fx.site.clipPath()).size() > stallAfterBytes);
+    }
+
     // Analyses url once so that the item folder caches it; returns the tool's default format.
     QString analysedDefaultFormat(const QString &url)
     {

@@ -67,14 +67,14 @@ void TestDrovitzObjCommands::commonArguments_data()
     QTest::addColumn<QString>("expectedAutoProxy");
 
     const QStringList aria2Global = {"--external-downloader", "aria2c", "--external-downloader-args",
-                                     " -c -x 16 -k 1M"};
+                                     " -c -x 16 -k 1M --summary-interval=1"};
     // Downloads fail on a fragment they cannot fetch instead of leaving a gap.
     const QString gapFails = "--abort-on-unavailable-fragment";
 
     QTest::newRow("http proxy, several connections, download")
         << "http://127.0.0.1:9" << "" << "speedl" << 3 << 5
         << QStringList{"--proxy", "http://127.0.0.1:9", "--external-downloader", "aria2c",
-                       "--external-downloader-args", "--all-proxy=127.0.0.1:9 -c -x 16 -k 1M", "--no-warnings",
+                       "--external-downloader-args", "--all-proxy=127.0.0.1:9 -c -x 16 -k 1M --summary-interval=1", "--no-warnings",
                        gapFails}
         << "";
     QTest::newRow("socks5 proxy, several connections, download")

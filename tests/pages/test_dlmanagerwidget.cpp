@@ -36,6 +36,7 @@ private slots:
     void historyRestoresOrDropsUnfinishedRows();
     void historyWithoutUnfinishedRowsAsksNothing();
     void unreadableHistoryIsToldOnce();
+    void historyThatCannotOpenIsToldOnTheStatusLine();
     void removingOneOfTwoEqualDownloadsKeepsTheOther_data();
     void removingOneOfTwoEqualDownloadsKeepsTheOther();
     void liveSettingsAreTheCoresOptions();
@@ -139,6 +140,22 @@ void TestDLManagerWidget::unreadableHistoryIsToldOnce()
     m_fx.page->history->addUrl("http://127.0.0.1:9/after");
     HistoryInspector history;
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 1);
+}
+
+// The cache folder cannot be made (a file holds its place): a new link's row
+// cannot be written, and the status line says why instead of the counts.
+void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine()
+{
+    const QString plainFile = m_fx.cacheFolder() + "/a file";
+    QFile blocker(plainFile);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    setSettingValue("DownloadTempFolder", plainFile + "/cache");
+    m_fx.makePage();
+    m_fx.page->history->addUrl("http://127.0.0.1:9/lost");
+    const QString expected = "The download history " + plainFile + "/cache/data.db cannot be opened: ";
+    QTRY_VERIFY2(m_fx.page->statusInfoLabel->text().startsWith(expected),
+                 qPrintable(m_fx.page->statusInfoLabel->text()));
 }
 
 void TestDLManagerWidget::removingOneOfTwoEqualDownloadsKeepsTheOther_data()

@@ -64,7 +64,13 @@ private slots:
         QTest::newRow("all of them") << ".,'/\\\":;|*<>?@$%^~!#&=\n" << "";
         QTest::newRow("blanks and others stay") << "  a-b_(c)[d]{e}+  " << "  a-b_(c)[d]{e}+  ";
         QTest::newRow("unicode stays") << QString::fromUtf8("Ünïcödé 日本語!") << QString::fromUtf8("Ünïcödé 日本語");
-        QTest::newRow("carriage return stays") << "a\r\nb" << "a\rb";
+        QTest::newRow("tab and line ends") << "a\tb\r\nc" << "abc";
+        QTest::newRow("every C0 control and DEL")
+            << QString::fromLatin1("x\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14"
+                                   "\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1fy\x7f")
+            << "xy";
+        QTest::newRow("NUL inside") << QString::fromUtf8("a\0b", 3) << "ab";
+        QTest::newRow("C1 and no-break space stay") << QString::fromUtf8("a\u0085b\u00a0c") << QString::fromUtf8("a\u0085b\u00a0c");
     }
 
     void removeSpecialChars()
