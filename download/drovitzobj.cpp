@@ -5,6 +5,7 @@
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
 #include "download/outputnames.h"
+#include "download/savefoldermove.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "platform/toolprocess.h"
@@ -16,6 +17,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -77,7 +79,8 @@ DrovitzObj::DrovitzObj(QObject *parent)
       m_convertInputBytes(0),
       m_ageGated(false),
       m_listIndex(-1),
-      m_retryDelay(200)
+      m_retryDelay(200),
+      m_saveMove(new SaveFolderMove(this))
 {
     connect(downLoadThread, SIGNAL(finished(int)), this, SLOT(downLoadThread_Finished(int)));
     connect(downLoadThread, SIGNAL(readyReadStandardOutput()), this, SLOT(downLoadThread_StandardOutput()));
@@ -128,6 +131,7 @@ bool DrovitzObj::killProcess()
 {
     m_killed = true;
     ++m_killGeneration;
+    m_saveMove->cancel();
     // An ffmpeg job runs on to its end, but belongs to no later run of this item.
     if (convertProcess->state() != QProcess::NotRunning)
         m_ffmpegJobAbandoned = true;
@@ -530,7 +534,6 @@ void DrovitzObj::downLoadThread_Finished_Type3()
             scheduleStep(200, &DrovitzObj::redownload_slots);
             return;
         }
-        moveSubtitleFiles();
         concatParts(m_runJson);
         return;
     }
@@ -540,7 +543,6 @@ void DrovitzObj::downLoadThread_Finished_Type3()
     }
     if (startSubtitleFallback())
         return;
-    moveSubtitleFiles();
     finishSingleFile();
 }
 
@@ -584,20 +586,48 @@ void DrovitzObj::finishSingleFile()
 
 void DrovitzObj::moveWorkFileIntoPlace()
 {
-    // The subtitles beside it were placed under the name chosen at the start:
-    // only the video's own name can have been taken since.
-    if (pathIsTaken(m_runJson->m_outputPath))
-        m_runJson->m_outputPath = uniqueOutputPath(m_runJson, QString());
-    if (!moveWithoutReplacing(m_runJson->m_workPath, m_runJson->m_outputPath)) {
-        qDebug("Cannot move %s to %s", qUtf8Printable(m_runJson->m_workPath),
-               qUtf8Printable(m_runJson->m_outputPath));
+    moveIntoSaveFolder(m_runJson->m_workPath, QString(), &DrovitzObj::workFileMoved);
+}
+
+void DrovitzObj::moveIntoSaveFolder(const QString &source, const QString &extension,
+                                    void (DrovitzObj::*done)(const QString &target, int error))
+{
+    disconnect(m_saveMove, &SaveFolderMove::finished, this, nullptr);
+    connect(m_saveMove, &SaveFolderMove::finished, this, done);
+    // The row goes on showing the download until the file is in place.
+    DLJsonData *record = m_runJson;
+    m_saveMove->start(source, m_saveFolder, [this, record, extension] {
+        return uniqueOutputPath(record, extension);
+    });
+}
+
+void DrovitzObj::workFileMoved(const QString &target, int error)
+{
+    if (target.isEmpty()) {
+        qDebug("Cannot move %s into %s", qUtf8Printable(m_runJson->m_workPath), qUtf8Printable(m_saveFolder));
+        keepSaveFolderFailure(error);
         failDownload();
         return;
     }
+    finishMoveIntoPlace(target);
+    // Removed only once the finish is recorded: a restart in between finds
+    // the download finished instead of copying it again.
+    QFile::remove(m_runJson->m_workPath);
     m_runJson->m_status = 3;
     m_runJson->m_progress = 10000;
     emit downloadFinished(m_runJson);
+}
+
+void DrovitzObj::finishMoveIntoPlace(const QString &target)
+{
+    m_runJson->m_outputPath = target;
     recordCompletedFile(m_runJson);
+    moveSubtitleFiles();
+}
+
+void DrovitzObj::keepSaveFolderFailure(int error)
+{
+    m_errorText = QDir::toNativeSeparators(m_saveFolder) + ": " + qt_error_string(error);
 }
 
 void DrovitzObj::downLoadThread_Finished_Type5()

@@ -12,6 +12,7 @@ class QSettings;
 class QTimer;
 class FfmpegJobRunner;
 class ToolProcess;
+class SaveFolderMove;
 class DLJsonData;
 class DLFormatItem;
 struct PlaylistReading;
@@ -210,7 +211,8 @@ private:
     void abandonFfmpegJob();
     bool ffmpegFinishIgnored();
     bool ffmpegJobSucceeded(int exitCode) const;
-    bool moveConvertOutputIntoPlace(DLJsonData *djson);
+    void moveConvertOutputIntoPlace();
+    void convertOutputMoved(const QString &target, int error);
     void endFfmpegJob(bool succeeded);
     QString concatListPath() const;
     QString partExtension(int index, DLJsonData *djson) const;
@@ -245,6 +247,16 @@ private:
     bool startSubtitleFallback();
     void finishSingleFile();
     void moveWorkFileIntoPlace();
+    void workFileMoved(const QString &target, int error);
+    // Moves source into the save folder under a name free for the file and
+    // its subtitles, chosen when it arrives; then calls done.
+    void moveIntoSaveFolder(const QString &source, const QString &extension,
+                            void (DrovitzObj::*done)(const QString &target, int error));
+    // The video is in place under target: its subtitles follow under its name.
+    void finishMoveIntoPlace(const QString &target);
+    // The move of the finished file failed: the row says why.
+    void keepSaveFolderFailure(int error);
+    SaveFolderMove *m_saveMove;
     QString usableProxy(const QString &proxy) const;
     // The program proxy ready for a command line; sets m_proxyRefusal when
     // the setting is not a proxy address.

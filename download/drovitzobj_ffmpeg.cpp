@@ -165,7 +165,11 @@ void DrovitzObj::convertProcess_Finished(int index)
         conncatProcess_Finished(index);
         return;
     }
-    endFfmpegJob(ffmpegJobSucceeded(index) && moveConvertOutputIntoPlace(m_runJson));
+    if (!ffmpegJobSucceeded(index)) {
+        endFfmpegJob(false);
+        return;
+    }
+    moveConvertOutputIntoPlace();
 }
 
 void DrovitzObj::conncatProcess_Finished(int index)
@@ -177,12 +181,11 @@ void DrovitzObj::conncatProcess_Finished(int index)
     const bool partUnread = FfmpegOutputReader::reportsUnopenedPart(convertJob->output());
     if (partUnread)
         qWarning("join: a part could not be read");
-    const bool joined = !partUnread && ffmpegJobSucceeded(index) && moveConvertOutputIntoPlace(m_runJson);
-    if (joined) {
-        keepSegmentsBesideOutput(m_runJson);
-        QFile::remove(concatListPath());
+    if (partUnread || !ffmpegJobSucceeded(index)) {
+        endFfmpegJob(false);
+        return;
     }
-    endFfmpegJob(joined);
+    moveConvertOutputIntoPlace();
 }
 
 void DrovitzObj::startFfmpegJob(const QStringList &arguments)
@@ -220,29 +223,34 @@ bool DrovitzObj::ffmpegJobSucceeded(int exitCode) const
     return succeeded;
 }
 
-bool DrovitzObj::moveConvertOutputIntoPlace(DLJsonData *djson)
+void DrovitzObj::moveConvertOutputIntoPlace()
 {
-    QString destination = djson->m_outputPath;
-    if (pathIsTaken(destination)) {
-        djson->m_outputPath = uniqueOutputPath(djson, QFileInfo(destination).suffix());
-        destination = djson->m_outputPath;
-        qDebug("videofilename= %s", qUtf8Printable(destination));
+    moveIntoSaveFolder(m_convertOutput, QFileInfo(m_runJson->m_outputPath).suffix(),
+                       &DrovitzObj::convertOutputMoved);
+}
+
+void DrovitzObj::convertOutputMoved(const QString &target, int error)
+{
+    if (target.isEmpty()) {
+        qWarning("error: rename: %s,%s", qUtf8Printable(m_convertOutput), qUtf8Printable(m_saveFolder));
+        keepSaveFolderFailure(error);
+        endFfmpegJob(false);
+        return;
     }
-    if (!moveWithoutReplacing(m_convertOutput, destination)) {
-        qWarning("error: rename: %s,%s", qUtf8Printable(m_convertOutput), qUtf8Printable(destination));
-        return false;
+    qDebug("rename OK : %s,%s", qUtf8Printable(m_convertOutput), qUtf8Printable(target));
+    if (m_runJson->m_selected) {
+        const qint64 size = QFileInfo(target).size();
+        m_runJson->m_selected->filesize = size;
+        m_runJson->m_selected->totalFilesize = size;
+    }
+    finishMoveIntoPlace(target);
+    if (m_ffmpegJob == JoinJob) {
+        keepSegmentsBesideOutput(m_runJson);
+        QFile::remove(concatListPath());
     }
     for (const QString &input : qAsConst(m_ffmpegInputs))
         QFile::remove(input);
-    qDebug("rename OK : %s,%s", qUtf8Printable(m_convertOutput), qUtf8Printable(destination));
-
-    if (djson->m_selected) {
-        const qint64 size = QFileInfo(destination).size();
-        djson->m_selected->filesize = size;
-        djson->m_selected->totalFilesize = size;
-    }
-    recordCompletedFile(djson);
-    return true;
+    endFfmpegJob(true);
 }
 
 void DrovitzObj::endFfmpegJob(bool succeeded)

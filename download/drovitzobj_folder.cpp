@@ -254,14 +254,18 @@ void DrovitzObj::moveSubtitleFiles()
     if (!m_runJson || !m_runJson->m_selected)
         return;
     const QString base = tempBaseName(QString());
-    QString outputStem = m_runJson->m_outputPath;
-    outputStem.chop(m_runJson->m_selected->ext.length());
+    // The video is in place already, maybe converted: its own extension goes.
+    const QString &outputPath = m_runJson->m_outputPath;
+    const QString outputStem = outputPath.left(outputPath.lastIndexOf('.') + 1);
     for (const QFileInfo &file : plainFiles(getDownloadTempFolder())) {
         if (file.baseName() != base || file.suffix().toLower() != "vtt")
             continue;
         const QString target = outputStem + file.completeSuffix();
-        if (!moveWithoutReplacing(file.absoluteFilePath(), target))
+        if (!moveWithoutReplacing(file.absoluteFilePath(), target)) {
+            qWarning("cannot move the subtitle %s to %s", qUtf8Printable(file.absoluteFilePath()),
+                     qUtf8Printable(target));
             continue;
+        }
         // The copy belongs to the program, not to this driver: the finished
         // item may leave the list, and take the driver with it, while it runs.
         if (target.endsWith("vtt", Qt::CaseInsensitive))

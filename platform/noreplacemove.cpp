@@ -1,6 +1,10 @@
 #include "platform/noreplacemove.h"
 
+#include "platform/movefaults.h"
+#include "platform/stagedcopy.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,70 +14,104 @@
 
 namespace {
 
-bool writeAll(int fd, const char *data, ssize_t size)
+bool failWith(int cause, int *error)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
+    if (error)
+        *error = cause;
+    return false;
+}
+
+bool acrossFileSystemsFault(const char *from, const char *to)
+{
+    if (!moveFaults().otherFileSystem)
+        return false;
+    const QString source = QFile::decodeName(from);
+    const QString target = QFile::decodeName(to);
+    if (QFileInfo(source).absolutePath() == QFileInfo(target).absolutePath())
+        return false;
+    errno = EXDEV;
     return true;
 }
 
-bool copyContents(int source, int target)
+int renameNoReplace(const char *from, const char *to)
 {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(source, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return ::fsync(target) == 0;
-        if (!writeAll(target, buffer, got))
-            return false;
+    if (acrossFileSystemsFault(from, to))
+        return -1;
+    if (const int fault = moveFaults().noReplaceRename) {
+        errno = fault;
+        return -1;
     }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
-// O_EXCL with O_CREAT refuses any existing name, a dangling link included.
-bool copyIntoNewFile(const QByteArray &from, const QByteArray &to)
+int hardLink(const char *from, const char *to)
 {
-    const int source = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (source < 0)
-        return false;
-    const int target = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (target < 0) {
-        ::close(source);
-        return false;
+    if (acrossFileSystemsFault(from, to))
+        return -1;
+    if (const int fault = moveFaults().hardLink) {
+        errno = fault;
+        return -1;
     }
-    const bool copied = copyContents(source, target);
-    ::close(source);
-    if (::close(target) != 0 || !copied) {
-        ::unlink(to.constData());
-        return false;
-    }
-    return ::unlink(from.constData()) == 0;
+    return ::link(from, to);
+}
+
+// For a file system with neither no-replace renames nor hard links: the name
+// is claimed by a new empty file, which no one else's file can be, and the
+// rename then replaces only that claim.
+bool claimAndRename(const char *from, const char *to, int *error)
+{
+    const int claim = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claim < 0)
+        return failWith(errno, error);
+    ::close(claim);
+    if (!acrossFileSystemsFault(from, to) && std::rename(from, to) == 0)
+        return true;
+    const int cause = errno;
+    ::unlink(to);
+    return failWith(cause, error);
 }
 
 } // namespace
 
-bool moveWithoutReplacing(const QString &from, const QString &to)
+bool renameWithoutReplacing(const QString &from, const QString &to, int *error)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    if (renameNoReplace(source.constData(), target.constData()) == 0)
         return true;
-    if (errno == EXDEV)
-        return copyIntoNewFile(source, target);
-    // A file system without RENAME_NOREPLACE: a hard link also refuses a taken name.
-    if (errno == EINVAL)
-        return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
-    return false;
+    if (errno != EINVAL)
+        return failWith(errno, error);
+    // No RENAME_NOREPLACE here: a hard link also refuses a taken name.
+    if (hardLink(source.constData(), target.constData()) == 0) {
+        if (::unlink(source.constData()) == 0)
+            return true;
+        const int cause = errno;
+        ::unlink(target.constData());
+        return failWith(cause, error);
+    }
+    if (errno == EEXIST || errno == EXDEV || errno == ENOENT)
+        return failWith(errno, error);
+    return claimAndRename(source.constData(), target.constData(), error);
+}
+
+bool moveWithoutReplacing(const QString &from, const QString &to, int *error)
+{
+    int cause = 0;
+    if (renameWithoutReplacing(from, to, &cause))
+        return true;
+    if (cause != EXDEV)
+        return failWith(cause, error);
+    if (pathIsTaken(to))
+        return failWith(EEXIST, error);
+    StagedCopy copy(from, QFileInfo(to).absolutePath());
+    if (!copy.run())
+        return failWith(copy.error(), error);
+    if (!renameWithoutReplacing(copy.path(), to, &cause)) {
+        copy.discard();
+        return failWith(cause, error);
+    }
+    QFile::remove(from);
+    return true;
 }
 
 bool pathIsTaken(const QString &path)

@@ -4,12 +4,16 @@
 
 // Moves a file to a name that must still be free: whatever stands at the
 // target (a file, a folder, a link, even a dangling one) is never replaced
-// and never followed. Within one file system this is one atomic rename;
-// across file systems the copy is made into a newly created file that no link
-// can redirect, and the source is removed only once the copy is complete.
+// and never followed. Within one file system this is a rename; across file
+// systems the file is copied under a temporary name beside the target
+// (StagedCopy) and renamed once whole, and the source is removed only after
+// that, so a kill at any moment leaves the whole file or nothing at the target.
 // False, with the source left as it was, when the target is taken or the
-// move fails.
-bool moveWithoutReplacing(const QString &from, const QString &to);
+// move fails; error then holds the cause (an errno, EEXIST when taken).
+bool moveWithoutReplacing(const QString &from, const QString &to, int *error = nullptr);
+
+// The same within one file system: EXDEV when the two lie on different ones.
+bool renameWithoutReplacing(const QString &from, const QString &to, int *error = nullptr);
 
 // True when anything stands at path: a file, a folder, or a link, even one
 // whose target is gone (which QFileInfo::exists() does not see).

@@ -1,5 +1,7 @@
 #include "shell/tubemainwidget.h"
 
+#include "download/downloadoptions.h"
+#include "download/savefoldermove.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "services/powercommand.h"
@@ -130,6 +132,8 @@ void TuBeMainWidget::initWidgets()
 
 void TuBeMainWidget::fristLoad_slots()
 {
+    // Copies a kill cut short are of no use: the downloads start them anew.
+    SaveFolderMove::removeLeftoverCopies(downloadOptions().saveFolder);
     dlManagerWidget->startLoadingDatabase();
     autoUpdateYDL->dailyCheck();
     wallpaperWidget->reloadVideoList();

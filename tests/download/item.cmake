@@ -22,3 +22,12 @@ pomarel_add_test(test_dlitemsaves
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dlitemsaves.cpp ${CMAKE_CURRENT_LIST_DIR}/formatsite.cpp
                          ${item_fixture}
                  LIBS pomarel_download Qt5::Sql TIMEOUT 1800)
+
+# The move of a finished file into the save folder; the kill test stops this
+# mover in the middle of a copy.
+add_executable(save_folder_mover ${CMAKE_CURRENT_LIST_DIR}/save_folder_mover.cpp)
+target_link_libraries(save_folder_mover PRIVATE pomarel_download)
+set_target_properties(save_folder_mover PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+pomarel_add_test(test_savefoldermove SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_savefoldermove.cpp
+                 LIBS pomarel_download TIMEOUT 300)
+add_dependencies(test_savefoldermove save_folder_mover)

@@ -5,6 +5,8 @@
 #include "download/drovitzobj.h"
 #include "tests/download/formatsite.h"
 #include "tests/download/itemfixture.h"
+#include "platform/movefaults.h"
+#include "tests/support/mediapages.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
@@ -12,6 +14,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -63,10 +67,13 @@ class TestDLItemSaves : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup() { m_fx.endRound(); }
+    void cleanup();
 
     void savedFilesHoldWhatWasChosen_data();
     void savedFilesHoldWhatWasChosen();
+    void sameTitleTwiceKeepsEachVideoWithItsSubtitles();
+    void saveFolderFailureSaysWhyAndKeepsTheDownload_data();
+    void saveFolderFailureSaysWhyAndKeepsTheDownload();
 
 private:
     // Runs item through analysis and download; true once it left the
@@ -87,6 +94,12 @@ void TestDLItemSaves::initTestCase()
     QString error;
     QVERIFY2(m_fx.startSite(&error), qPrintable(error));
     QVERIFY2(m_formats.build(m_fx.server, TestSandbox::makeFolder("formats"), &error), qPrintable(error));
+}
+
+void TestDLItemSaves::cleanup()
+{
+    setMoveFaults(MoveFaults());
+    m_fx.endRound();
 }
 
 void TestDLItemSaves::init()
@@ -207,6 +220,104 @@ void TestDLItemSaves::savedFilesHoldWhatWasChosen()
     const double savedSeconds = MediaProbe::packetSeconds(saved, "audio");
     QVERIFY2(qAbs(savedSeconds - sourceSeconds) < gapToleranceSeconds,
              qPrintable(QStringLiteral("sound of %1 s, source %2 s").arg(savedSeconds).arg(sourceSeconds)));
+}
+
+// Two pages of one title pasted together, subtitles on: both downloads run
+// at once, and each video arrives with its own subtitles under its name.
+void TestDLItemSaves::sameTitleTwiceKeepsEachVideoWithItsSubtitles()
+{
+    m_host.ext = "webm";
+    m_host.subtitleLang = "en";
+    const QString saveFolder = downloadOptions().saveFolder;
+    m_fx.server.serveData("/websubs-again.html",
+                          MediaPages::mediaElementPage({"Websubs clip", "video",
+                                                        {{m_fx.server.url("/formats/clip.webm"), "video/webm"}},
+                                                        {{m_fx.server.url("/formats/en.vtt"), "en"}}}),
+                          "text/html; charset=utf-8");
+    DLItemData first;
+    DLItemData second;
+    for (DLItemData *item : {&first, &second}) {
+        const QString url = m_fx.server.url(item == &first ? "/websubs.html" : "/websubs-again.html");
+        item->setUrl(url, false);
+        item->m_info->rowid = m_fx.history->addUrl(url);
+        item->startAnalysis();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(first.m_state == DL_WaitDownload && second.m_state == DL_WaitDownload,
+                             ItemFixture::toolTimeoutMs);
+    first.startDownloadAndShow();
+    second.startDownloadAndShow();
+    QTRY_VERIFY_WITH_TIMEOUT(first.m_state != DL_Downloading && second.m_state != DL_Downloading,
+                             ItemFixture::toolTimeoutMs);
+    QCOMPARE(first.m_state, int(DL_Finished));
+    QCOMPARE(second.m_state, int(DL_Finished));
+
+    QStringList expected;
+    for (const QString &stem : {QStringLiteral("Websubs clip (1)"), QStringLiteral("Websubs clip (1) (0)")})
+        expected << stem + ".en.srt" << stem + ".en.vtt" << stem + ".webm";
+    expected.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(savedFiles(saveFolder), expected, 30000);
+    QStringList videos{first.takeFileInfo()->finishfilename, second.takeFileInfo()->finishfilename};
+    videos.sort();
+    QCOMPARE(videos, QStringList({saveFolder + "/Websubs clip (1) (0).webm", saveFolder + "/Websubs clip (1).webm"}));
+    for (const QString &name : expected)
+        if (name.endsWith(".vtt"))
+            QVERIFY(TestFiles::read(saveFolder + "/" + name).contains(FormatSite::englishCue));
+}
+
+// A save folder that cannot take the video: the row says why, nothing of the
+// download reaches the folder, and the next attempt saves video and subtitles.
+void TestDLItemSaves::saveFolderFailureSaysWhyAndKeepsTheDownload_data()
+{
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("save folder removed during the download") << true << qt_error_string(ENOENT);
+    QTest::newRow("save folder full, on another file system") << false << qt_error_string(ENOSPC);
+}
+
+void TestDLItemSaves::saveFolderFailureSaysWhyAndKeepsTheDownload()
+{
+    QFETCH(bool, folderRemoved);
+    QFETCH(QString, cause);
+    m_host.ext = "webm";
+    m_host.subtitleLang = "en";
+    const QString saveFolder = downloadOptions().saveFolder;
+    DLItemData item;
+    item.setUrl(m_fx.server.url("/websubs.html"), false);
+    item.m_info->rowid = m_fx.history->addUrl(item.m_info->url);
+    item.startAnalysis();
+    QTRY_COMPARE_WITH_TIMEOUT(item.m_state, int(DL_WaitDownload), ItemFixture::toolTimeoutMs);
+    if (!folderRemoved) {
+        MoveFaults faults;
+        faults.otherFileSystem = true;
+        faults.copyWrite = ENOSPC;
+        setMoveFaults(faults);
+    }
+    item.startDownloadAndShow();
+    if (folderRemoved)
+        QVERIFY(QDir(saveFolder).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(item.m_state != DL_Downloading, ItemFixture::toolTimeoutMs);
+
+    QCOMPARE(item.m_state, int(DL_DownloadFailed));
+    const QString error = item.errorText();
+    QVERIFY2(error.contains(cause) && error.contains(saveFolder), qPrintable(error));
+    if (folderRemoved)
+        QVERIFY(QDir().mkpath(saveFolder));
+    QCOMPARE(savedFiles(saveFolder), QStringList());
+    const DrovitzObj *driver = item.m_dlObj;
+    QVERIFY(QFileInfo::exists(driver->m_infoJson->m_workPath));
+    const QString cachedSubtitle = driver->tempFilePath(nullptr, QString()).chopped(1) + ".en.vtt";
+    QVERIFY2(QFileInfo::exists(cachedSubtitle), qPrintable(cachedSubtitle));
+
+    setMoveFaults(MoveFaults());
+    item.retryNow();
+    item.startDownloadAndShow();
+    QTRY_VERIFY_WITH_TIMEOUT(item.m_state != DL_Downloading, ItemFixture::toolTimeoutMs);
+    QCOMPARE(item.m_state, int(DL_Finished));
+    QVERIFY(item.errorText().isEmpty());
+    const QStringList expected{"Websubs clip (1).en.srt", "Websubs clip (1).en.vtt", "Websubs clip (1).webm"};
+    QTRY_COMPARE_WITH_TIMEOUT(savedFiles(saveFolder), expected, 30000);
+    QVERIFY(!QFileInfo::exists(driver->m_infoJson->m_workPath));
+    QVERIFY(!QFileInfo::exists(cachedSubtitle));
 }
 
 bool TestDLItemSaves::analyseAndDownload(DLItemData &item, const QString &url)

@@ -1,3 +1,4 @@
+#include "platform/movefaults.h"
 #include "platform/noreplacemove.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -32,7 +34,83 @@ private:
 
     std::vector<std::unique_ptr<QTemporaryDir>> m_otherFileSystemFolders;
 
+    static QStringList entries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
 private slots:
+    void cleanup() { setMoveFaults(MoveFaults()); }
+
+    // What a file system without no-replace renames or hard links (exFAT
+    // through FUSE), another file system behind the target and a full disk
+    // do to a move; each row also tries a target that is taken.
+    void moveOnFileSystemsThatLackCalls_data()
+    {
+        QTest::addColumn<int>("noReplaceRename");
+        QTest::addColumn<int>("hardLink");
+        QTest::addColumn<int>("copyWrite");
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::addColumn<int>("freeTargetError"); // 0: the file arrives whole
+        QTest::addColumn<int>("takenTargetError");
+
+        QTest::newRow("no RENAME_NOREPLACE, hard links") << EINVAL << 0 << 0 << false << 0 << EEXIST;
+        QTest::newRow("no RENAME_NOREPLACE, no hard links") << EINVAL << EPERM << 0 << false << 0 << EEXIST;
+        QTest::newRow("no RENAME_NOREPLACE, hard links not supported")
+            << EINVAL << EOPNOTSUPP << 0 << false << 0 << EEXIST;
+        QTest::newRow("another file system") << 0 << 0 << 0 << true << 0 << EEXIST;
+        QTest::newRow("another file system without RENAME_NOREPLACE or hard links")
+            << EINVAL << EPERM << 0 << true << 0 << EEXIST;
+        QTest::newRow("another file system, full") << 0 << 0 << ENOSPC << true << ENOSPC << EEXIST;
+        QTest::newRow("full disk, one file system") << 0 << 0 << ENOSPC << false << 0 << EEXIST;
+    }
+
+    void moveOnFileSystemsThatLackCalls()
+    {
+        QFETCH(int, noReplaceRename);
+        QFETCH(int, hardLink);
+        QFETCH(int, copyWrite);
+        QFETCH(bool, otherFileSystem);
+        QFETCH(int, freeTargetError);
+        QFETCH(int, takenTargetError);
+        const QString sources = TestSandbox::makeFolder(QStringLiteral("lacking-sources"));
+        const QString targets = TestSandbox::makeFolder(QStringLiteral("lacking-targets"));
+        for (const QString &folder : {sources, targets})
+            for (const QString &name : entries(folder))
+                QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
+        const QByteArray video(3 * 1024 * 1024 + 5, 'v');
+        const QString source = sources + QStringLiteral("/work.mp4");
+        const QString taken = targets + QStringLiteral("/taken.mp4");
+        QVERIFY(TestFiles::write(source, video));
+        QVERIFY(TestFiles::write(taken, "user"));
+        MoveFaults faults;
+        faults.noReplaceRename = noReplaceRename;
+        faults.hardLink = hardLink;
+        faults.copyWrite = copyWrite;
+        faults.otherFileSystem = otherFileSystem;
+        setMoveFaults(faults);
+
+        int error = 0;
+        QVERIFY(!moveWithoutReplacing(source, taken, &error));
+        QCOMPARE(error, takenTargetError);
+        QCOMPARE(TestFiles::read(taken), QByteArray("user"));
+        QCOMPARE(TestFiles::read(source), video);
+
+        const QString free = targets + QStringLiteral("/clip.mp4");
+        error = 0;
+        QCOMPARE(moveWithoutReplacing(source, free, &error), freeTargetError == 0);
+        QCOMPARE(error, freeTargetError);
+        if (freeTargetError == 0) {
+            QCOMPARE(TestFiles::read(free), video);
+            QVERIFY(!pathIsTaken(source));
+            QCOMPARE(entries(targets), QStringList({QStringLiteral("clip.mp4"), QStringLiteral("taken.mp4")}));
+        } else {
+            // Nothing half-written anywhere in the target folder, the source whole.
+            QCOMPARE(TestFiles::read(source), video);
+            QCOMPARE(entries(targets), QStringList({QStringLiteral("taken.mp4")}));
+        }
+    }
+
     void whateverStandsAtTheTargetStays_data()
     {
         QTest::addColumn<QString>("sourceFolder");
