@@ -1,39 +1,32 @@
 #include "toolkit/cutplan.h"
 
 #include "services/formatting.h"
+#include "toolkit/keyframesearch.h"
 #include "toolkit/probedclip.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 
 namespace {
-struct PictureEncoder
+// "Duration: 00:00:12.00, start: 1.400000, bitrate: ..."; 0 when not listed.
+double fileStartOf(const QString &probeOutput)
 {
-    const char *codec;
-    QStringList options;   // encoder and quality, for the one picture track
-};
+    static const QRegularExpression start("Duration: [^,]*, start: (-?\\d+(?:\\.\\d+)?)");
+    return start.match(probeOutput).captured(1).toDouble();
+}
 
-// Encoders that write a picture close to its source at a fair speed.
-const QList<PictureEncoder> &pictureEncoders()
+QString fixed(double seconds)
 {
-    static const QList<PictureEncoder> encoders{
-        {"h264", {"-c:v", "libx264", "-crf:v", "18"}},
-        {"hevc", {"-c:v", "libx265", "-crf:v", "20"}},
-        {"vp8", {"-c:v", "libvpx", "-crf:v", "10", "-b:v", "0", "-deadline:v", "good", "-cpu-used:v", "4"}},
-        {"vp9", {"-c:v", "libvpx-vp9", "-crf:v", "24", "-b:v", "0", "-row-mt:v", "1", "-deadline:v", "good",
-                 "-cpu-used:v", "4"}},
-        {"mpeg4", {"-c:v", "mpeg4", "-q:v", "2"}},
-        {"mpeg2video", {"-c:v", "mpeg2video", "-q:v", "2"}},
-        {"mpeg1video", {"-c:v", "mpeg1video", "-q:v", "2"}},
-    };
-    return encoders;
+    return QString::number(seconds, 'f', 6);
 }
 } // namespace
 
 CutPlan::CutPlan(const QString &inputPath, const QString &probeOutput)
     : m_inputPath(inputPath)
     , m_seconds(ProbedClip::readAll(probeOutput, 1).constFirst().seconds.toDouble())
+    , m_fileStart(fileStartOf(probeOutput))
     , m_tracks(MediaTracks::read(probeOutput))
 {
 }
@@ -54,54 +47,63 @@ bool CutPlan::copyStartsExactly() const
     return editLists.contains(QFileInfo(m_inputPath).suffix().toLower());
 }
 
-bool CutPlan::seeksByIndex() const
+bool CutPlan::hasPicture() const
+{
+    return m_tracks.first(MediaTracks::Kind::Video).index >= 0;
+}
+
+bool CutPlan::seeksToAKeyframe() const
 {
     static const QStringList mpegStreams{"ts", "m2ts", "mts", "trp", "tod", "mod", "mpg", "mpeg", "vob"};
-    return !mpegStreams.contains(QFileInfo(m_inputPath).suffix().toLower());
+    return hasPicture() && mpegStreams.contains(QFileInfo(m_inputPath).suffix().toLower());
 }
 
-QStringList CutPlan::pictureEncoder() const
-{
-    const QString codec = m_tracks.first(MediaTracks::Kind::Video).codec;
-    if (codec.isEmpty() || copyStartsExactly())
-        return {};
-    for (const PictureEncoder &encoder : pictureEncoders()) {
-        if (codec == QLatin1String(encoder.codec))
-            return encoder.options;
-    }
-    return {};
-}
-
-QStringList CutPlan::arguments(qint64 startSeconds, int durationSeconds, const QString &outputPath) const
+QList<MediaTracks::Choice> CutPlan::choices() const
 {
     using Kind = MediaTracks::Kind;
     QList<MediaTracks::Choice> choices;
-    const MediaTracks::Track picture = m_tracks.first(Kind::Video);
-    if (picture.index >= 0)
-        choices.append({picture, QString()});
+    if (hasPicture())
+        choices.append({m_tracks.first(Kind::Video), QString()});
     for (const MediaTracks::Track &sound : m_tracks.all(Kind::Audio))
         choices.append({sound, sound.codec == QLatin1String("flac") ? QStringLiteral("flac") : QString()});
     for (Kind kind : {Kind::Subtitle, Kind::Attachment}) {
         for (const MediaTracks::Track &track : m_tracks.all(kind))
             choices.append({track, QString()});
     }
+    for (const MediaTracks::Track &cover : m_tracks.covers())
+        choices.append({cover, QString()});
+    return choices;
+}
 
-    const QStringList start{"-ss", formatSeconds(startSeconds)};
-    const QStringList input{"-i", m_inputPath};
-    // Without an index of keyframes ffmpeg seeks in the input to a packet
-    // near the start and the picture begins at the next keyframe: it reads
-    // from the beginning instead.
-    QStringList arguments = seeksByIndex() ? start + input : input + start;
-    arguments += MediaTracks::mapArguments(choices, QStringLiteral("copy"));
-    const QStringList encoder = pictureEncoder();
-    arguments += encoder;
-    // Copied packets that begin before the start would move the cut ahead;
-    // a subtitle shown before it is left out.
-    if (!copyStartsExactly() && (!encoder.isEmpty() || picture.index < 0))
-        arguments << "-copypriorss" << "0";
-    else if (!m_tracks.all(Kind::Subtitle).isEmpty())
+QPair<QString, QString> CutPlan::seekAndLength(qint64 startSeconds, int durationSeconds) const
+{
+    if (!seeksToAKeyframe() || startSeconds == 0)
+        return {formatSeconds(startSeconds), QString::number(durationSeconds)};
+    // Without a keyframe found the copy starts at the beginning of the file.
+    const double seek = qMax(0.0, KeyframeSearch(m_inputPath, m_fileStart).seekTimeFor(startSeconds));
+    return {fixed(seek), fixed(startSeconds + durationSeconds - seek)};
+}
+
+QStringList CutPlan::arguments(qint64 startSeconds, int durationSeconds, const QString &outputPath) const
+{
+    const QPair<QString, QString> stretch = seekAndLength(startSeconds, durationSeconds);
+    QStringList arguments{"-ss", stretch.first, "-i", m_inputPath};
+    const QList<MediaTracks::Choice> chosen = choices();
+    arguments += MediaTracks::mapArguments(chosen, QStringLiteral("copy"));
+    // Covers keep their place as covers.
+    for (int output = 0; output < chosen.size(); ++output) {
+        if (chosen.at(output).track.cover)
+            arguments << "-disposition:" + QString::number(output) << "attached_pic";
+    }
+    // Where the copy starts exactly, a subtitle shown before the start is
+    // left out. Sound alone starts at the asked second, and in an MPEG
+    // stream at the keyframe, not with the sound stored beside it from
+    // before.
+    if (copyStartsExactly() && !m_tracks.all(MediaTracks::Kind::Subtitle).isEmpty())
         arguments << "-copypriorss:s" << "0";
+    else if (!hasPicture() || seeksToAKeyframe())
+        arguments << "-copypriorss:a" << "0";
     if (startSeconds + durationSeconds < wholeSeconds())
-        arguments << "-t" << QString::number(durationSeconds);
+        arguments << "-t" << stretch.second;
     return arguments << outputPath;
 }

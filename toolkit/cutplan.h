@@ -2,22 +2,22 @@
 
 #include "toolkit/mediatracks.h"
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 // What the cut page runs to copy one stretch of a file, from what
-// "ffmpeg -i" printed about it: every track but a cover, from the asked
-// start, for the asked seconds or, when the stretch reaches the last whole
-// second, to the end of the file.
+// "ffmpeg -i" printed about it: every track and cover, from the asked
+// start, to the asked start plus the asked seconds or, when the stretch
+// reaches the last whole second, to the end of the file.
 //
-// MP4 and MOV files hide the lead-in from the keyframe before the start
-// with an edit list, so a stream copy starts where asked. Elsewhere a copy
-// would start at that keyframe: the whole picture is re-encoded with its own
-// codec, and the copied sound and subtitles drop what lies before the start.
-// MPEG program and transport streams are read from their beginning to the
-// start. FLAC sound is re-encoded losslessly, so that its header tells the
-// new length. A picture whose codec has no encoder here keeps the plain
-// copy.
+// Nothing is re-encoded but FLAC sound, which is re-encoded losslessly so
+// that its header tells the new length. MP4 and MOV files hide the lead-in
+// from the keyframe before the start with an edit list, so their copy starts
+// where asked. Elsewhere the copy starts at the last keyframe at or before
+// the start. In MPEG program and transport streams ffmpeg's seek lands near
+// the start and a copy would begin at the keyframe after it, so the seek
+// goes to that keyframe, found by reading the packets before the start.
 class CutPlan
 {
 public:
@@ -34,12 +34,16 @@ public:
 
 private:
     bool copyStartsExactly() const;
-    bool seeksByIndex() const;
-    // The encoder and its options for the picture; empty when the picture
-    // is copied.
-    QStringList pictureEncoder() const;
+    bool hasPicture() const;
+    // True for a picture in an MPEG program or transport stream.
+    bool seeksToAKeyframe() const;
+    QList<MediaTracks::Choice> choices() const;
+    // Where the input seek goes and how long the copy then runs to end at
+    // the asked end, as ffmpeg takes them.
+    QPair<QString, QString> seekAndLength(qint64 startSeconds, int durationSeconds) const;
 
     QString m_inputPath;
     double m_seconds = 0;
+    double m_fileStart = 0;
     MediaTracks m_tracks;
 };

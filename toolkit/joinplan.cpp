@@ -77,7 +77,11 @@ QStringList JoinPlan::listArguments(const QString &listPath, const QString &outp
             arguments << "-map" << "0:" + QString::number(first.videoStream);
         if (first.hasAudio())
             arguments << "-map" << "0:" + QString::number(first.audioStream);
-        arguments << "-map" << "0:s?";
+        // The concat demuxer puts each input's streams into the first
+        // one's by their places: another kind there would be written as a
+        // subtitle.
+        if (subtitlesAlike())
+            arguments << "-map" << "0:s?";
     }
     return arguments << "-c" << "copy" << output;
 }
@@ -115,6 +119,12 @@ bool JoinPlan::streamsAlike() const
 {
     return std::all_of(m_clips.cbegin(), m_clips.cend(),
                        [this](const ProbedClip &clip) { return m_clips.first().matches(clip); });
+}
+
+bool JoinPlan::subtitlesAlike() const
+{
+    return std::all_of(m_clips.cbegin(), m_clips.cend(),
+                       [this](const ProbedClip &clip) { return m_clips.first().subtitlesMatch(clip); });
 }
 
 bool JoinPlan::anyAudio() const

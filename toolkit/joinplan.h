@@ -52,8 +52,8 @@ public:
     static QString listFileName();
 
     // The concat list copied; with probed inputs the first input's picture
-    // and sound, by their places, which every input shares, and all its
-    // subtitles.
+    // and sound, by their places, which every input shares, and its
+    // subtitles when every input has the same ones in the same places.
     QStringList listArguments(const QString &listPath, const QString &output) const;
     // Every input's first picture that is not a cover and its first sound,
     // taken by kind. Inputs that are not alike are brought to the first
@@ -70,6 +70,7 @@ public:
 private:
     QString lowerSuffix(int index) const;
     bool anyAudio() const;
+    bool subtitlesAlike() const;
     QString soundSampleRate() const;
     QString soundChannelLayout() const;
     QString alikeGraph(bool video, bool audio) const;

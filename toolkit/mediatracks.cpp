@@ -26,12 +26,13 @@ MediaTracks MediaTracks::read(const QString &probeOutput)
     MediaTracks found;
     for (const QString &text : probeOutput.split(QRegularExpression("[\\r\\n]"), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch line = stream.match(text);
-        if (!line.hasMatch() || line.captured(4).contains(QLatin1String("(attached pic)")))
+        if (!line.hasMatch())
             continue;
         Track track;
         track.index = line.captured(1).toInt();
         track.kind = kindOf(line.captured(2));
         track.codec = line.captured(3);
+        track.cover = line.captured(4).contains(QLatin1String("(attached pic)"));
         found.tracks.append(track);
     }
     return found;
@@ -60,10 +61,20 @@ QList<MediaTracks::Track> MediaTracks::all(Kind kind) const
 {
     QList<Track> ofKind;
     for (const Track &track : tracks) {
-        if (track.kind == kind)
+        if (track.kind == kind && !track.cover)
             ofKind.append(track);
     }
     return ofKind;
+}
+
+QList<MediaTracks::Track> MediaTracks::covers() const
+{
+    QList<Track> found;
+    for (const Track &track : tracks) {
+        if (track.cover)
+            found.append(track);
+    }
+    return found;
 }
 
 QStringList MediaTracks::mapArguments(const QList<Choice> &choices, const QString &defaultCodec)

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // Every stream that "ffmpeg -i" listed for its first input, in file order,
-// covers (attached pictures) left out; and the "-map" arguments that keep a
-// choice of them.
+// covers (attached pictures) marked as such; and the "-map" arguments that
+// keep a choice of them.
 class MediaTracks
 {
 public:
@@ -17,6 +17,7 @@ public:
         int index = -1;   // in the file
         Kind kind = Kind::Other;
         QString codec;    // "h264", "subrip", "hdmv_pgs_subtitle"
+        bool cover = false;   // an attached picture
     };
 
     // A track to write, and the codec it is written with ("copy", "mov_text");
@@ -34,10 +35,12 @@ public:
     // True for the subtitle codecs a Matroska file holds as they are.
     static bool matroskaHolds(const QString &codec);
 
-    // The first track of that kind, which is not a cover for Video; an
-    // index of -1 when there is none.
+    // The first track of that kind that is not a cover; an index of -1
+    // when there is none.
     Track first(Kind kind) const;
+    // Every track of that kind but the covers.
     QList<Track> all(Kind kind) const;
+    QList<Track> covers() const;
 
     // "-map 0:<index>" for each choice in order, then "-c" and the
     // default codec when one is given, then "-c:<output index>" and its

@@ -68,6 +68,11 @@ bool ProbedClip::matches(const ProbedClip &other) const
            && channelLayout == other.channelLayout;
 }
 
+bool ProbedClip::subtitlesMatch(const ProbedClip &other) const
+{
+    return subtitleStreams == other.subtitleStreams && subtitleCodecs == other.subtitleCodecs;
+}
+
 bool ProbedClip::isTurnedAQuarter() const
 {
     return rotation % 180 == 90;
@@ -125,6 +130,7 @@ QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, int count)
             clip.readAudio(index, match.captured(4));
         } else if (match.captured(3) == QLatin1String("Subtitle")) {
             clip.subtitleCodecs << codecOf(match.captured(4));
+            clip.subtitleStreams << index;
         }
     }
     return clips;

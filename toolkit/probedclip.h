@@ -30,6 +30,7 @@ public:
     QString channelLayout;  // "stereo", "5.1(side)"
 
     QStringList subtitleCodecs;  // of every subtitle stream, in order ("subrip")
+    QList<int> subtitleStreams;  // their indexes in the file
 
     QString seconds;        // the listed duration ("2.040"); empty when unknown
 
@@ -50,6 +51,9 @@ public:
     // the same streams in the same places, with the same codecs, frame rate,
     // shown size, sample aspect and rotation, sample rate and channels.
     bool matches(const ProbedClip &other) const;
+    // True when other has the same subtitle streams in the same places,
+    // with the same codecs.
+    bool subtitlesMatch(const ProbedClip &other) const;
 
     // The inputs of "ffmpeg -i <every input>" in order, count entries; an
     // input the text does not mention has neither picture nor sound.

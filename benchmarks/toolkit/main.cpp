@@ -1,9 +1,10 @@
-// Converts a set of clips with stream copy through the convert page, and cuts
-// the middle half of each mp4 clip through the cut page, each beside the
-// same plain ffmpeg stream copy, alternating over several rounds, and prints
-// the ratios of wall times.
+// Converts a set of clips with stream copy through the convert page, cuts
+// the middle half of each mp4 clip through the cut page, and cuts a stretch
+// of a 1080p mkv film with a keyframe every 10 s through the cut page, each
+// beside the same plain ffmpeg stream copy, alternating over several rounds,
+// and prints the ratios of wall times.
 //
-//     bench_toolkit [rounds] [clips] [seconds per clip]
+//     bench_toolkit [rounds] [clips] [seconds per clip] [seconds of film]
 
 #include "services/toolpaths.h"
 #include "tests/support/clipmaker.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -78,9 +80,9 @@ double plainFfmpeg(const QStringList &inputs, const QString &folder)
     return timer.elapsed() / 1000.0;
 }
 
-// Seconds the cut page takes to cut the middle half of every input, from
-// the start click to the end message; its probes are not timed.
-double cutThroughPage(const QStringList &inputs, int seconds)
+// Seconds the cut page takes to cut the stretch of every input, from the
+// start click to the end message; its probes are not timed.
+double cutThroughPage(const QStringList &inputs, int start, int duration)
 {
     double total = 0;
     for (const QString &input : inputs) {
@@ -91,8 +93,8 @@ double cutThroughPage(const QStringList &inputs, int seconds)
         page.loadVideoDuration();
         if (!QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, waitLimitMs))
             return -1;
-        page.startTimeLineEdit->setText(QString::number(seconds / 4));
-        page.durationsLineEdit->setText(QString::number(seconds / 2));
+        page.startTimeLineEdit->setText(QString::number(start));
+        page.durationsLineEdit->setText(QString::number(duration));
         DialogAnswerer answerer;
         answerer.accept();
         QElapsedTimer timer;
@@ -106,17 +108,28 @@ double cutThroughPage(const QStringList &inputs, int seconds)
     return total;
 }
 
-// Seconds for the plain stream copy of the same stretches.
-double plainCut(const QStringList &inputs, int seconds, const QString &folder)
+// Seconds for the plain stream copy of the same stretches, with the maps
+// given ("-map 0": every stream).
+double plainCut(const QStringList &inputs, int start, int duration, const QStringList &maps, const QString &folder)
 {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < inputs.size(); ++i) {
-        if (!runFfmpeg({"-ss", QString::number(seconds / 4), "-i", inputs[i], "-c", "copy", "-t",
-                        QString::number(seconds / 2), folder + QStringLiteral("/cut-%1.mp4").arg(i)}))
+        const QString output = folder + QStringLiteral("/cut-%1.").arg(i) + QFileInfo(inputs[i]).suffix();
+        if (!runFfmpeg(QStringList{"-ss", QString::number(start), "-i", inputs[i]} + maps
+                       + QStringList{"-c", "copy", "-t", QString::number(duration), output}))
             return -1;
     }
     return timer.elapsed() / 1000.0;
+}
+
+// A 1080p film with sound and a keyframe every 10 s.
+bool makeFilm(const QString &path, double seconds)
+{
+    const QString length = QString::number(seconds);
+    return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=" + length, "-f", "lavfi", "-i",
+                      "sine=frequency=440:duration=" + length, "-c:v", "libx264", "-preset", "veryfast", "-g", "250",
+                      "-sc_threshold", "0", "-c:a", "aac", path});
 }
 }
 
@@ -130,6 +143,7 @@ int main(int argc, char *argv[])
     const int rounds = args.size() > 1 ? args[1].toInt() : 5;
     const int clips = args.size() > 2 ? args[2].toInt() : 4;
     const double seconds = args.size() > 3 ? args[3].toDouble() : 30;
+    const double filmSeconds = args.size() > 4 ? args[4].toDouble() : 150;
 
     const QString sources = TestSandbox::makeFolder("sources");
     QStringList inputs;
@@ -145,10 +159,21 @@ int main(int argc, char *argv[])
         }
     }
 
+    const QStringList film{sources + "/film.mkv"};
+    if (!makeFilm(film.first(), filmSeconds)) {
+        std::fprintf(stderr, "film failed\n");
+        return 1;
+    }
+    // 65 s + 60 s of 150 s, between keyframes.
+    const int filmStart = int(filmSeconds * 0.43);
+    const int filmDuration = int(filmSeconds * 0.4);
+
     double pageTotal = 0;
     double plainTotal = 0;
     double cutPageTotal = 0;
     double cutPlainTotal = 0;
+    double filmPageTotal = 0;
+    double filmPlainTotal = 0;
     for (int round = 0; round < rounds; ++round) {
         // Fresh outputs each round, so that both sides write the same names.
         for (const QString &input : inputs)
@@ -160,18 +185,23 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "a conversion failed in round %d\n", round);
             return 1;
         }
-        const double cutPage = cutThroughPage(inputs, int(seconds));
-        const double cutPlain = plainCut(inputs, int(seconds), plainFolder);
-        if (cutPage < 0 || cutPlain < 0) {
+        const double cutPage = cutThroughPage(inputs, int(seconds) / 4, int(seconds) / 2);
+        const double cutPlain = plainCut(inputs, int(seconds) / 4, int(seconds) / 2, {}, plainFolder);
+        const double filmPage = cutThroughPage(film, filmStart, filmDuration);
+        const double filmPlain = plainCut(film, filmStart, filmDuration, {"-map", "0"}, plainFolder);
+        if (cutPage < 0 || cutPlain < 0 || filmPage < 0 || filmPlain < 0) {
             std::fprintf(stderr, "a cut failed in round %d\n", round);
             return 1;
         }
-        std::printf("round %d: convert page %.3f s, plain ffmpeg %.3f s; cut page %.3f s, plain ffmpeg %.3f s\n",
-                    round + 1, page, plain, cutPage, cutPlain);
+        std::printf("round %d: convert page %.3f s, plain ffmpeg %.3f s; cut page %.3f s, plain ffmpeg %.3f s; "
+                    "film cut page %.3f s, plain ffmpeg %.3f s\n",
+                    round + 1, page, plain, cutPage, cutPlain, filmPage, filmPlain);
         pageTotal += page;
         plainTotal += plain;
         cutPageTotal += cutPage;
         cutPlainTotal += cutPlain;
+        filmPageTotal += filmPage;
+        filmPlainTotal += filmPlain;
     }
     std::printf("%d rounds of %d clips of %.0f s\n", rounds, clips, seconds);
     std::printf("stream copy to mkv: page %.3f s, plain ffmpeg %.3f s, ratio page/plain %.3f\n", pageTotal,
@@ -179,5 +209,8 @@ int main(int argc, char *argv[])
     std::printf("mp4 cut of the middle half by stream copy: page %.3f s, plain ffmpeg %.3f s, ratio page/plain "
                 "%.3f\n",
                 cutPageTotal, cutPlainTotal, cutPageTotal / cutPlainTotal);
+    std::printf("1080p mkv cut of %d s from %d s, keyframe every 10 s: page %.3f s, plain ffmpeg %.3f s, ratio "
+                "page/plain %.3f\n",
+                filmDuration, filmStart, filmPageTotal, filmPlainTotal, filmPageTotal / filmPlainTotal);
     return 0;
 }

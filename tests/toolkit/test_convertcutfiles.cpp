@@ -3,7 +3,9 @@
 // with a subtitle, a phone clip, long-GOP mkv, webm and MPEG-TS files, clips
 // of odd lengths and flac music. One table per page: the tracks by kind and
 // language, the shown size, where picture and sound start, how long they
-// last and what the header says.
+// last and what the header says. A cut copies: its picture is the source's
+// packets from the last keyframe at or before the start, and a song keeps
+// its cover.
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/pgsmaker.h"
@@ -26,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 const int kJobTimeoutMs = 300000;
 // A frame at 25 fps (and a little), and the most a stretch's length may
@@ -34,6 +38,9 @@ const int kJobTimeoutMs = 300000;
 const double kFrame = 0.045;
 const double kSoundSlack = 0.1;
 const double kPictureSlack = 0.25;
+// How late a keyframe may show after the start of its file: the two B-frames
+// stored ahead of it, and a frame.
+const double kReordering = 0.125;
 
 // "video, audio eng, subtitle mov_text, attachment": every stream in file
 // order, with its language where it has one and the codec of a subtitle.
@@ -145,6 +152,69 @@ bool nearly(double value, double expected, double slack)
 {
     return qAbs(value - expected) <= slack;
 }
+
+// The picture's packets in decoding order: what each holds, when it shows
+// (from the start of the file) and whether it is a keyframe.
+struct PicturePackets
+{
+    QStringList hashes;
+    QList<double> shown;
+    QList<bool> keys;
+};
+
+PicturePackets picturePackets(const QString &path)
+{
+    const double fileStart = run("ffprobe", {"-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0",
+                                             "--", path})
+                                 .toDouble();
+    PicturePackets packets;
+    // A program stream lists no presentation time for some pictures.
+    const QString listed = run("ffprobe", {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0",
+                                           "-show_data_hash", "md5", "-show_entries", "packet=pts_time,flags,data_hash",
+                                           "-of", "compact=p=0", "--", path});
+    // "pts_time=6.400000|flags=K_|", then the hash on a line of its own:
+    // "|data_hash=MD5:...".
+    for (const QString &line : listed.split('\n', Qt::SkipEmptyParts)) {
+        for (const QString &field : line.trimmed().split('|', Qt::SkipEmptyParts)) {
+            const QString value = field.section('=', 1);
+            if (field.startsWith("pts_time=")) {
+                packets.shown << value.toDouble() - fileStart;
+                packets.keys << false;
+                packets.hashes << QString();
+            } else if (field.startsWith("flags=") && !packets.keys.isEmpty()) {
+                packets.keys.last() = value.startsWith('K');
+            } else if (field.startsWith("data_hash=") && !packets.hashes.isEmpty()) {
+                packets.hashes.last() = value;
+            }
+        }
+    }
+    return packets;
+}
+
+// The index of the last keyframe shown at or before the second; -1 without one.
+int lastKeyframeAtOrBefore(const PicturePackets &packets, double seconds)
+{
+    int found = -1;
+    for (int i = 0; i < packets.hashes.size(); ++i) {
+        if (packets.keys.at(i) && packets.shown.at(i) <= seconds + kFrame / 2)
+            found = i;
+    }
+    return found;
+}
+
+// The stream that holds an attached picture (a cover), as "v:<n>"; empty
+// without one.
+QString coverStream(const QString &path)
+{
+    const QStringList pictures = run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                                 "stream_disposition=attached_pic", "-of", "csv=p=0", "--", path})
+                                     .split('\n', Qt::SkipEmptyParts);
+    for (int i = 0; i < pictures.size(); ++i) {
+        if (pictures.at(i).trimmed() == QLatin1String("1"))
+            return "v:" + QString::number(i);
+    }
+    return QString();
+}
 } // namespace
 
 class TestConvertCutFiles : public QObject
@@ -157,10 +227,17 @@ private slots:
     void convertWrites();
     void cutWrites_data();
     void cutWrites();
+    void cutCopiesFromTheKeyframe_data();
+    void cutCopiesFromTheKeyframe();
+    void cutSongKeepsItsCover_data();
+    void cutSongKeepsItsCover();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     bool ffmpeg(const QStringList &arguments);
+    // Cuts the file through the page with start and duration as typed;
+    // the output's path, empty when the page did not say it completed.
+    QString cut(const QString &input, const QString &start, const QString &duration);
 
     QTemporaryDir m_dir;
     QString m_error;
@@ -233,6 +310,27 @@ void TestConvertCutFiles::initTestCase()
     music.audioOnly = true;
     music.durationSeconds = 6;
     QVERIFY2(ClipMaker::make(path("music.flac"), music, &m_error), qPrintable(m_error));
+
+    // Films with a keyframe every 5 s and pictures stored out of their
+    // order (B-frames), in Matroska, MPEG-TS and an MPEG program stream
+    // (closed groups of pictures, as a camera writes them).
+    for (const char *name : {"long.mkv", "long.ts"}) {
+        QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(20), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(20),
+                         "-c:v", "libx264", "-g", "125", "-bf", "2", "-sc_threshold", "0", "-c:a", "aac", path(name)}),
+                 qPrintable(m_error));
+    }
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(20), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(20),
+                     "-c:v", "mpeg2video", "-g", "125", "-bf", "2", "-flags", "+cgop", "-sc_threshold", "1000000000",
+                     "-c:a", "mp2",
+                     path("long.mpg")}),
+             qPrintable(m_error));
+
+    // Songs with their covers.
+    for (const char *name : {"song.mp3", "song.flac", "song.m4a"}) {
+        QVERIFY2(ClipMaker::make(path(name), music, &m_error), qPrintable(m_error));
+        QVERIFY2(ToolClips::addCover(path(name), &m_error), qPrintable(m_error));
+        QVERIFY(!coverStream(path(name)).isEmpty());
+    }
 }
 
 void TestConvertCutFiles::convertWrites_data()
@@ -310,11 +408,13 @@ void TestConvertCutFiles::cutWrites_data()
     QTest::addColumn<double>("seconds");     // of picture (when there is one), sound and header
     QTest::addColumn<QString>("shown");      // the whole seconds the page offers
 
+    // A copy begins at the last keyframe at or before the start and ends
+    // at the asked end.
     QTest::newRow("film mkv, 7 + 4") << "film.mkv" << "7" << "4"
                                      << "video, audio eng, audio fra, subtitle ass, subtitle subrip, attachment"
-                                     << 7.0 << 4.0 << "14";
-    QTest::newRow("webm with one keyframe, 2 + 2") << "web.webm" << "2" << "2" << "video, audio" << 2.0 << 2.0 << "6";
-    QTest::newRow("mpeg-ts, 6 + 3") << "camera.ts" << "6" << "3" << "video, audio" << 6.0 << 3.0 << "12";
+                                     << 0.0 << 11.0 << "14";
+    QTest::newRow("webm with one keyframe, 2 + 2") << "web.webm" << "2" << "2" << "video, audio" << 0.0 << 4.0 << "6";
+    QTest::newRow("mpeg-ts, 6 + 3") << "camera.ts" << "6" << "3" << "video, audio" << 3.2 << 5.8 << "12";
     QTest::newRow("mp4 with a subtitle, 1 + 2") << "subtitled.mp4" << "1" << "2"
                                                 << "video, audio eng, subtitle mov_text" << 1.0 << 2.0 << "4";
     QTest::newRow("12.92 s, defaults") << "odd.mp4" << "" << "" << "video, audio" << 0.0 << 12.92 << "12";
@@ -363,6 +463,92 @@ void TestConvertCutFiles::cutWrites()
     QVERIFY2(nearly(sound.seconds(), seconds, kSoundSlack), described(sound).constData());
     const double header = MediaProbe::probe(output).durationSeconds;
     QVERIFY2(nearly(header, seconds, kPictureSlack), qPrintable(QString::number(header)));
+}
+
+QString TestConvertCutFiles::cut(const QString &input, const QString &start, const QString &duration)
+{
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    ToolPageSession session(&page);
+    session.chooseFiles({input});
+    session.click(page.addfileButton);
+    if (!QTest::qWaitFor([&] { return page.startButton->buttonEnabled || !session.messages.isEmpty(); },
+                         kJobTimeoutMs)
+        || !session.messages.isEmpty())
+        return QString();
+    page.startTimeLineEdit->setText(start);
+    page.durationsLineEdit->setText(duration);
+    if (session.startAndWaitForMessage(kJobTimeoutMs) != QLatin1String("Cut completed."))
+        return QString();
+    return page.outputFilePath;
+}
+
+void TestConvertCutFiles::cutCopiesFromTheKeyframe_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("duration");
+
+    QTest::newRow("mkv, 13 + 4") << "long.mkv" << 13 << 4;
+    QTest::newRow("mkv, on a keyframe") << "long.mkv" << 10 << 3;
+    QTest::newRow("mpeg-ts, 13 + 4") << "long.ts" << 13 << 4;
+    QTest::newRow("mpeg-ts, on a keyframe") << "long.ts" << 10 << 3;
+    QTest::newRow("mpeg-ts, just before a keyframe") << "long.ts" << 9 << 3;
+    QTest::newRow("mpeg-ts, to the end") << "long.ts" << 16 << 4;
+    QTest::newRow("mpeg program stream, 13 + 4") << "long.mpg" << 13 << 4;
+}
+
+void TestConvertCutFiles::cutCopiesFromTheKeyframe()
+{
+    QFETCH(QString, input);
+    QFETCH(int, start);
+    QFETCH(int, duration);
+    const QString output = cut(path(input), QString::number(start), QString::number(duration));
+    QVERIFY(!output.isEmpty());
+    QCOMPARE(tracksOf(output), QString("video, audio"));
+
+    // The picture is the source's own packets, from its last keyframe at or
+    // before the start (one every 5 s) on.
+    const PicturePackets source = picturePackets(path(input));
+    const PicturePackets copied = picturePackets(output);
+    const int first = lastKeyframeAtOrBefore(source, start);
+    QVERIFY(first >= 0);
+    const double keyframe = source.shown.at(first);
+    QVERIFY2(keyframe > start - 5.1, qPrintable(QString::number(keyframe)));
+    QVERIFY(!copied.hashes.isEmpty());
+    QVERIFY(copied.keys.first());
+    QCOMPARE(copied.hashes, source.hashes.mid(first, copied.hashes.size()));
+    QVERIFY(!copied.hashes.contains(QString()));
+    // The first picture leads the file, but for the pictures stored ahead
+    // of it for reordering; the copy runs to the asked end.
+    QVERIFY2(nearly(copied.shown.first(), 0, kReordering), qPrintable(QString::number(copied.shown.first())));
+    const double lastShown = *std::max_element(copied.shown.cbegin(), copied.shown.cend());
+    const double end = qMin(start + duration, 20) - keyframe;
+    QVERIFY2(lastShown >= end - 2 * kFrame && lastShown <= end + kPictureSlack, qPrintable(QString::number(lastShown)));
+    const Shown sound = shownPart(output, "a:0");
+    QVERIFY2(nearly(sound.start, 0, kFrame), qPrintable(QString::number(sound.start)));
+    QVERIFY2(nearly(sound.end, end, kPictureSlack), qPrintable(QString::number(sound.end)));
+}
+
+void TestConvertCutFiles::cutSongKeepsItsCover_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("mp3 with an ID3 cover") << "song.mp3";
+    QTest::newRow("flac with a picture block") << "song.flac";
+    QTest::newRow("m4a with a cover") << "song.m4a";
+}
+
+void TestConvertCutFiles::cutSongKeepsItsCover()
+{
+    QFETCH(QString, input);
+    const QString output = cut(path(input), "2", "3");
+    QVERIFY(!output.isEmpty());
+    const QString cover = coverStream(output);
+    QVERIFY2(!cover.isEmpty(), qPrintable(tracksOf(output)));
+    QCOMPARE(ToolClips::packetHash(output, cover), ToolClips::packetHash(path(input), coverStream(path(input))));
+    QCOMPARE(MediaProbe::probe(output).count("audio"), 1);
+    QVERIFY2(nearly(shownPart(output, "a:0").seconds(), 3, kSoundSlack),
+             qPrintable(QString::number(shownPart(output, "a:0").seconds())));
 }
 
 POMAREL_TEST_MAIN(TestConvertCutFiles)

@@ -48,6 +48,8 @@ struct Clip
     QString exactFrameRate = QString();      // ("24000/1001"); empty: frameRate
     int channels = 1;
     QStringList subtitleLanguages = {};      // a SubRip track for each, saying name and language
+    QString subtitleCodec = "copy";          // how those tracks are stored ("ass"); copy: SubRip
+    bool secondSound = false;                // a second sound stream after the others
 
     Clip shown(Picture kind, const QSize &shownSize) const
     {
@@ -105,6 +107,18 @@ struct Clip
         clip.subtitleLanguages = languages;
         return clip;
     }
+    Clip withSubtitlesAs(const QString &codec, const QStringList &languages) const
+    {
+        Clip clip = withSubtitles(languages);
+        clip.subtitleCodec = codec;
+        return clip;
+    }
+    Clip withSecondSound() const
+    {
+        Clip clip = *this;
+        clip.secondSound = true;
+        return clip;
+    }
     // The text of its subtitle in one language.
     QString subtitleLine(const QString &language) const
     {
@@ -151,7 +165,7 @@ bool addSubtitles(const QString &path, const Clip &clip, QString *error)
         if (!TestFiles::write(subtitle, "1\r\n00:00:00,500 --> 00:00:01,000\r\n" + clip.subtitleLine(language).toUtf8()
                                             + "\r\n\r\n"))
             return false;
-        tracks << ToolClips::SubtitleTrack{subtitle, "copy", language};
+        tracks << ToolClips::SubtitleTrack{subtitle, clip.subtitleCodec, language};
     }
     return ToolClips::addSubtitles(path, tracks, error);
 }
@@ -182,6 +196,7 @@ QString makeClip(const QString &path, const Clip &clip)
     made = made && (!clip.cover || ToolClips::addCover(path, &error));
     made = made && (!clip.soundFirst || ToolClips::putSoundFirst(path, &error));
     made = made && (clip.subtitleLanguages.isEmpty() || addSubtitles(path, clip, &error));
+    made = made && (!clip.secondSound || ToolClips::addSecondSound(path, clip.seconds, &error));
     return made ? QString() : "cannot make " + path + ": " + error;
 }
 
@@ -324,6 +339,17 @@ void TestVideoJionerWidget::joins_data()
     QTest::newRow("alike clips with subtitles")
         << QList<Clip>{Clip{"a.mkv", 2}.withSubtitles({"eng", "fra"}), Clip{"b.mkv", 3}.withSubtitles({"eng", "fra"})}
         << 0 << "Join_file.mkv" << subtitled << QString();
+    // Subtitles that differ, or another kind of stream in a subtitle's
+    // place, are left out; picture and sound are still copied.
+    QTest::newRow("subtitles of two codecs")
+        << QList<Clip>{Clip{"a.mkv", 2}.withSubtitles({"eng"}), Clip{"b.mkv", 3}.withSubtitlesAs("ass", {"eng"})} << 0
+        << "Join_file.mkv" << Holds{small} << QString();
+    QTest::newRow("a subtitle, then a second sound in its place")
+        << QList<Clip>{Clip{"a.mkv", 2}.withSubtitles({"eng"}), Clip{"c.mkv", 3}.withSecondSound()} << 0
+        << "Join_file.mkv" << Holds{small} << QString();
+    QTest::newRow("two subtitles, then one")
+        << QList<Clip>{Clip{"a.mkv", 2}.withSubtitles({"eng", "fra"}), Clip{"b.mkv", 3}.withSubtitles({"eng"})} << 0
+        << "Join_file.mkv" << Holds{small} << QString();
     // The sound takes the largest channel count.
     Holds stereo{small};
     stereo.channels = 2;

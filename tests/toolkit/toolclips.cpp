@@ -105,6 +105,13 @@ bool ToolClips::addCover(const QString &path, QString *error)
                    error);
 }
 
+bool ToolClips::addSecondSound(const QString &path, double seconds, QString *error)
+{
+    return rewrite(path, {"-f", "lavfi", "-i", "sine=frequency=880:duration=" + QString::number(seconds), "-map", "0",
+                          "-map", "1", "-c", "copy", "-c:a:1", "aac"},
+                   error);
+}
+
 bool ToolClips::putSoundFirst(const QString &path, QString *error)
 {
     return rewrite(path, {"-map", "0:a", "-map", "0:V", "-c", "copy"}, error);

@@ -32,6 +32,9 @@ public:
     // Rewrites the file in place with a 1280x720 picture added as its cover
     // (an attached picture, after the other streams).
     static bool addCover(const QString &path, QString *error = nullptr);
+    // Rewrites the file in place with a second sound stream (an AAC tone of
+    // 880 Hz, seconds long) after its streams.
+    static bool addSecondSound(const QString &path, double seconds, QString *error = nullptr);
     // Rewrites the file in place with its sound streams before its others.
     static bool putSoundFirst(const QString &path, QString *error = nullptr);
     // A subtitle track to add: the file it comes from, its codec in the clip
