@@ -123,12 +123,15 @@ double plainCut(const QStringList &inputs, int start, int duration, const QStrin
     return timer.elapsed() / 1000.0;
 }
 
-// A 1080p film with sound and a keyframe every 10 s.
+// A 1080p film with sound and a keyframe every 10 s, at a film's 8 Mb/s:
+// the grain keeps the encoder from making the picture smaller than a real
+// film's, so the copy moves as many bytes.
 bool makeFilm(const QString &path, double seconds)
 {
     const QString length = QString::number(seconds);
     return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=" + length, "-f", "lavfi", "-i",
-                      "sine=frequency=440:duration=" + length, "-c:v", "libx264", "-preset", "veryfast", "-g", "250",
+                      "sine=frequency=440:duration=" + length, "-vf", "noise=alls=20:allf=t", "-c:v", "libx264",
+                      "-preset", "veryfast", "-b:v", "8M", "-maxrate", "8M", "-bufsize", "16M", "-g", "250",
                       "-sc_threshold", "0", "-c:a", "aac", path});
 }
 }
