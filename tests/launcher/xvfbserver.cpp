@@ -26,12 +26,13 @@ void XvfbServer::setupChildProcess()
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
-bool XvfbServer::start(int width, int height, QString *error)
+bool XvfbServer::start(int width, int height, QString *error, const QStringList &extraArguments)
 {
     setStandardInputFile(QProcess::nullDevice());
     setStandardErrorFile(QProcess::nullDevice());
-    QProcess::start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                              "-noreset", "-nolisten", "tcp"});
+    QProcess::start(QStringLiteral("Xvfb"), QStringList{"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                                        "-noreset", "-nolisten", "tcp"}
+                                                + extraArguments);
     // Xvfb writes the display number it took once it accepts connections.
     QDeadlineTimer deadline(30000);
     while (!canReadLine() && !deadline.hasExpired() && state() != QProcess::NotRunning)

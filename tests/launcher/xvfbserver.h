@@ -16,7 +16,7 @@ public:
     XvfbServer(const XvfbServer &) = delete;
     XvfbServer &operator=(const XvfbServer &) = delete;
 
-    bool start(int width, int height, QString *error);
+    bool start(int width, int height, QString *error, const QStringList &extraArguments = QStringList());
     QString displayName() const;
     qint64 serverPid() const;
     _XDisplay *connection() const;
