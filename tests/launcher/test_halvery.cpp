@@ -106,6 +106,7 @@ private slots:
     void oneDesktopHasOnePlayerWhateverTheEnvironment();
     void screenCoveringIconWindowLiesRightBelowTheLayer();
     void restackedLayerIsNotFoughtOver();
+    void layerFollowsTheScreenSize();
 
 private:
     Run runHalvery(const QStringList &arguments, bool withDisplay = true,
@@ -125,6 +126,8 @@ private:
     QString redClip;
     QString audioClip;
     std::unique_ptr<XvfbServer> server;
+    // The server a nested one shows its screen on, if any.
+    std::unique_ptr<XvfbServer> hostServer;
     std::unique_ptr<DesktopInspector> desktop;
 };
 
@@ -188,6 +191,7 @@ void TestHalvery::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
     desktop.reset();
     server.reset();
+    hostServer.reset();
     QFile::remove(QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).fileName());
 }
 
@@ -775,6 +779,30 @@ void TestHalvery::restackedLayerIsNotFoughtOver()
     desktop->setCardinal(layer, "_HALVERY_PLAYER", static_cast<unsigned long>(endedPid));
     QTRY_VERIFY_WITH_TIMEOUT(manager.sawDestroyed(layer), playerTimeout);
     QCOMPARE(manager.putBacks(), 1);
+}
+
+void TestHalvery::layerFollowsTheScreenSize()
+{
+    // Xvfb keeps its screen's size; a nested Xephyr changes it as a monitor would.
+    desktop.reset();
+    hostServer = std::move(server);
+    server = std::make_unique<XvfbServer>();
+    QString error;
+    QVERIFY2(server->startNested(hostServer->displayName(), screenWidth, screenHeight, &error), qPrintable(error));
+    desktop = std::make_unique<DesktopInspector>(server->connection());
+    qputenv("DISPLAY", server->displayName().toLocal8Bit());
+
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QVERIFY(layer != 0);
+    QCOMPARE(desktop->size(layer), QSize(screenWidth, screenHeight));
+    for (const QSize &size : {QSize(800, 600), QSize(screenWidth, screenHeight)}) {
+        const QString sizeText = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QCOMPARE(QProcess::execute(QStringLiteral("xrandr"),
+                                   {"-display", server->displayName(), "-s", sizeText}),
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop->size(layer), size, playerTimeout);
+    }
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestHalvery)
