@@ -227,9 +227,12 @@ Window DesktopLayerFinder::createLayerOn(Display *owner) const
     const int screen = DefaultScreen(owner);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(owner, screen);
+    // Left out of the window manager's hands: no frame of its own takes the
+    // desktop's clicks, and no stacking of its own is ever fought over.
+    attributes.override_redirect = True;
     const Window created = XCreateWindow(owner, RootWindow(owner, screen), 0, 0, DisplayWidth(owner, screen),
                                          DisplayHeight(owner, screen), 0, CopyFromParent, InputOutput,
-                                         CopyFromParent, CWBackPixel, &attributes);
+                                         CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XStoreName(owner, created, "halvery");
     XClassHint classHint{const_cast<char *>("halvery-layer"), const_cast<char *>("Halvery")};
     XSetClassHint(owner, created, &classHint);

@@ -8,7 +8,7 @@ packages=(
   libqt5sql5-sqlite qt5-image-formats-plugins
   libcjson-dev libsodium-dev libx11-dev libxext-dev libqrencode-dev qttranslations5-l10n
   yt-dlp ffmpeg aria2 mpv
-  xvfb xserver-xephyr x11-xserver-utils xauth x11-utils xdotool imagemagick dbus zbar-tools
+  xvfb xserver-xephyr x11-xserver-utils openbox xauth x11-utils xdotool imagemagick dbus zbar-tools
   fonts-lato fonts-liberation2 fonts-wqy-microhei
   python3 sqlite3 procps binutils
 )

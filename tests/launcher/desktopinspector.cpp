@@ -124,3 +124,8 @@ unsigned long DesktopInspector::topLevelUnderPointer(const QPoint &point)
     XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &buttons);
     return child;
 }
+
+bool DesktopInspector::hasWindowManager() const
+{
+    return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
+}

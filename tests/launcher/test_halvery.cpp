@@ -107,6 +107,7 @@ private slots:
     void screenCoveringIconWindowLiesRightBelowTheLayer();
     void restackedLayerIsNotFoughtOver();
     void layerFollowsTheScreenSize();
+    void underAWindowManagerClicksReachTheDesktop();
 
 private:
     Run runHalvery(const QStringList &arguments, bool withDisplay = true,
@@ -803,6 +804,28 @@ void TestHalvery::layerFollowsTheScreenSize()
                  0);
         QTRY_COMPARE_WITH_TIMEOUT(desktop->size(layer), size, playerTimeout);
     }
+}
+
+void TestHalvery::underAWindowManagerClicksReachTheDesktop()
+{
+    QProcess openbox;
+    openbox.setProcessEnvironment(halveryEnvironment(true, EnvironmentChanges()));
+    openbox.setStandardErrorFile(QProcess::nullDevice());
+    openbox.start(QStringLiteral("openbox"), {"--sm-disable"});
+    QVERIFY(openbox.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(desktop->hasWindowManager(), playerTimeout);
+
+    storeChoice(redClip, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QVERIFY(showsWithinPlayerTimeout([&] { return isRed(screen().pixel(screenWidth / 2, screenHeight / 2)); }));
+    // A frame of the manager's around the layer would take the click.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->topLevelUnderPointer(QPoint(screenWidth / 2, screenHeight / 2)), 0ul,
+                              playerTimeout);
+    QVERIFY(layer != 0);
+    openbox.terminate();
+    QVERIFY(openbox.waitForFinished(playerTimeout));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestHalvery)
