@@ -36,7 +36,20 @@ bool StackingManager::sawDestroyed(unsigned long destroyedWindow) const
     return destroyed.contains(destroyedWindow);
 }
 
+// Replies read on the way can bring more events into Xlib's queue, which the
+// socket notifier would never announce: it reads till the queue stays empty.
 void StackingManager::readEvents()
+{
+    while (drainEvents()) {
+        if (count < bound && !windowIsLowest()) {
+            ++count;
+            XLowerWindow(display, window);
+            XSync(display, False);
+        }
+    }
+}
+
+bool StackingManager::drainEvents()
 {
     bool restacked = false;
     while (XPending(display)) {
@@ -46,11 +59,7 @@ void StackingManager::readEvents()
             destroyed << event.xdestroywindow.window;
         restacked = restacked || event.type == ConfigureNotify || event.type == MapNotify;
     }
-    if (restacked && count < bound && !windowIsLowest()) {
-        ++count;
-        XLowerWindow(display, window);
-        XSync(display, False);
-    }
+    return restacked;
 }
 
 bool StackingManager::windowIsLowest() const

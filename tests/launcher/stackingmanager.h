@@ -23,6 +23,8 @@ public:
 
 private:
     void readEvents();
+    // True when the events read change the stacking.
+    bool drainEvents();
     bool windowIsLowest() const;
 
     _XDisplay *display;
