@@ -1,8 +1,8 @@
 #include "launcher/layerkeeper.h"
 
 #include "launcher/displaykey.h"
-
 #include "launcher/layerstack.h"
+#include "launcher/watchedplayer.h"
 #include "platform/processrecord.h"
 
 #include <QFile>
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -44,9 +45,14 @@ bool restacks(const XEvent &event)
            || event.type == ReparentNotify;
 }
 
+void fitToScreen(Display *display, Window layer, int width, int height)
+{
+    XMoveResizeWindow(display, layer, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
 } // namespace
 
-void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer)
+void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer, unsigned long iconLayer)
 {
     const ProcessRecord record(QStringLiteral("halvery-keeper-%1.pid").arg(displayKey()));
     const QByteArray note = displayName + ' ' + QByteArray::number(static_cast<qulonglong>(layer));
@@ -58,7 +64,7 @@ void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer)
     const pid_t pid = ::fork();
     if (pid == 0) {
         detachFromCaller();
-        watch(displayName, layer);
+        watch(displayName, layer, iconLayer);
     }
     if (pid > 0)
         record.save(pid, note);
@@ -70,26 +76,51 @@ bool LayerKeeper::isKeeper(qint64 pid)
     return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) == ownProgram;
 }
 
-void LayerKeeper::watch(const QByteArray &displayName, unsigned long layer)
+void LayerKeeper::watch(const QByteArray &displayName, unsigned long layer, unsigned long iconLayer)
 {
     Display *display = XOpenDisplay(displayName.constData());
     if (!display)
         _exit(0);
     XSetIOErrorHandler(&leaveOnLostDisplay);
     XSetErrorHandler(&ignoreError);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSelectInput(display, layer, StructureNotifyMask);
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
+    XSelectInput(display, layer, StructureNotifyMask | PropertyChangeMask);
     // Checked after selecting, so a layer destroyed in between is not missed.
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, layer, &attributes))
         _exit(0);
-    LayerStack::keepAtBottom(display, layer);
+    XWindowAttributes screen;
+    XGetWindowAttributes(display, root, &screen);
+    fitToScreen(display, layer, screen.width, screen.height);
+    LayerStack stack(display, layer, iconLayer);
+    WatchedPlayer player;
+    player.follow(display, layer);
+    bool changed = true;
     for (;;) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == DestroyNotify && event.xdestroywindow.window == layer)
-            _exit(0);
-        if (restacks(event))
-            LayerStack::keepAtBottom(display, layer);
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == DestroyNotify && event.xdestroywindow.window == layer)
+                _exit(0);
+            if (event.type == PropertyNotify)
+                player.follow(display, layer);
+            if (event.type == ConfigureNotify && event.xconfigure.window == root)
+                fitToScreen(display, layer, event.xconfigure.width, event.xconfigure.height);
+            changed = changed || restacks(event);
+        }
+        // Its own restack comes back as events, drained before it waits.
+        if (changed) {
+            changed = false;
+            stack.keepInPlace();
+            continue;
+        }
+        if (player.endedBeforeWatched()) {
+            player.takeLayerIfEnded(display, layer);
+            continue;
+        }
+        pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {player.descriptor(), POLLIN, 0}};
+        if (::poll(watched, 2, -1) > 0 && (watched[1].revents & POLLIN))
+            player.takeLayerIfEnded(display, layer);
     }
 }

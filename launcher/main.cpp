@@ -36,45 +36,66 @@ bool readPlayableChoice(WallpaperSettings &settings)
     return true;
 }
 
-// Given up between starting the keeper or the player and recording it, a run
-// would leave a process that no later run knows of, so the deadline waits.
-bool startKeeperAndPlayer(const DesktopLayerFinder &finder, unsigned long host, const WallpaperSettings &settings)
+// Given up between starting the keeper or the player and naming it on the
+// layer, a run would leave a process that no later run knows of, so the
+// deadline waits.
+qint64 startKeeperAndPlayer(DesktopLayerFinder &finder, unsigned long host, const WallpaperSettings &settings)
 {
     const XDeadline::Hold hold;
     if (finder.layerWindow() != 0)
-        LayerKeeper::ensure(finder.displayName(), finder.layerWindow());
-    return WallpaperPlayer::startPlayer(WallpaperPlayer::playerArguments(host, settings)) == 0;
+        LayerKeeper::ensure(finder.displayName(), finder.layerWindow(), finder.iconLayerWindow());
+    return WallpaperPlayer::startPlayer(WallpaperPlayer::playerArguments(host, settings), finder);
+}
+
+// A player that cannot show the video must not leave a black layer behind.
+int playerFailure(DesktopLayerFinder &finder, const QString &how)
+{
+    std::printf("Error: the wallpaper player %s ended before playing (%s)\n", WallpaperPlayer::program,
+                qPrintable(how));
+    finder.hideWallpaperWindow();
+    return 1;
 }
 
 // Whenever nothing plays, the layer goes too: no black layer stays on the desktop.
-void startRun(DesktopLayerFinder &finder)
+int startRun(DesktopLayerFinder &finder)
 {
     WallpaperSettings settings;
     if (!readPlayableChoice(settings)) {
         finder.hideWallpaperWindow();
-        return;
+        return 0;
     }
     const unsigned long host = finder.getWallpaperWindow();
-    if (!startKeeperAndPlayer(finder, host, settings)) {
+    const qint64 player = startKeeperAndPlayer(finder, host, settings);
+    if (player == 0) {
         std::printf("Error: the wallpaper player %s could not be started\n", WallpaperPlayer::program);
         finder.hideWallpaperWindow();
+        return 1;
     }
+    if (finder.layerWindow() == 0)
+        return 0;
+    XDeadline::extend(WallpaperPlayer::playingGraceSeconds + XDeadline::defaultSeconds);
+    const QString how = WallpaperPlayer::waitUntilPlaying(player, finder);
+    return how.isEmpty() ? 0 : playerFailure(finder, how);
 }
 
-void run(bool stop)
+// The player is found from the display, so it is stopped only once the
+// display is open.
+int run(bool stop)
 {
-    if (WallpaperPlayer::killPlayer() != 0)
-        std::printf("Error: the previous wallpaper player would not stop\n");
     const XDeadline deadline(XDeadline::defaultSeconds);
     DesktopLayerFinder finder;
     if (!finder.hasDisplay()) {
         std::printf("Error: Not Support\n");
-        return;
+        return 0;
     }
-    if (stop)
-        finder.hideWallpaperWindow();
-    else
-        startRun(finder);
+    if (WallpaperPlayer::killPlayer(finder) != 0)
+        std::printf("Error: the previous wallpaper player would not stop\n");
+    // Waiting for the old player's end was no time spent on the X server.
+    XDeadline::extend(XDeadline::defaultSeconds);
+    if (!stop)
+        return startRun(finder);
+    finder.hideWallpaperWindow();
+    return 0;
 }
 
 } // namespace
@@ -86,10 +107,11 @@ int main(int argc, char *argv[])
     // One run at a time per user and display: stopping the old player, finding
     // the layer, starting and recording the new player belong together.
     SingleInstance runLock(QStringLiteral("halvery-%1").arg(displayKey()));
+    int exitCode = 0;
     if (runLock.lock())
-        run(isStopRun(argc, argv));
+        exitCode = run(isStopRun(argc, argv));
     else
         std::printf("Error: halvery has no private folder for its lock and records\n");
     std::fflush(stdout);
-    return 0;
+    return exitCode;
 }

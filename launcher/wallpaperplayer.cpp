@@ -1,6 +1,6 @@
 #include "launcher/wallpaperplayer.h"
 
-#include "launcher/displaykey.h"
+#include "launcher/desktoplayerfinder.h"
 #include "launcher/wallpapersettings.h"
 #include "platform/processgroup.h"
 #include "platform/processrecord.h"
@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,9 +41,31 @@ bool waitUntilGone(qint64 pid, int timeoutMs)
     return waitUntil([pid] { return !ProcessRecord::isRunning(pid); }, timeoutMs);
 }
 
+QString hostOption(unsigned long host)
+{
+    return QStringLiteral("--wid=%1").arg(host);
+}
+
 bool readsAsPlayer(qint64 pid)
 {
     return ProcessRecord::commandLineOf(pid).contains(QLatin1String(WallpaperPlayer::nameOption));
+}
+
+bool readsAsPlayerOf(qint64 pid, unsigned long layer)
+{
+    const QStringList command = ProcessRecord::commandLineOf(pid);
+    return command.contains(QLatin1String(WallpaperPlayer::nameOption)) && command.contains(hostOption(layer));
+}
+
+// The player is this run's child until the run ends.
+bool hasEnded(qint64 pid, QString *how)
+{
+    int status = 0;
+    if (::waitpid(static_cast<pid_t>(pid), &status, WNOHANG) != pid)
+        return false;
+    *how = WIFEXITED(status) ? QStringLiteral("exit code %1").arg(WEXITSTATUS(status))
+                             : QStringLiteral("signal %1").arg(WTERMSIG(status));
+    return true;
 }
 
 // posix_spawn returns once the player has left our memory, before the kernel
@@ -71,7 +94,7 @@ bool endGroup(qint64 pid)
 
 QStringList WallpaperPlayer::playerArguments(unsigned long hostWindow, const WallpaperSettings &settings)
 {
-    QStringList arguments{QStringLiteral("--wid=%1").arg(hostWindow),
+    QStringList arguments{hostOption(hostWindow),
                           QStringLiteral("--vo=gpu,x11"),
                           QStringLiteral("--loop-file=inf"),
                           QStringLiteral("--no-config"),
@@ -86,26 +109,20 @@ QStringList WallpaperPlayer::playerArguments(unsigned long hostWindow, const Wal
     return arguments;
 }
 
-QString WallpaperPlayer::recordFileName()
+int WallpaperPlayer::killPlayer(DesktopLayerFinder &finder)
 {
-    return QStringLiteral("halvery-player-%1.pid").arg(displayKey());
-}
-
-int WallpaperPlayer::killPlayer()
-{
-    const ProcessRecord record{recordFileName()};
-    const qint64 pid = record.livePid();
-    if (pid == 0 || !readsAsPlayer(pid)) {
-        record.clear();
+    const unsigned long layer = finder.shownLayer();
+    const qint64 pid = layer != 0 ? finder.layerPlayer(layer) : 0;
+    if (pid == 0)
         return 0;
-    }
-    if (!endGroup(pid))
-        return -1;
-    record.clear();
-    return 0;
+    // Dropped first: the keeper takes the end of a still named player for a crash.
+    finder.clearLayerPlayer(layer);
+    if (!readsAsPlayerOf(pid, layer))
+        return 0;
+    return endGroup(pid) ? 0 : -1;
 }
 
-int WallpaperPlayer::startPlayer(const QStringList &arguments)
+qint64 WallpaperPlayer::startPlayer(const QStringList &arguments, DesktopLayerFinder &finder)
 {
     std::vector<QByteArray> encoded{QByteArray(program)};
     for (const QString &argument : arguments)
@@ -132,12 +149,19 @@ int WallpaperPlayer::startPlayer(const QStringList &arguments)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failure != 0)
-        return -1;
-    // A player that could not be recorded could never be stopped again.
-    if (!ProcessRecord(recordFileName()).save(pid)) {
+        return 0;
+    // A player that could not be named could never be stopped again.
+    if (finder.layerWindow() != 0 && !finder.setLayerPlayer(finder.layerWindow(), pid)) {
         endGroup(pid);
-        return -1;
+        return 0;
     }
     waitUntilStarted(pid);
-    return 0;
+    return pid;
+}
+
+QString WallpaperPlayer::waitUntilPlaying(qint64 pid, const DesktopLayerFinder &finder)
+{
+    QString how;
+    waitUntil([&] { return finder.layerShowsPlayer() || hasEnded(pid, &how); }, playingGraceSeconds * 1000);
+    return how;
 }

@@ -2,10 +2,13 @@
 
 #include <QStringList>
 
+class DesktopLayerFinder;
 class WallpaperSettings;
 
-// The wallpaper player (mpv) that halvery starts into the desktop layer. Only
-// the player that halvery itself recorded is ever stopped.
+// The wallpaper player (mpv) that halvery starts into the desktop layer. The
+// layer names its player, so the one player of a display is found from the
+// display whatever the environment; only a process that reads as the player
+// of that very layer is ever stopped.
 class WallpaperPlayer
 {
 public:
@@ -13,15 +16,19 @@ public:
     // the video path as the last argument, so no path can act as an option.
     static QStringList playerArguments(unsigned long hostWindow, const WallpaperSettings &settings);
 
-    // Stops the recorded player and waits for its end. 0 when nothing of ours
-    // runs any more, -1 when it would not end.
-    static int killPlayer();
-    // Starts the player in its own session and records it; returns once the
-    // player reads as ours, without waiting for its end. 0 when it started.
-    static int startPlayer(const QStringList &arguments);
+    // Stops the player the shown layer names and waits for its end. 0 when
+    // nothing of ours runs any more, -1 when it would not end.
+    static int killPlayer(DesktopLayerFinder &finder);
+    // Starts the player in its own session and names it on the layer, if
+    // there is one; returns once the player reads as ours. Its pid, 0 when it
+    // could not be started.
+    static qint64 startPlayer(const QStringList &arguments, DesktopLayerFinder &finder);
+    // Waits, for a grace at most, until the player shows a window in the
+    // layer or ends. Empty then, else how the player ended.
+    static QString waitUntilPlaying(qint64 pid, const DesktopLayerFinder &finder);
 
     static const char *const program;
     static const char *const nameOption;
-    // The player's record in the runtime folder (see ProcessRecord), one per display.
-    static QString recordFileName();
+    // How long a player may take to show its first picture.
+    static const unsigned playingGraceSeconds = 30;
 };

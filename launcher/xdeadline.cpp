@@ -30,6 +30,11 @@ XDeadline::~XDeadline()
     std::signal(SIGALRM, SIG_DFL);
 }
 
+void XDeadline::extend(unsigned seconds)
+{
+    ::alarm(seconds);
+}
+
 XDeadline::Hold::Hold()
 {
     sigset_t alarm;

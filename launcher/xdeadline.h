@@ -14,6 +14,8 @@ public:
     XDeadline &operator=(const XDeadline &) = delete;
 
     static const unsigned defaultSeconds = 10;
+    // Sets the deadline anew, seconds from now, for a step that may wait longer.
+    static void extend(unsigned seconds);
 
     // Holds the deadline off while it lives: a deadline that passes meanwhile
     // ends halvery when the hold ends, never inside the step it covers.

@@ -6,9 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libqt5sql5-sqlite qt5-image-formats-plugins
-  libcjson-dev libsodium-dev libx11-dev libqrencode-dev qttranslations5-l10n
+  libcjson-dev libsodium-dev libx11-dev libxext-dev libqrencode-dev qttranslations5-l10n
   yt-dlp ffmpeg aria2 mpv
-  xvfb xauth x11-utils xdotool imagemagick dbus zbar-tools
+  xvfb xserver-xephyr x11-xserver-utils openbox xauth x11-utils xdotool imagemagick dbus zbar-tools
   fonts-lato fonts-liberation2 fonts-wqy-microhei
   python3 sqlite3 procps binutils
 )

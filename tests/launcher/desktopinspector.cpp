@@ -75,9 +75,11 @@ QStringList DesktopInspector::atomList(unsigned long window, const char *propert
     return names;
 }
 
-unsigned long DesktopInspector::createWindow(bool desktopType)
+unsigned long DesktopInspector::createWindow(bool desktopType, const QRect &geometry)
 {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 100, 80, 0, 0,
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), geometry.x(), geometry.y(),
+                                              static_cast<unsigned>(geometry.width()),
+                                              static_cast<unsigned>(geometry.height()), 0, 0,
                                               WhitePixel(display, DefaultScreen(display)));
     if (desktopType) {
         const Atom desktop = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
@@ -93,4 +95,37 @@ void DesktopInspector::lower(unsigned long window)
 {
     XLowerWindow(display, window);
     XSync(display, False);
+}
+
+void DesktopInspector::raise(unsigned long window)
+{
+    XRaiseWindow(display, window);
+    XSync(display, False);
+}
+
+void DesktopInspector::setCardinal(unsigned long window, const char *property, unsigned long value)
+{
+    XChangeProperty(display, window, XInternAtom(display, property, False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&value), 1);
+    XSync(display, False);
+}
+
+unsigned long DesktopInspector::topLevelUnderPointer(const QPoint &point)
+{
+    const Window root = DefaultRootWindow(display);
+    XWarpPointer(display, None, root, 0, 0, 0, 0, point.x(), point.y());
+    Window pointerRoot = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &buttons);
+    return child;
+}
+
+bool DesktopInspector::hasWindowManager() const
+{
+    return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -21,8 +23,15 @@ public:
     QStringList atomList(unsigned long window, const char *property) const;
 
     // A shown top-level window of the test's own, optionally of the desktop type.
-    unsigned long createWindow(bool desktopType);
+    unsigned long createWindow(bool desktopType, const QRect &geometry = QRect(20, 20, 100, 80));
     void lower(unsigned long window);
+    void raise(unsigned long window);
+    void setCardinal(unsigned long window, const char *property, unsigned long value);
+    // True while a window manager runs on the screen (owns WM_S0).
+    bool hasWindowManager() const;
+    // Moves the pointer to point; the top-level window that would take a
+    // click there, 0 for the root window.
+    unsigned long topLevelUnderPointer(const QPoint &point);
 
 private:
     QList<unsigned long> topLevelWindows() const;

@@ -1,6 +1,7 @@
 #include "platform/processrecord.h"
 #include "launcher/wallpaperplayer.h"
 #include "tests/launcher/desktopinspector.h"
+#include "tests/launcher/stackingmanager.h"
 #include "tests/launcher/xvfbserver.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/processinspector.h"
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <vector>
+
+#include <X11/Xlib.h>
 #include <functional>
 #include <memory>
 
@@ -93,6 +97,17 @@ private slots:
     void refusedVideoRemovesTheShownLayer();
     void recordsNeedNoRuntimeFolder();
     void stoppedXServerIsGivenUp();
+    void stopsFreeTheServersClients();
+    void playerThatCannotPlayLeavesNoLayer_data();
+    void playerThatCannotPlayLeavesNoLayer();
+    void playerThatEndsTakesItsLayer();
+    void layerLetsThePointerThrough();
+    void oneDesktopHasOnePlayerWhateverTheEnvironment_data();
+    void oneDesktopHasOnePlayerWhateverTheEnvironment();
+    void screenCoveringIconWindowLiesRightBelowTheLayer();
+    void restackedLayerIsNotFoughtOver();
+    void layerFollowsTheScreenSize();
+    void underAWindowManagerClicksReachTheDesktop();
 
 private:
     Run runHalvery(const QStringList &arguments, bool withDisplay = true,
@@ -105,10 +120,15 @@ private:
     QList<qint64> halveryProcesses() const;
     QList<qint64> processesOnThisDisplay() const;
     QImage screen() const;
+    bool startServer(const QStringList &serverArguments = QStringList());
+    int freeClientPlaces() const;
 
     QString patternClip;
     QString redClip;
+    QString audioClip;
     std::unique_ptr<XvfbServer> server;
+    // The server a nested one shows its screen on, if any.
+    std::unique_ptr<XvfbServer> hostServer;
     std::unique_ptr<DesktopInspector> desktop;
 };
 
@@ -125,16 +145,45 @@ void TestHalvery::initTestCase()
     red.colour = QStringLiteral("red");
     redClip = folder + QStringLiteral("/red.mp4");
     QVERIFY2(ClipMaker::make(redClip, red, &error), qPrintable(error));
+    ClipMaker::Options sound;
+    sound.audioOnly = true;
+    audioClip = folder + QStringLiteral("/sound.mp4");
+    QVERIFY2(ClipMaker::make(audioClip, sound, &error), qPrintable(error));
 }
 
 void TestHalvery::init()
 {
+    QVERIFY(startServer());
+}
+
+bool TestHalvery::startServer(const QStringList &serverArguments)
+{
+    desktop.reset();
     server = std::make_unique<XvfbServer>();
     QString error;
-    QVERIFY2(server->start(screenWidth, screenHeight, &error), qPrintable(error));
+    if (!server->start(screenWidth, screenHeight, &error, serverArguments)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
     desktop = std::make_unique<DesktopInspector>(server->connection());
     // Records are kept per display: this process looks them up as halvery would.
     qputenv("DISPLAY", server->displayName().toLocal8Bit());
+    return true;
+}
+
+// Connections the server still takes, counted by opening them till it refuses.
+int TestHalvery::freeClientPlaces() const
+{
+    std::vector<Display *> connections;
+    while (connections.size() < 4096) {
+        Display *connection = XOpenDisplay(server->displayName().toLatin1().constData());
+        if (!connection)
+            break;
+        connections.push_back(connection);
+    }
+    for (Display *connection : connections)
+        XCloseDisplay(connection);
+    return static_cast<int>(connections.size());
 }
 
 void TestHalvery::cleanup()
@@ -143,6 +192,7 @@ void TestHalvery::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
     desktop.reset();
     server.reset();
+    hostServer.reset();
     QFile::remove(QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).fileName());
 }
 
@@ -314,15 +364,15 @@ void TestHalvery::secondRunReusesTheLayerAndReplacesThePlayer()
 
 void TestHalvery::playersHalveryDidNotStartSurvive_data()
 {
-    QTest::addColumn<QString>("record");
-    QTest::newRow("nothing recorded") << "none";
-    QTest::newRow("record names a program that is no player") << "unrelated";
-    QTest::newRow("record names a pid since reused by the user's player") << "reused";
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("layer names no player") << "none";
+    QTest::newRow("layer names a program that is no player") << "unrelated";
+    QTest::newRow("layer names a pid since reused by the user's player") << "reused";
 }
 
 void TestHalvery::playersHalveryDidNotStartSurvive()
 {
-    QFETCH(QString, record);
+    QFETCH(QString, mark);
     QProcess userPlayer;
     userPlayer.start(QStringLiteral("mpv"), {"--no-config", "--idle=yes", "--vo=null", "--no-audio",
                                              "--x11-name=halvery-player", "--really-quiet"});
@@ -330,15 +380,20 @@ void TestHalvery::playersHalveryDidNotStartSurvive()
     QProcess unrelated;
     unrelated.start(QStringLiteral("sleep"), {"120"});
     QVERIFY(unrelated.waitForStarted());
-    const QString recordPath = TestSandbox::runtimeDir() + QLatin1Char('/') + WallpaperPlayer::recordFileName();
-    if (record == QLatin1String("unrelated"))
-        QVERIFY(ProcessRecord(WallpaperPlayer::recordFileName()).save(unrelated.processId()));
-    if (record == QLatin1String("reused"))
-        QVERIFY(TestFiles::write(recordPath, QByteArray::number(userPlayer.processId()) + " 1 \n"));
 
     storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
     const unsigned long layer = layerOf(runHalvery({}));
     QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    if (mark != QLatin1String("none")) {
+        // The player the mark named before is ended here, as the mark no longer knows it.
+        const qint64 earlier = playersIn(layer).first();
+        const qint64 named = mark == QLatin1String("unrelated") ? unrelated.processId() : userPlayer.processId();
+        desktop->setCardinal(layer, "_HALVERY_PLAYER", static_cast<unsigned long>(named));
+        ::kill(static_cast<pid_t>(earlier), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessInspector::isAlive(earlier), playerTimeout);
+        QCOMPARE(layerOf(runHalvery({})), layer);
+        QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    }
     QCOMPARE(runHalvery({QStringLiteral("stop")}).exitCode, 0);
     QTRY_VERIFY_WITH_TIMEOUT(playersIn(layer).isEmpty(), playerTimeout);
 
@@ -518,7 +573,7 @@ void TestHalvery::missingPlayerIsReportedAndLeavesNoLayer()
     storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
     const QString emptyPath = TestSandbox::makeFolder(QStringLiteral("no-player"));
     const Run run = runHalvery({}, true, {{QStringLiteral("PATH"), emptyPath}});
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 1);
     const unsigned long layer = layerOf(run);
     QVERIFY(layer != 0);
     QCOMPARE(QString::fromLatin1(run.output),
@@ -569,6 +624,208 @@ void TestHalvery::stoppedXServerIsGivenUp()
     ::kill(static_cast<pid_t>(server->serverPid()), SIGCONT);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output, QByteArray("Error: the X server did not answer in time, giving up\n"));
+}
+
+void TestHalvery::stopsFreeTheServersClients()
+{
+    // More layers than the server has places for clients.
+    const int serverClients = 64;
+    QVERIFY(startServer({QStringLiteral("-maxclients"), QString::number(serverClients)}));
+    const int freeBefore = freeClientPlaces();
+    QVERIFY(freeBefore > 0);
+
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const EnvironmentChanges noPlayer{{QStringLiteral("PATH"), TestSandbox::makeFolder(QStringLiteral("no-player"))}};
+    for (int cycle = 0; cycle < serverClients + 8; ++cycle) {
+        const Run run = runHalvery({}, true, noPlayer);
+        QVERIFY2(layerOf(run) != 0, run.output.constData());
+        QVERIFY2(run.output.contains("removing desktop layer"), run.output.constData());
+    }
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const unsigned long layer = layerOf(runHalvery({}));
+        QVERIFY(layer != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+        QCOMPARE(runHalvery({QStringLiteral("stop")}).exitCode, 0);
+        QVERIFY(desktop->desktopWindows().isEmpty());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(allPlayersOnThisDisplay().isEmpty(), playerTimeout);
+    QCOMPARE(freeClientPlaces(), freeBefore);
+}
+
+void TestHalvery::playerThatCannotPlayLeavesNoLayer_data()
+{
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QString>("keepAudio");
+    QTest::newRow("text file named .mp4") << "text" << "1";
+    QTest::newRow("sound only, sound off") << "sound" << "0";
+}
+
+void TestHalvery::playerThatCannotPlayLeavesNoLayer()
+{
+    QFETCH(QString, video);
+    QFETCH(QString, keepAudio);
+    QString path = audioClip;
+    if (video == QLatin1String("text")) {
+        path = TestSandbox::root() + QStringLiteral("/text.mp4");
+        QVERIFY(TestFiles::write(path, "no video in here\n"));
+    }
+    storeChoice(path, keepAudio, QStringLiteral("0"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QVERIFY2(run.exitCode > 0, run.output.constData());
+    QVERIFY2(run.output.contains("\nError: the wallpaper player mpv ended before playing (exit code "),
+             run.output.constData());
+    QVERIFY(desktop->desktopWindows().isEmpty());
+    QVERIFY(allPlayersOnThisDisplay().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
+}
+
+void TestHalvery::playerThatEndsTakesItsLayer()
+{
+    storeChoice(redClip, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    QVERIFY(showsWithinPlayerTimeout([&] { return isRed(screen().pixel(screenWidth / 2, screenHeight / 2)); }));
+
+    // As a crash would.
+    ::kill(static_cast<pid_t>(playersIn(layer).first()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop->desktopWindows().isEmpty(), playerTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
+    QVERIFY(!isRed(screen().pixel(screenWidth / 2, screenHeight / 2)));
+}
+
+void TestHalvery::layerLetsThePointerThrough()
+{
+    storeChoice(redClip, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QVERIFY(layer != 0);
+    QVERIFY(showsWithinPlayerTimeout([&] { return desktop->childCount(layer) >= 1; }));
+    const unsigned long window = desktop->createWindow(false);
+
+    // Inside the test's window, on the wallpaper beside it, in the player's picture.
+    QCOMPARE(desktop->topLevelUnderPointer(QPoint(50, 50)), window);
+    QCOMPARE(desktop->topLevelUnderPointer(QPoint(screenWidth - 10, screenHeight - 10)), 0ul);
+    QCOMPARE(desktop->topLevelUnderPointer(QPoint(screenWidth / 2, screenHeight / 2)), 0ul);
+}
+
+void TestHalvery::oneDesktopHasOnePlayerWhateverTheEnvironment_data()
+{
+    QTest::addColumn<QStringList>("secondArguments");
+    QTest::addColumn<int>("playersLeft");
+    QTest::newRow("start again") << QStringList() << 1;
+    QTest::newRow("stop") << QStringList{"stop"} << 0;
+}
+
+void TestHalvery::oneDesktopHasOnePlayerWhateverTheEnvironment()
+{
+    QFETCH(QStringList, secondArguments);
+    QFETCH(int, playersLeft);
+    storeChoice(patternClip, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    const qint64 firstPlayer = playersIn(layer).first();
+
+    // A login script: no runtime folder, so other folders for the records.
+    const EnvironmentChanges loginScript{{QStringLiteral("XDG_RUNTIME_DIR"), QString()}};
+    QCOMPARE(runHalvery(secondArguments, true, loginScript).exitCode, 0);
+    QVERIFY(!ProcessInspector::isAlive(firstPlayer));
+    QTRY_COMPARE_WITH_TIMEOUT(allPlayersOnThisDisplay().size(), playersLeft, playerTimeout);
+}
+
+void TestHalvery::screenCoveringIconWindowLiesRightBelowTheLayer()
+{
+    const unsigned long icons = desktop->createWindow(true, QRect(0, 0, screenWidth, screenHeight));
+    const unsigned long other = desktop->createWindow(false);
+    desktop->lower(other);
+    QCOMPARE(desktop->shownWindows(), (QList<unsigned long>{other, icons}));
+
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QCOMPARE(QString::fromLatin1(run.output),
+             QStringLiteral("desktop layer is 0x%1\nthe desktop icons in 0x%2 are hidden while the wallpaper plays\n")
+                 .arg(hex(layer), hex(icons)));
+    QCOMPARE(desktop->shownWindows(), (QList<unsigned long>{other, icons, layer}));
+
+    // Raised above the rest, the layer goes back right above the icons.
+    desktop->raise(layer);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{other, icons, layer}), playerTimeout);
+}
+
+void TestHalvery::restackedLayerIsNotFoughtOver()
+{
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    const unsigned long window = desktop->createWindow(false);
+    QCOMPARE(desktop->shownWindows(), (QList<unsigned long>{layer, window}));
+    QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
+
+    // A window manager that wants the window at the bottom puts it back each
+    // time the layer goes below it, up to a bound.
+    const int bound = 20;
+    StackingManager manager(server->displayName(), window, bound);
+    desktop->lower(window);
+    QTRY_VERIFY_WITH_TIMEOUT(manager.putBacks() >= 1, playerTimeout);
+
+    // A layer that names a player no longer running goes: once the manager
+    // sees that, it has seen every restack the keeper made before.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    desktop->setCardinal(layer, "_HALVERY_PLAYER", static_cast<unsigned long>(endedPid));
+    QTRY_VERIFY_WITH_TIMEOUT(manager.sawDestroyed(layer), playerTimeout);
+    QCOMPARE(manager.putBacks(), 1);
+}
+
+void TestHalvery::layerFollowsTheScreenSize()
+{
+    // Xvfb keeps its screen's size; a nested Xephyr changes it as a monitor would.
+    desktop.reset();
+    hostServer = std::move(server);
+    server = std::make_unique<XvfbServer>();
+    QString error;
+    QVERIFY2(server->startNested(hostServer->displayName(), screenWidth, screenHeight, &error), qPrintable(error));
+    desktop = std::make_unique<DesktopInspector>(server->connection());
+    qputenv("DISPLAY", server->displayName().toLocal8Bit());
+
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QVERIFY(layer != 0);
+    QCOMPARE(desktop->size(layer), QSize(screenWidth, screenHeight));
+    for (const QSize &size : {QSize(800, 600), QSize(screenWidth, screenHeight)}) {
+        const QString sizeText = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QCOMPARE(QProcess::execute(QStringLiteral("xrandr"),
+                                   {"-display", server->displayName(), "-s", sizeText}),
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop->size(layer), size, playerTimeout);
+    }
+}
+
+void TestHalvery::underAWindowManagerClicksReachTheDesktop()
+{
+    QProcess openbox;
+    openbox.setProcessEnvironment(halveryEnvironment(true, EnvironmentChanges()));
+    openbox.setStandardErrorFile(QProcess::nullDevice());
+    openbox.start(QStringLiteral("openbox"), {"--sm-disable"});
+    QVERIFY(openbox.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(desktop->hasWindowManager(), playerTimeout);
+
+    storeChoice(redClip, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));
+    const Run run = runHalvery({});
+    QCOMPARE(run.exitCode, 0);
+    const unsigned long layer = layerOf(run);
+    QVERIFY(showsWithinPlayerTimeout([&] { return isRed(screen().pixel(screenWidth / 2, screenHeight / 2)); }));
+    // A frame of the manager's around the layer would take the click.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->topLevelUnderPointer(QPoint(screenWidth / 2, screenHeight / 2)), 0ul,
+                              playerTimeout);
+    QVERIFY(layer != 0);
+    openbox.terminate();
+    QVERIFY(openbox.waitForFinished(playerTimeout));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestHalvery)

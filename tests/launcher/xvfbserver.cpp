@@ -26,19 +26,34 @@ void XvfbServer::setupChildProcess()
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
-bool XvfbServer::start(int width, int height, QString *error)
+bool XvfbServer::start(int width, int height, QString *error, const QStringList &extraArguments)
+{
+    return launch(QStringLiteral("Xvfb"),
+                  QStringList{"-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height)} + extraArguments,
+                  error);
+}
+
+bool XvfbServer::startNested(const QString &hostDisplay, int width, int height, QString *error)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), hostDisplay);
+    setProcessEnvironment(environment);
+    return launch(QStringLiteral("Xephyr"),
+                  {"-resizeable", "-screen", QStringLiteral("%1x%2").arg(width).arg(height)}, error);
+}
+
+bool XvfbServer::launch(const QString &program, const QStringList &arguments, QString *error)
 {
     setStandardInputFile(QProcess::nullDevice());
     setStandardErrorFile(QProcess::nullDevice());
-    QProcess::start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                              "-noreset", "-nolisten", "tcp"});
-    // Xvfb writes the display number it took once it accepts connections.
+    QProcess::start(program, QStringList{"-displayfd", "1", "-noreset", "-nolisten", "tcp"} + arguments);
+    // The server writes the display number it took once it accepts connections.
     QDeadlineTimer deadline(30000);
     while (!canReadLine() && !deadline.hasExpired() && state() != QProcess::NotRunning)
         waitForReadyRead(200);
     const QByteArray number = readLine().trimmed();
     if (number.isEmpty()) {
-        *error = QStringLiteral("Xvfb gave no display: ") + errorString();
+        *error = program + QStringLiteral(" gave no display: ") + errorString();
         return false;
     }
     name = QStringLiteral(":") + QString::fromLatin1(number);
