@@ -376,6 +376,10 @@ It can change the download cache directory or empty the download cache directory
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>The download history %1 cannot be opened: %2</source>
+        <translation>无法打开下载记录 %1：%2</translation>
+    </message>
 </context>
 <context>
     <name>DrovitzObj</name>
