@@ -1,5 +1,6 @@
 #include "tests/launcher/desktopinspector.h"
 
+#include "launcher/xerrortrap.h"
 #include "launcher/xwindowtree.h"
 
 #include <X11/Xatom.h>
@@ -17,6 +18,7 @@ QList<unsigned long> DesktopInspector::topLevelWindows() const
 
 bool DesktopInspector::isShown(unsigned long window) const
 {
+    XErrorTrap trap(display);
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
@@ -41,6 +43,7 @@ QList<unsigned long> DesktopInspector::shownWindows() const
 
 QSize DesktopInspector::size(unsigned long window) const
 {
+    XErrorTrap trap(display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return QSize();
@@ -49,6 +52,7 @@ QSize DesktopInspector::size(unsigned long window) const
 
 int DesktopInspector::childCount(unsigned long window) const
 {
+    XErrorTrap trap(display);
     return XWindowTree::childrenOf(display, window).size();
 }
 
@@ -60,6 +64,8 @@ QStringList DesktopInspector::atomList(unsigned long window, const char *propert
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
     QStringList names;
+    // The keeper may take a layer down between listing and reading it.
+    XErrorTrap trap(display);
     if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type,
                            &format, &count, &remaining, &data) == Success
         && type == XA_ATOM && format == 32) {
