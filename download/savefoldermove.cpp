@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
@@ -17,15 +19,52 @@ constexpr int maxNameAttempts = 100;
 
 } // namespace
 
-struct SaveFolderMove::Copy
+// The state a copy's thread shares with the move; the thread may outlive the
+// move, and whichever of the copy's end and a cancel comes second removes a
+// temporary that is whole but of no more use.
+class SaveFolderMove::Copy
 {
+public:
     Copy(const QString &source, const QString &folder)
-        : staged(source, folder)
+        : m_staged(source, folder)
     {
     }
-    StagedCopy staged;
-    std::atomic<bool> cancelled{false};
-    bool succeeded = false;
+
+    // On the copy's thread.
+    void run()
+    {
+        const bool whole = m_staged.run(&m_cancelled);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_whole = whole;
+        const bool unwanted = whole && m_cancelled;
+        lock.unlock();
+        if (unwanted)
+            m_staged.discard();
+    }
+
+    void cancel()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+        const bool unwanted = m_whole;
+        lock.unlock();
+        if (unwanted)
+            m_staged.discard();
+    }
+
+    // Once the copy has ended.
+    bool isWhole() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_whole;
+    }
+    const StagedCopy &staged() const { return m_staged; }
+
+private:
+    StagedCopy m_staged;
+    std::atomic<bool> m_cancelled{false};
+    mutable std::mutex m_mutex;
+    bool m_whole = false;
 };
 
 SaveFolderMove::SaveFolderMove(QObject *parent)
@@ -50,9 +89,12 @@ void SaveFolderMove::start(const QString &source, const QString &folder, const T
     }
     m_copy = std::make_shared<Copy>(source, folder);
     const std::shared_ptr<Copy> copy = m_copy;
-    m_thread = QThread::create([copy] { copy->succeeded = copy->staged.run(&copy->cancelled); });
-    connect(m_thread, &QThread::finished, this, &SaveFolderMove::copyDone);
-    m_thread->start();
+    // Owned by nobody but itself: a cancel does not wait for a slow disk, and
+    // the end of the program never destroys it while it runs.
+    QThread *thread = QThread::create([copy] { copy->run(); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, copy] { copyEnded(copy); });
+    thread->start();
 }
 
 QString SaveFolderMove::renameToChosenName(const QString &from, int *error) const
@@ -71,34 +113,28 @@ QString SaveFolderMove::renameToChosenName(const QString &from, int *error) cons
 
 void SaveFolderMove::cancel()
 {
-    if (!m_thread)
+    if (!m_copy)
         return;
-    m_copy->cancelled = true;
-    disconnect(m_thread, nullptr, this, nullptr);
-    // The copy looks at its flag between blocks and removes its temporary.
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    m_copy->cancel();
     m_copy.reset();
 }
 
 bool SaveFolderMove::isCopying() const
 {
-    return m_thread != nullptr;
+    return m_copy != nullptr;
 }
 
-void SaveFolderMove::copyDone()
+void SaveFolderMove::copyEnded(const std::shared_ptr<Copy> &copy)
 {
-    const std::shared_ptr<Copy> copy = m_copy;
-    m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
+    // The end of a cancelled copy may still be on its way.
+    if (copy != m_copy)
+        return;
     m_copy.reset();
-    if (!copy->succeeded) {
-        emit finished(QString(), copy->staged.error());
+    if (!copy->isWhole()) {
+        emit finished(QString(), copy->staged().error());
         return;
     }
-    publish(copy->staged.path());
+    publish(copy->staged().path());
 }
 
 void SaveFolderMove::publish(const QString &staged)

@@ -3,12 +3,8 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-
-class QThread;
-class StagedCopy;
 
 // Brings a finished file from the download cache into the save folder. On
 // one file system this is a rename; across file systems the copy runs on a
@@ -24,12 +20,13 @@ public:
     using TargetChooser = std::function<QString()>;
 
     explicit SaveFolderMove(QObject *parent = nullptr);
-    // Cancels a running copy and waits for its thread.
+    // Cancels a running copy.
     ~SaveFolderMove() override;
 
     // finished() may come before start() returns.
     void start(const QString &source, const QString &folder, const TargetChooser &chooseTarget);
-    // A running copy stops and removes its temporary; finished() does not come.
+    // Comes back at once: a running copy stops and removes its temporary on
+    // its own thread, one that has ended leaves nothing; finished() does not come.
     void cancel();
     bool isCopying() const;
 
@@ -41,14 +38,14 @@ signals:
     void finished(const QString &target, int error);
 
 private:
-    void copyDone();
+    class Copy;
+
+    void copyEnded(const std::shared_ptr<Copy> &copy);
     // Renames from to the name the chooser gives, asking again while another
     // file takes it first; empty, with error set, when that fails.
     QString renameToChosenName(const QString &from, int *error) const;
     void publish(const QString &staged);
 
-    struct Copy;
     std::shared_ptr<Copy> m_copy;
-    QThread *m_thread = nullptr;
     TargetChooser m_chooseTarget;
 };

@@ -1,8 +1,10 @@
 // Moves one file into a folder as a finished download does, then removes the
 // source; prints "moved <path>" or "failed <errno>". Arguments: the source,
 // the folder, the file name there, "async" (the download's move, copying on
-// a thread) or "sync" (the plain move), and "exdev" to treat the two as lying
-// on different file systems where the machine has only one.
+// a thread), "sync" (the plain move) or "quit" (the download's move, with the
+// program ending in the middle of it once its standard input closes), and
+// "exdev" to treat the two as lying on different file systems where the
+// machine has only one.
 #include "download/savefoldermove.h"
 #include "platform/movefaults.h"
 #include "platform/noreplacemove.h"
@@ -46,9 +48,15 @@ int main(int argc, char *argv[])
         return report(source, moveWithoutReplacing(source, target, &error) ? target : QString(), error);
     }
     SaveFolderMove move;
+    if (args.at(4) == "quit") {
+        move.start(source, folder, [&] { return target; });
+        while (std::getchar() != EOF) {
+        }
+        return 0;
+    }
     int status = 2;
     QObject::connect(&move, &SaveFolderMove::finished, [&](const QString &moved, int error) {
-        // Back on this thread: the mover may be deleted only after the copy's thread ends.
+        // Once the move's own finish has returned.
         QMetaObject::invokeMethod(&app, [&, moved, error] { status = report(source, moved, error); app.quit(); },
                                   Qt::QueuedConnection);
     });

@@ -2,18 +2,22 @@
 #include "platform/movefaults.h"
 #include "platform/noreplacemove.h"
 #include "platform/stagedcopy.h"
+#include "tests/support/poll.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -48,6 +52,45 @@ qint64 temporaryBytes(const QString &folder)
 // The name a working file of the download cache has.
 const QString workName = QStringLiteral("0123456789abcdef0123456789abcdef.webm");
 
+// What a copy fed through a pipe gets before it waits for more.
+constexpr int firstPartBytes = 2 * 1024 * 1024;
+
+// Opens for writing the pipe a copy reads from, once the copy has opened it
+// (it does so when it has found that it must copy), and feeds it the first
+// part; true once the copy holds that part under its temporary name. The
+// caller closes *pipe.
+bool feedFirstPart(const QString &source, const QString &save, int *pipe)
+{
+    if (!Poll::until(60000, [&] {
+            return (*pipe = ::open(qPrintable(source), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
+        }))
+        return false;
+    const QByteArray firstPart(firstPartBytes, 'a');
+    return ::fcntl(*pipe, F_SETFL, 0) == 0
+        && ::write(*pipe, firstPart.constData(), size_t(firstPart.size())) == ssize_t(firstPart.size())
+        && Poll::until(60000, [&] { return temporaryBytes(save) == firstPart.size(); });
+}
+
+QStringList threadIds()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Waits without running the event loop until no thread but those of before
+// is left: the end of a copy is then posted to this thread but not taken.
+bool waitForThreadsToEnd(const QStringList &before)
+{
+    const QDeadlineTimer deadline(120000);
+    for (;;) {
+        const QStringList now = threadIds();
+        if (std::all_of(now.begin(), now.end(), [&](const QString &id) { return before.contains(id); }))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
 } // namespace
 
 // How a finished download reaches the save folder: a copy across file systems
@@ -64,6 +107,10 @@ private slots:
     void killedCopyLeavesNothingUnderTheName();
     void copyRunsBesideTheEventLoop();
     void cancelledCopyLeavesNothing();
+    void endOfACancelledCopyIsIgnored_data();
+    void endOfACancelledCopyIsIgnored();
+    void cancelDoesNotWaitForAStuckCopy();
+    void programEndsInTheMiddleOfACopy();
     void leftoversOfCopiesGoAtStart();
 
 private:
@@ -72,6 +119,9 @@ private:
     QString sourceFolder(const QString &name);
     // A working file holding video in such a folder; empty when it cannot be written.
     QString writeSource(const QString &folderName, const QByteArray &video);
+    // A working file that is a pipe the test feeds, so that a copy of it is
+    // sure to be under way; empty when it cannot be made.
+    QString makePipeSource(const QString &folderName);
     QStringList moverArguments(const QString &source, const QString &folder, const QString &mode) const;
 
     std::unique_ptr<QTemporaryDir> m_otherFileSystem;
@@ -109,6 +159,13 @@ QString TestSaveFolderMove::writeSource(const QString &folderName, const QByteAr
     return TestFiles::write(source, video) ? source : QString();
 }
 
+QString TestSaveFolderMove::makePipeSource(const QString &folderName)
+{
+    const QString source = sourceFolder(folderName) + "/" + workName;
+    QFile::remove(source);
+    return ::mkfifo(qPrintable(source), 0600) == 0 ? source : QString();
+}
+
 QStringList TestSaveFolderMove::moverArguments(const QString &source, const QString &folder,
                                                const QString &mode) const
 {
@@ -136,23 +193,16 @@ void TestSaveFolderMove::killedCopyLeavesNothingUnderTheName()
     QFETCH(QString, mode);
     QFETCH(int, signal);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QRegularExpression("[^a-zA-Z]"));
-    const QString sources = sourceFolder("killed-sources-" + tag);
     const QString save = TestSandbox::makeFolder("killed-save-" + tag);
-    const QString source = sources + "/" + workName;
-    QFile::remove(source);
-    QVERIFY(::mkfifo(qPrintable(source), 0600) == 0);
+    const QString source = makePipeSource("killed-sources-" + tag);
+    QVERIFY(!source.isEmpty());
 
     const QString mover = QCoreApplication::applicationDirPath() + "/save_folder_mover";
     QProcess child;
     child.start(mover, moverArguments(source, save, mode));
     QVERIFY(child.waitForStarted());
     int pipe = -1;
-    // The mover opens the pipe once it has found that it must copy.
-    QTRY_VERIFY_WITH_TIMEOUT((pipe = ::open(qPrintable(source), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0, 60000);
-    QVERIFY(::fcntl(pipe, F_SETFL, 0) == 0);
-    const QByteArray firstPart(2 * 1024 * 1024, 'a');
-    QCOMPARE(::write(pipe, firstPart.constData(), size_t(firstPart.size())), ssize_t(firstPart.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(temporaryBytes(save), qint64(firstPart.size()), 60000);
+    QVERIFY(feedFirstPart(source, save, &pipe));
 
     ::kill(pid_t(child.processId()), signal);
     QVERIFY(child.waitForFinished(60000));
@@ -216,6 +266,105 @@ void TestSaveFolderMove::cancelledCopyLeavesNothing()
     }
     QCOMPARE(entries(save), QStringList());
     QCOMPARE(TestFiles::read(source).size(), video.size());
+}
+
+void TestSaveFolderMove::endOfACancelledCopyIsIgnored_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QStringList>("saved");
+    QTest::newRow("cancel") << "cancel" << QStringList();
+    QTest::newRow("destroy") << "destroy" << QStringList();
+    // A Resume right after the Pause copies anew, and only that copy counts.
+    QTest::newRow("start again") << "start again" << QStringList{"Clip.webm"};
+}
+
+// A Pause that comes when the copy has ended whole but the window has not
+// taken its end yet: the end is ignored and the temporary goes.
+void TestSaveFolderMove::endOfACancelledCopyIsIgnored()
+{
+    QFETCH(QString, ending);
+    QFETCH(QStringList, saved);
+    const QString tag = QString(ending).remove(' ');
+    const QString save = TestSandbox::makeFolder("ended-save-" + tag);
+    const QByteArray video(3 * 1024 * 1024, 'e');
+    const QString source = writeSource("ended-sources-" + tag, video);
+    QVERIFY(!source.isEmpty());
+    auto move = std::make_unique<SaveFolderMove>();
+    QSignalSpy finished(move.get(), &SaveFolderMove::finished);
+    const auto start = [&] { move->start(source, save, [&] { return save + "/Clip.webm"; }); };
+    const QStringList threadsBefore = threadIds();
+    start();
+    QVERIFY(waitForThreadsToEnd(threadsBefore));
+    QVERIFY(move->isCopying());
+
+    if (ending == "destroy")
+        move.reset();
+    else if (ending == "cancel")
+        move->cancel();
+    else
+        start();
+    QTRY_VERIFY_WITH_TIMEOUT(!move || !move->isCopying(), 120000);
+    QVERIFY(waitForThreadsToEnd(threadsBefore));
+    // Takes what the copy posted: its end, and its thread's own deletion.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(finished.count(), saved.size());
+    QCOMPARE(entries(save), saved);
+    for (const QString &name : saved)
+        QCOMPARE(TestFiles::read(save + "/" + name), video);
+    QCOMPARE(TestFiles::read(source), video);
+}
+
+// A stick that stopped taking data must not freeze the window: the cancel
+// comes back while the copy is stuck, and the copy removes its temporary
+// once it moves again.
+void TestSaveFolderMove::cancelDoesNotWaitForAStuckCopy()
+{
+    const QString save = TestSandbox::makeFolder("stuck-save");
+    const QString source = makePipeSource("stuck-sources");
+    QVERIFY(!source.isEmpty());
+    SaveFolderMove move;
+    QSignalSpy finished(&move, &SaveFolderMove::finished);
+    move.start(source, save, [&] { return save + "/Clip.webm"; });
+    int pipe = -1;
+    QVERIFY(feedFirstPart(source, save, &pipe));
+
+    // A cancel that waited for the copy would never come back: the alarm
+    // then ends the test.
+    ::alarm(120);
+    move.cancel();
+    ::alarm(0);
+    QVERIFY(!move.isCopying());
+
+    ::close(pipe);
+    QTRY_COMPARE_WITH_TIMEOUT(temporaries(save), QStringList(), 120000);
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(entries(save), QStringList());
+}
+
+// Closing the program while a copy is stuck: it ends at once and cleanly;
+// its temporary goes at the next start.
+void TestSaveFolderMove::programEndsInTheMiddleOfACopy()
+{
+    const QString save = TestSandbox::makeFolder("exit-save");
+    const QString source = makePipeSource("exit-sources");
+    QVERIFY(!source.isEmpty());
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + "/save_folder_mover",
+                moverArguments(source, save, QStringLiteral("quit")));
+    QVERIFY(child.waitForStarted());
+    int pipe = -1;
+    QVERIFY(feedFirstPart(source, save, &pipe));
+
+    child.closeWriteChannel();
+    const bool ended = child.waitForFinished(60000);
+    ::close(pipe);
+    QVERIFY2(ended, "the program waited for its stuck copy");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(save + "/Clip.webm"));
 }
 
 void TestSaveFolderMove::leftoversOfCopiesGoAtStart()
