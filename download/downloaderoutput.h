@@ -5,7 +5,9 @@
 // Where a downloader run writes, in the form the downloader takes literally.
 // yt-dlp reads its "-o" value as a template ("%" starts a field) and expands
 // "$NAME" and a leading "~" in it first, with no escape for "$". So the run
-// starts in the folder it writes to and is handed a name relative to it.
+// starts in the folder it writes to and is handed a name relative to it. A
+// "$NAME" in the name itself has no escape: the download cache's names are
+// digests and extensions.
 class DownloaderOutput
 {
 public:
