@@ -699,10 +699,13 @@ void DrovitzObj::dlThread_Timer_slots()
 
 // ---- starting a tool ----
 
-void DrovitzObj::startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds)
+void DrovitzObj::startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds,
+                                 const QString &workingFolder)
 {
     m_toolFailureCause.clear();
     downLoadThread->setProcessEnvironment(toolEnvironment());
+    // Paths in the arguments are relative to it (DownloaderOutput).
+    downLoadThread->setWorkingDirectory(workingFolder);
     startTimeoutTimer(watchdogSeconds);
     if (!m_proxyRefusal.isEmpty()) {
         qDebug("%s", qUtf8Printable(m_proxyRefusal));

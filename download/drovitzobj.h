@@ -15,6 +15,7 @@ class ToolProcess;
 class SaveFolderMove;
 class DLJsonData;
 class DLFormatItem;
+class DownloaderOutput;
 struct PlaylistReading;
 struct ProgressReading;
 
@@ -228,7 +229,8 @@ private:
 
     // ===== driver (private) =====
     QStringList outputExtensions(DLJsonData *djson, const QString &extension) const;
-    void startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds);
+    void startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds,
+                         const QString &workingFolder = QString());
     QProcessEnvironment toolEnvironment() const;
     void drainToolOutput();
     QSettings itemConfig() const;
@@ -269,6 +271,8 @@ private:
     void removeJsonFiles();
     void startYougetDownload(DLJsonData *djson);
     void startYoutubedlDownload(DLJsonData *djson);
+    // Where a run writes the file at path in the download cache folder.
+    DownloaderOutput cacheFileOutput(const QString &path) const;
     void ensureThumbJpg();
 
     void scheduleStep(int delayMs, void (DrovitzObj::*step)());

@@ -2,6 +2,7 @@
 
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
+#include "download/downloaderoutput.h"
 #include "download/downloadoptions.h"
 #include "download/partfilenames.h"
 #include "platform/toolprocess.h"
@@ -276,8 +277,8 @@ void DrovitzObj::downloadJson()
     }
     if (isBilibiliUrl(m_url))
         removeJsonFiles();
-    const QString idTemplate = m_itemFolder + "/%(id)s";
-    startDownloader(getYoutubedlPath(), lookupArguments(true, {"--write-info-json", "-o", idTemplate}), 120);
+    startDownloader(getYoutubedlPath(), lookupArguments(true, {"--write-info-json", "-o", "%(id)s"}), 120,
+                    m_itemFolder);
 }
 
 // A run that only looks the item up and writes what the options ask for.
@@ -310,8 +311,8 @@ void DrovitzObj::downloadThumb()
     }
     // The tool adds the image's own extension; the finish makes thumb.jpg of it.
     if (!isUseYouget())
-        startDownloader(getYoutubedlPath(),
-                        lookupArguments(false, {"--write-thumbnail", "-o", m_itemFolder + "/thumb.%(ext)s"}), 120);
+        startDownloader(getYoutubedlPath(), lookupArguments(false, {"--write-thumbnail", "-o", "thumb.%(ext)s"}),
+                        120, m_itemFolder);
 }
 
 void DrovitzObj::downloadSubtitlesList()
@@ -398,6 +399,14 @@ void DrovitzObj::startYougetDownload(DLJsonData *djson)
     startDownloader(yougetPath(), args, 300);
 }
 
+DownloaderOutput DrovitzObj::cacheFileOutput(const QString &path) const
+{
+    // The run starts in the download cache folder, which a folder chosen since
+    // the analysis may not have yet.
+    makeDownloadTempFolder();
+    return DownloaderOutput::file(path);
+}
+
 void DrovitzObj::startYoutubedlDownload(DLJsonData *djson)
 {
     QStringList args;
@@ -405,7 +414,8 @@ void DrovitzObj::startYoutubedlDownload(DLJsonData *djson)
     if (downloadOptions().support360VR && djson->m_fromInfoJson)
         args << "--user-agent" << QString();
     addSubtitleArguments(args);
-    QString output = djson->m_workPath;
+    const DownloaderOutput work = cacheFileOutput(djson->m_workPath);
+    QString output = work.nameTemplate();
     if (m_partIndex >= 0) {
         output = PartFileNames::downloaderTemplate(djson->m_workPath);
     } else if (m_formatUnavailable) {
@@ -423,7 +433,7 @@ void DrovitzObj::startYoutubedlDownload(DLJsonData *djson)
         downLoadThread_Finished(0);
         return;
     }
-    startDownloader(getYoutubedlPath(), args, 300);
+    startDownloader(getYoutubedlPath(), args, 300, work.folder());
 }
 
 void DrovitzObj::downloadSubtitlesOnly(DLJsonData *djson)
@@ -440,8 +450,9 @@ void DrovitzObj::downloadSubtitlesOnly(DLJsonData *djson)
     addCommonArguments(args, false);
     args << "--ignore-errors" << "--skip-download";
     addSubtitleArguments(args);
-    args << "-o" << tempFilePath(djson, QString()) << "--" << m_url;
-    startDownloader(getYoutubedlPath(), args, 120);
+    const DownloaderOutput work = cacheFileOutput(tempFilePath(djson, QString()));
+    args << "-o" << work.nameTemplate() << "--" << m_url;
+    startDownloader(getYoutubedlPath(), args, 120, work.folder());
 }
 
 bool DrovitzObj::autoSelectAudiotoDownload(DLJsonData *djson)
@@ -460,7 +471,8 @@ bool DrovitzObj::autoSelectAudiotoDownload(DLJsonData *djson)
     m_runType = Run_Audio;
     QStringList args;
     addCommonArguments(args, false);
-    args << "-f" << audio->format_id << "-o" << m_audioFile << "--" << m_url;
+    const DownloaderOutput audioOutput = cacheFileOutput(m_audioFile);
+    args << "-f" << audio->format_id << "-o" << audioOutput.nameTemplate() << "--" << m_url;
     m_killed = false;
     m_reusedTempFile = false;
     m_completeSeen = false;
@@ -468,7 +480,7 @@ bool DrovitzObj::autoSelectAudiotoDownload(DLJsonData *djson)
     if (QFileInfo::exists(m_audioFile) && isTempFileReady(false))
         downLoadThread_Finished(0);
     else
-        startDownloader(getYoutubedlPath(), args, 300);
+        startDownloader(getYoutubedlPath(), args, 300, audioOutput.folder());
     qDebug("autoSelectAudiotoDownload 10\n");
     return true;
 }

@@ -1,10 +1,14 @@
 #include "download/partfilenames.h"
 
+#include "download/downloaderoutput.h"
+
 #include <QFileInfo>
 
 QString PartFileNames::downloaderTemplate(const QString &workPath)
 {
-    return numberedName(partBase(workPath), "%(playlist_index)d", suffixOf(workPath));
+    const QString base = QFileInfo(partBase(workPath)).fileName();
+    return numberedName(DownloaderOutput::literal(base), "%(playlist_index)d",
+                        DownloaderOutput::literal(suffixOf(workPath)));
 }
 
 QString PartFileNames::partPath(const QString &workPath, int number)

@@ -8,7 +8,8 @@
 class PartFileNames
 {
 public:
-    // The downloader's "-o" template: part n lands at partPath(workPath, n).
+    // The downloader's "-o" template, relative to the working file's folder:
+    // part n lands at partPath(workPath, n).
     static QString downloaderTemplate(const QString &workPath);
     // Part number (from 1) as the downloader wrote it.
     static QString partPath(const QString &workPath, int number);

@@ -84,6 +84,7 @@ struct Command
 {
     QString program;
     QStringList arguments;
+    QString workingFolder;   // the names in the arguments are relative to it
 };
 
 struct DriverTimes
@@ -103,7 +104,8 @@ DriverTimes driverRound(const QString &url, const QString &saveFolder, bool aria
     timer.start();
     DrovitzObj driver;
     QObject::connect(driver.downLoadThread, &QProcess::started, [&times, &driver] {
-        times.commands.append({driver.downLoadThread->program(), driver.downLoadThread->arguments()});
+        times.commands.append({driver.downLoadThread->program(), driver.downLoadThread->arguments(),
+                               driver.downLoadThread->workingDirectory()});
     });
     driver.getInfo(url, false);
     if (!waitFor(&driver, SIGNAL(getInfoFinished())) || !driver.m_stepOk || !driver.m_infoJson)
@@ -195,6 +197,7 @@ qint64 replayRound(const QList<Command> &commands, const QString &itemFolder)
     for (const Command &command : commands) {
         QProcess tool;
         tool.setStandardInputFile(QProcess::nullDevice());
+        tool.setWorkingDirectory(command.workingFolder);
         tool.start(command.program, command.arguments);
         if (!tool.waitForFinished(waitLimitMs))
             return -1;
@@ -204,7 +207,7 @@ qint64 replayRound(const QList<Command> &commands, const QString &itemFolder)
     for (const Command &command : commands) {
         const int output = command.arguments.indexOf("-o") + 1;
         if (output > 0 && output < command.arguments.size() && !command.arguments.at(output).contains("%("))
-            QFile::remove(command.arguments.at(output));
+            QFile::remove(QDir(command.workingFolder).absoluteFilePath(command.arguments.at(output)));
     }
     return elapsed;
 }

@@ -16,3 +16,5 @@ endforeach()
 pomarel_add_test(test_drovitzobj_standins
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drovitzobj_standins.cpp ${driver_support}
                  LIBS pomarel_download TIMEOUT 600)
+pomarel_add_test(test_downloaderoutput SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_downloaderoutput.cpp
+                 LIBS pomarel_download TIMEOUT 300)

@@ -61,6 +61,7 @@ QByteArray DriverFixture::recorderBody(const QString &file)
     const QByteArray quoted = "'" + file.toUtf8() + "'";
     return "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + quoted + ".tmp\n"
            "printf '%s' \"$https_proxy\" > " + quoted + ".env\n"
+           "pwd -P > " + quoted + ".cwd\n"
            "mv " + quoted + ".tmp " + quoted + "\n"
            "exec sleep 600\n";
 }

@@ -26,9 +26,10 @@ public:
     // Back to the real yt-dlp.
     static void removeStandIn();
 
-    // A stand-in that records its arguments (NUL-separated) in file and its
-    // https_proxy variable in file + ".env", then waits to be stopped, so
-    // that no finish handler starts another run meanwhile.
+    // A stand-in that records its arguments (NUL-separated) in file, its
+    // https_proxy variable in file + ".env" and its working directory in
+    // file + ".cwd", then waits to be stopped, so that no finish handler
+    // starts another run meanwhile.
     static QByteArray recorderBody(const QString &file);
     static QStringList readRecordedArguments(const QString &file);
 

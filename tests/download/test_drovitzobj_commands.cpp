@@ -8,6 +8,7 @@
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -141,31 +142,38 @@ void TestDrovitzObjCommands::starterArguments_data()
     QTest::addColumn<QString>("run");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("watchdogSeconds");
+    QTest::addColumn<QString>("workingFolder");
 
-    // Placeholders: FOLDER item folder, WORK working file, AUDIO audio file, URL link.
+    // Placeholders: FOLDER item folder, CACHE download cache folder, WORK and
+    // AUDIO the names of the working and audio files, URL link. The tool runs
+    // in the folder it writes to and gets names relative to it; HERE is the
+    // test's own folder, for runs that write nothing.
     const QStringList skip = {"--no-warnings", "--ignore-errors", "--skip-download"};
     // Downloads fail on a fragment they cannot fetch instead of leaving a gap.
     const QStringList limits = {"--no-warnings", "--limit-rate", "1M", "--abort-on-unavailable-fragment"};
     QTest::newRow("info") << "info"
-        << skip + QStringList{"--write-info-json", "-o", "FOLDER/%(id)s", "--", "URL"} << 120;
+        << skip + QStringList{"--write-info-json", "-o", "%(id)s", "--", "URL"} << 120 << "FOLDER";
     QTest::newRow("thumbnail") << "thumb"
-        << skip + QStringList{"--write-thumbnail", "-o", "FOLDER/thumb.%(ext)s", "--", "URL"} << 120;
-    QTest::newRow("subtitle list") << "sublist" << skip + QStringList{"--list-subs", "--", "URL"} << 120;
-    QTest::newRow("list") << "list" << skip + QStringList{"--flat-playlist", "-J", "--", "URL"} << 600;
+        << skip + QStringList{"--write-thumbnail", "-o", "thumb.%(ext)s", "--", "URL"} << 120 << "FOLDER";
+    QTest::newRow("subtitle list") << "sublist" << skip + QStringList{"--list-subs", "--", "URL"} << 120 << "HERE";
+    QTest::newRow("list") << "list" << skip + QStringList{"--flat-playlist", "-J", "--", "URL"} << 600 << "HERE";
     QTest::newRow("download")
         << "video" << limits + QStringList{"-f", "18", "-o", "WORK", "--", "URL"}
-        << 300;
+        << 300 << "CACHE";
     QTest::newRow("download with subtitles, zh resolved")
         << "video-subs"
         << limits + QStringList{"--write-sub", "--sub-lang", "zh-Hant", "-f", "18", "-o", "WORK", "--", "URL"}
-        << 300;
+        << 300 << "CACHE";
+    QTest::newRow("download in parts")
+        << "video-parts" << limits + QStringList{"-o", "WORKBASE_part%(playlist_index)d.mp4", "--", "URL"}
+        << 300 << "CACHE";
     // A run of type 3, so the rate limit applies.
     QTest::newRow("subtitles only") << "subonly"
         << limits + QStringList{"--ignore-errors", "--skip-download", "--write-auto-sub", "--sub-lang", "en", "-o",
-                                "WORK", "--", "URL"} << 120;
+                                "WORK", "--", "URL"} << 120 << "CACHE";
     QTest::newRow("separate audio")
         << "audio" << limits + QStringList{"-f", "140", "-o", "AUDIO", "--", "URL"}
-        << 300;
+        << 300 << "CACHE";
 }
 
 void TestDrovitzObjCommands::starterArguments()
@@ -173,6 +181,7 @@ void TestDrovitzObjCommands::starterArguments()
     QFETCH(QString, run);
     QFETCH(QStringList, expected);
     QFETCH(int, watchdogSeconds);
+    QFETCH(QString, workingFolder);
 
     DriverFixture::installStandIn(DriverFixture::recorderBody(m_recordFile));
     const QString url = DriverFixture::closedPortUrl("/watch.html?v=" + run);
@@ -188,6 +197,8 @@ void TestDrovitzObjCommands::starterArguments()
     if (run == "info") {
         driver.downloadJson();
     } else if (run == "thumb") {
+        // The info run before it made the folder.
+        QVERIFY(QDir().mkpath(driver.m_itemFolder));
         driver.downloadThumb();
     } else if (run == "sublist") {
         driver.downloadSubtitlesList();
@@ -199,6 +210,8 @@ void TestDrovitzObjCommands::starterArguments()
             driver.m_subtitleLang = "zh";
             driver.m_subtitleLangs = QStringList{"en", "zh-Hant"};
         }
+        if (run == "video-parts")
+            driver.m_partIndex = 0;
         driver.startDownload(record);
     } else if (run == "subonly") {
         driver.m_withSubtitles = true;
@@ -213,14 +226,20 @@ void TestDrovitzObjCommands::starterArguments()
     QVERIFY(TestFiles::waitForFile(m_recordFile, 30000));
     driver.killProcess();
 
+    const QFileInfo work(driver.tempFilePath(record, QString()));
     QStringList resolved;
     for (QString arg : expected) {
-        arg.replace("FOLDER", driver.m_itemFolder);
-        arg.replace("WORK", driver.tempFilePath(record, QString()));
-        arg.replace("AUDIO", driver.m_audioFile);
+        arg.replace("WORKBASE", work.completeBaseName());
+        arg.replace("WORK", work.fileName());
+        arg.replace("AUDIO", QFileInfo(driver.m_audioFile).fileName());
         resolved << (arg == "URL" ? url : arg);
     }
     QCOMPARE(DriverFixture::readRecordedArguments(m_recordFile), resolved);
+    workingFolder.replace("FOLDER", driver.m_itemFolder);
+    workingFolder.replace("CACHE", getDownloadTempFolder());
+    workingFolder.replace("HERE", QDir::currentPath());
+    QCOMPARE(QString::fromUtf8(TestFiles::read(m_recordFile + ".cwd")).trimmed(),
+             QDir(workingFolder).canonicalPath());
     if (run == "audio")
         QCOMPARE(QFileInfo(driver.m_audioFile).fileName(), driver.tempBaseName("audio") + ".m4a");
 

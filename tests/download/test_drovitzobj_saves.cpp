@@ -2,6 +2,7 @@
 #include "download/dljsondata.h"
 #include "download/drovitzobj.h"
 #include "services/processvalues.h"
+#include "services/settingsstore.h"
 #include "tests/download/driverfixture.h"
 #include "tests/download/driverrunsite.h"
 #include "tests/support/clipmaker.h"
@@ -10,6 +11,7 @@
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
@@ -30,6 +32,8 @@ private slots:
     void ogVideoOnlyPageSavesPlayableMp4_data();
     void ogVideoOnlyPageSavesPlayableMp4();
     void replacedFileOfAnEarlierDownloadIsFetchedAgain();
+    void cacheFolderIsTakenLiterally_data();
+    void cacheFolderIsTakenLiterally();
 
 private:
     DrovitzObj *analyse(const QString &url, QSignalSpy **startedSpy = nullptr)
@@ -52,6 +56,8 @@ void TestDrovitzObjSaves::initTestCase()
 void TestDrovitzObjSaves::cleanup()
 {
     DriverRunSite::resetSettings();
+    setSettingValue(QStringLiteral("DownloadTempFolder"), QString());
+    qunsetenv("POMAREL_WORD");
 }
 
 void TestDrovitzObjSaves::downloadLandsInSaveFolder()
@@ -204,6 +210,55 @@ void TestDrovitzObjSaves::replacedFileOfAnEarlierDownloadIsFetchedAgain()
     QCOMPARE(TestFiles::read(again), firstBytes);
     QCOMPARE(TestFiles::read(name), otherBytes);
     QCOMPARE(QFileInfo(name).lastModified(), otherWritten);
+}
+
+// A cache folder named with what the downloader expands in its paths and
+// templates: analysis and download keep to the folders the program made.
+void TestDrovitzObjSaves::cacheFolderIsTakenLiterally_data()
+{
+    QTest::addColumn<QString>("cacheName");
+    QTest::newRow("variable and doubled percent") << "cache $POMAREL_WORD 100%%";
+    QTest::newRow("variable in braces") << "cache ${POMAREL_WORD}";
+    QTest::newRow("template fields") << "cache %(title)s %(id)s %s";
+    QTest::newRow("tilde") << "~cache ~";
+}
+
+void TestDrovitzObjSaves::cacheFolderIsTakenLiterally()
+{
+    QFETCH(QString, cacheName);
+    static int round = 0;
+    const QString tag = QString::number(++round);
+    qputenv("POMAREL_WORD", "expanded");
+    downloadSpeedLimit = "";
+    const QString parent = TestSandbox::makeFolder("literal-" + tag);
+    const QString cache = parent + "/" + cacheName;
+    setSettingValue(QStringLiteral("DownloadTempFolder"), cache);
+
+    // A link of its own, so no earlier analysis is reused.
+    const QString url = m_run.site.pageUrl() + "?literal=" + tag;
+    DrovitzObj *driver = analyse(url);
+    const QString itemFolder = cache + "/" + DrovitzObj::md5Hex(url);
+    QCOMPARE(driver->m_itemFolder, itemFolder);
+    DLJsonData *record = DriverRunSite::chooseDefaultFormat(driver, "literal-save-" + tag);
+    QVERIFY(record);
+    QVERIFY(QFileInfo::exists(itemFolder + "/thumb.jpg"));
+    QCOMPARE(QDir(itemFolder).entryList({"*.json"}, QDir::Files | QDir::Hidden).size(), 1);
+
+    driver->m_withSubtitles = true;
+    driver->m_subtitleLang = "en";
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    driver->startDownload(record);
+    QVERIFY(finished.wait(DriverFixture::runGuardMs));
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(TestFiles::read(record->m_outputPath), TestFiles::read(m_run.site.clipPath()));
+    const QFileInfo output(record->m_outputPath);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        TestFiles::read(output.path() + "/" + output.completeBaseName() + ".en.srt").contains("-->"),
+        DriverFixture::runGuardMs);
+
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(parent).entryList(everything), QStringList{cacheName});
+    QCOMPARE(QDir(cache).entryList(everything), QStringList{DrovitzObj::md5Hex(url)});
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjSaves)

@@ -126,8 +126,10 @@ void TestFfmpegCommands::partNames_data()
     QTest::addColumn<QString>("expected");
 
     const QString work = "/cache/0123abcd.mp4";
-    QTest::newRow("template") << PartFileNames::downloaderTemplate(work)
-                              << "/cache/0123abcd_part%(playlist_index)d.mp4";
+    // Relative to the working file's folder, where the downloader runs.
+    QTest::newRow("template") << PartFileNames::downloaderTemplate(work) << "0123abcd_part%(playlist_index)d.mp4";
+    QTest::newRow("template keeps a percent sign literal")
+        << PartFileNames::downloaderTemplate("/cache 100%/01%23.m%p4") << "01%%23_part%(playlist_index)d.m%%p4";
     QTest::newRow("part 1") << PartFileNames::partPath(work, 1) << "/cache/0123abcd_part1.mp4";
     QTest::newRow("part 12") << PartFileNames::partPath(work, 12) << "/cache/0123abcd_part12.mp4";
     QTest::newRow("extension text inside the name goes too")
