@@ -110,8 +110,11 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     if (runLock.lock())
         exitCode = run(isStopRun(argc, argv));
-    else
+    else if (runLock.failure() == SingleInstance::Failure::FolderUnusable)
         std::printf("Error: halvery has no private folder for its lock and records\n");
+    else
+        std::printf("Error: halvery cannot use its lock %s: %s\n", qPrintable(runLock.lockFilePath()),
+                    qPrintable(runLock.failureReason()));
     std::fflush(stdout);
     return exitCode;
 }

@@ -22,13 +22,6 @@ QString problemText(const char *text)
 {
     return QCoreApplication::translate("PrivateFolder", text);
 }
-
-bool isUsableRuntimeDir(const QString &path)
-{
-    struct stat info {};
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && ensurePrivateFolder(path);
-}
 }
 
 QString privateFolderProblem(const QString &path)
@@ -65,15 +58,15 @@ bool ensurePrivateFolder(const QString &path)
     return privateFolderProblem(path).isEmpty();
 }
 
+QString privateRuntimeFolderLocation()
+{
+    // QSettings keeps the user's native settings in this very location.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : config + QStringLiteral("/Tovanix/runtime");
+}
+
 QString privateRuntimeFolder()
 {
-    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    if (isUsableRuntimeDir(runtime))
-        return QDir::cleanPath(runtime);
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        return QString();
-    const QString fallback = cache + QStringLiteral("/Tovanix/runtime");
-    return ensurePrivateFolder(cache + QStringLiteral("/Tovanix")) && ensurePrivateFolder(fallback) ? fallback
-                                                                                                     : QString();
+    const QString folder = privateRuntimeFolderLocation();
+    return ensurePrivateFolder(folder) ? folder : QString();
 }

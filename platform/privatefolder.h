@@ -16,8 +16,12 @@ void createPrivateFolderIfMissing(const QString &path);
 // when it is usable.
 QString privateFolderProblem(const QString &path);
 
-// The per-user folder for locks and process records: $XDG_RUNTIME_DIR when it
-// is an existing private folder of this user, else the fixed private folder
-// "Tovanix/runtime" in the user's cache location, so its name never changes
-// between runs. Empty when neither can be had.
+// The per-user folder for locks and process records: the private folder
+// "Tovanix/runtime" beside the settings file. Every start that shares the
+// settings (and so the download history) finds the same folder, whatever
+// its session gives it (XDG_RUNTIME_DIR comes and goes with su, ssh and
+// launchers). Empty when it cannot be made private.
 QString privateRuntimeFolder();
+
+// Where privateRuntimeFolder() belongs, whether or not it can be used there.
+QString privateRuntimeFolderLocation();

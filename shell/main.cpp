@@ -22,13 +22,14 @@ int main(int argc, char *argv[])
     // Before any file is touched, so that a refused second start leaves the
     // running program's log alone.
     SingleInstance instance(QStringLiteral("Pomarel"));
-    if (instance.lockFilePath().isEmpty()) {
+    if (!instance.tryLock()) {
+        if (instance.failure() == SingleInstance::Failure::HeldElsewhere)
+            return 0;
+        // Going on without the lock could let two starts share one history.
         initPomarelResources();
-        showStartupProblem(lockFolderWarning(), nullptr);
+        showStartupProblem(lockProblemWarning(instance), nullptr);
         return 1;
     }
-    if (!instance.tryLock())
-        return 0;
     const QString folderWarning = privateFolderWarning();
 
     removePreviousLog();

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "platform/privatefolder.h"
+#include "platform/singleinstance.h"
 #include "services/folders.h"
 #include "widgets/mymessagedialog.h"
 
@@ -91,11 +92,20 @@ QString privateFolderWarning()
         .arg(folder, problem);
 }
 
-QString lockFolderWarning()
+QString lockProblemWarning(const SingleInstance &instance)
 {
-    const QString folder = privateFolderLocation();
-    return QCoreApplication::translate("Startup", "Pomarel cannot start: the private folder %1 cannot be used: %2.")
-        .arg(folder, privateFolderProblem(folder));
+    switch (instance.failure()) {
+    case SingleInstance::Failure::FolderUnusable:
+        return QCoreApplication::translate("Startup", "Pomarel cannot start: the private folder %1 cannot be used: %2.")
+            .arg(instance.lockFolderPath(), instance.failureReason());
+    case SingleInstance::Failure::FileUnusable:
+        return QCoreApplication::translate("Startup", "Pomarel cannot start: its lock file %1 cannot be used: %2.")
+            .arg(instance.lockFilePath(), instance.failureReason());
+    case SingleInstance::Failure::None:
+    case SingleInstance::Failure::HeldElsewhere:
+        break;
+    }
+    return QString();
 }
 
 void showStartupProblem(const QString &message, QWidget *parent)

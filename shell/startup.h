@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QWidget;
+class SingleInstance;
 
 // Steps of the program's start-up that main runs before the main window.
 
@@ -36,8 +37,10 @@ QPoint initialWindowPosition(const QSize &desktop, const QSize &window);
 // for a person; empty when it can be used.
 QString privateFolderWarning();
 
-// The start-up message when no private folder exists for the program's lock.
-QString lockFolderWarning();
+// The start-up message when the program's lock cannot be taken for a reason
+// of its own (its folder or its file cannot be used); empty when it is held
+// or only held by another start.
+QString lockProblemWarning(const SingleInstance &instance);
 
 // Tells the person about a start-up problem: always on standard error, and
 // in the program's message box (over parent, when there is one).

@@ -1,4 +1,6 @@
+#include "launcher/displaykey.h"
 #include "platform/processrecord.h"
+#include "platform/singleinstance.h"
 #include "launcher/wallpaperplayer.h"
 #include "tests/launcher/desktopinspector.h"
 #include "tests/launcher/stackingmanager.h"
@@ -13,10 +15,10 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -52,6 +54,22 @@ using EnvironmentChanges = QMap<QString, QString>;
 QString hex(unsigned long window)
 {
     return QString::number(static_cast<qulonglong>(window), 16).toUpper();
+}
+
+// True while pid waits in flock for the lock on the file at path.
+bool waitsForLock(qint64 pid, const QString &path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    const QRegularExpression waiter(QStringLiteral("-> FLOCK +\\S+ +\\S+ +(\\d+) +[0-9a-f]+:[0-9a-f]+:(\\d+) "));
+    for (const QString &line : QString::fromLatin1(TestFiles::read(QStringLiteral("/proc/locks"))).split('\n')) {
+        const QRegularExpressionMatch match = waiter.match(line);
+        if (match.hasMatch() && match.captured(1).toLongLong() == pid
+            && match.captured(2).toULongLong() == static_cast<qulonglong>(file.st_ino))
+            return true;
+    }
+    return false;
 }
 
 bool isRed(QRgb pixel)
@@ -104,6 +122,7 @@ private slots:
     void layerLetsThePointerThrough();
     void oneDesktopHasOnePlayerWhateverTheEnvironment_data();
     void oneDesktopHasOnePlayerWhateverTheEnvironment();
+    void runLockIsFoundWhateverTheSession();
     void screenCoveringIconWindowLiesRightBelowTheLayer();
     void restackedLayerIsNotFoughtOver();
     void layerFollowsTheScreenSize();
@@ -541,12 +560,15 @@ void TestHalvery::foreignDesktopWindowIsTheIconLayer()
 
 void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer()
 {
-    // In memory, as a session's runtime folder is, the records are written at
+    // Settings in memory, and so the records beside them: they are written at
     // once and each run hands over to the next sooner. (Without such a folder
-    // the variable goes and the runs use their fallback folder.)
-    const QTemporaryDir memoryRuntime(QStringLiteral("/dev/shm/pomarel-runtime-XXXXXX"));
-    const EnvironmentChanges changes{{QStringLiteral("XDG_RUNTIME_DIR"), memoryRuntime.path()}};
+    // the runs use the test's settings folder.)
+    const QTemporaryDir memoryConfig(QStringLiteral("/dev/shm/pomarel-config-XXXXXX"));
+    const EnvironmentChanges changes{{QStringLiteral("XDG_CONFIG_HOME"), memoryConfig.path()}};
     storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    QVERIFY(QDir().mkpath(memoryConfig.path() + QStringLiteral("/Tovanix")));
+    QVERIFY(QFile::copy(TestSandbox::configHome() + QStringLiteral("/Tovanix/Pomarel.conf"),
+                        memoryConfig.path() + QStringLiteral("/Tovanix/Pomarel.conf")));
     for (int wave = 0; wave < concurrentWaves; ++wave) {
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < 10; ++i) {
@@ -612,8 +634,7 @@ void TestHalvery::recordsNeedNoRuntimeFolder()
 
     QCOMPARE(runHalvery({QStringLiteral("stop")}, true, noRuntime).exitCode, 0);
     QTRY_VERIFY_WITH_TIMEOUT(allPlayersOnThisDisplay().isEmpty(), playerTimeout);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                           + QStringLiteral("/Tovanix/runtime");
+    const QString folder = TestSandbox::configHome() + QStringLiteral("/Tovanix/runtime");
     QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
@@ -732,6 +753,25 @@ void TestHalvery::oneDesktopHasOnePlayerWhateverTheEnvironment()
     QCOMPARE(runHalvery(secondArguments, true, loginScript).exitCode, 0);
     QVERIFY(!ProcessInspector::isAlive(firstPlayer));
     QTRY_COMPARE_WITH_TIMEOUT(allPlayersOnThisDisplay().size(), playersLeft, playerTimeout);
+    // The keeper the first run left is found: no second one for the same layer.
+    QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), playersLeft, playerTimeout);
+}
+
+// A run from a login script (no runtime folder) waits for the run of the
+// session that holds the lock, as any second run does.
+void TestHalvery::runLockIsFoundWhateverTheSession()
+{
+    auto sessionRun = std::make_unique<SingleInstance>(QStringLiteral("halvery-%1").arg(displayKey()));
+    QVERIFY(sessionRun->tryLock());
+    QProcess loginScriptRun;
+    loginScriptRun.setProcessEnvironment(halveryEnvironment(true, {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}}));
+    loginScriptRun.setStandardInputFile(QProcess::nullDevice());
+    loginScriptRun.start(QStringLiteral(HALVERY_PATH), {QStringLiteral("stop")});
+    QVERIFY(loginScriptRun.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(loginScriptRun.processId(), sessionRun->lockFilePath()), playerTimeout);
+    sessionRun.reset();
+    QVERIFY(loginScriptRun.waitForFinished(60000));
+    QCOMPARE(loginScriptRun.exitCode(), 0);
 }
 
 void TestHalvery::screenCoveringIconWindowLiesRightBelowTheLayer()

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,23 +103,37 @@ private slots:
         QCOMPARE(asNobody.exitCode(), 0);
     }
 
-    void runtimeFolderIsTheSessionsOrAFixedPrivateOne()
+    void runtimeFolderLiesBesideTheSettingsWhateverTheSession()
     {
+        const QString expected = TestSandbox::configHome() + QStringLiteral("/Tovanix/runtime");
+        QCOMPARE(privateRuntimeFolderLocation(), expected);
+        QCOMPARE(privateRuntimeFolder(), expected);
+        QCOMPARE(modeOf(expected), 0700);
+
         const QByteArray session = qgetenv("XDG_RUNTIME_DIR");
-        QCOMPARE(privateRuntimeFolder(), QString::fromLocal8Bit(session));
-
-        const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                                 + QStringLiteral("/Tovanix/runtime");
         qunsetenv("XDG_RUNTIME_DIR");
-        QCOMPARE(privateRuntimeFolder(), fallback);
-        QCOMPARE(modeOf(fallback), 0700);
-
-        const QString foreign = TestSandbox::makeFolder(QStringLiteral("foreign-runtime"));
-        if (::geteuid() == 0)
-            QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(::geteuid() == 0 ? foreign : QStringLiteral("/")));
-        QCOMPARE(privateRuntimeFolder(), fallback);
+        const QString withoutSession = privateRuntimeFolder();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(TestSandbox::makeFolder(QStringLiteral("other-session"))));
+        const QString otherSession = privateRuntimeFolder();
         qputenv("XDG_RUNTIME_DIR", session);
+        QCOMPARE(withoutSession, expected);
+        QCOMPARE(otherSession, expected);
+    }
+
+    void unusableRuntimeFolderIsNotUsed()
+    {
+        const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+        const QString config = TestSandbox::makeFolder(QStringLiteral("config-with-file"));
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/Tovanix")));
+        QFile file(config + QStringLiteral("/Tovanix/runtime"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const QString location = privateRuntimeFolderLocation();
+        const QString folder = privateRuntimeFolder();
+        qputenv("XDG_CONFIG_HOME", ownConfig);
+        QCOMPARE(location, file.fileName());
+        QCOMPARE(folder, QString());
     }
 
     void emptyOrUncreatablePathFails()

@@ -7,6 +7,7 @@
 #include "tests/support/widgettestmain.h"
 #include "tests/support/xscreenshot.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -23,15 +24,23 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void diagnosticsGoToTheLogOnly();
+    void secondStartLeavesTheFirstAlone_data();
     void secondStartLeavesTheFirstAlone();
     void windowIsSkinnedFramelessAndPlaced();
     void navigationButtonShowsItsPageAsSelected();
     void refusedPrivateFolderIsReported();
+    void unusableLockIsReported_data();
+    void unusableLockIsReported();
     void closeButtonEndsTheProgram();
 
 private:
     static QString run(const QString &program, const QStringList &arguments);
     static QStringList lines(const QString &text);
+    // A settings folder of its own (so a lock of its own) holding a copy of
+    // the test's settings, which keep the update checks on this machine.
+    static QString ownSettingsFolder(const QString &name);
+    // Polls the process's standard error until it holds text.
+    static QByteArray waitForError(QProcess &process, const QByteArray &text);
     // Main windows of any pomarel on the display, or of the first one only.
     static QStringList allMainWindowIds();
     QStringList mainWindowIds() const;
@@ -57,6 +66,25 @@ QString TestProgram::run(const QString &program, const QStringList &arguments)
 QStringList TestProgram::lines(const QString &text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString TestProgram::ownSettingsFolder(const QString &name)
+{
+    const QString config = TestSandbox::makeFolder(name);
+    QDir().mkpath(config + QStringLiteral("/Tovanix"));
+    QFile::copy(TestSandbox::configHome() + QStringLiteral("/Tovanix/Pomarel.conf"),
+                config + QStringLiteral("/Tovanix/Pomarel.conf"));
+    return config;
+}
+
+QByteArray TestProgram::waitForError(QProcess &process, const QByteArray &text)
+{
+    QByteArray errors;
+    Poll::until(30000, [&] {
+        errors += process.readAllStandardError();
+        return errors.contains(text);
+    });
+    return errors;
 }
 
 QStringList TestProgram::allMainWindowIds()
@@ -161,12 +189,29 @@ void TestProgram::diagnosticsGoToTheLogOnly()
     QVERIFY2(!printed.contains(programFolder.toUtf8()), printed.constData());
 }
 
+// The first start had the session's runtime folder; su, ssh or a launcher
+// may give the same user's next start another one or none.
+void TestProgram::secondStartLeavesTheFirstAlone_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::newRow("same session") << TestSandbox::runtimeDir();
+    QTest::newRow("no session folder") << QString();
+    QTest::newRow("another session folder") << TestSandbox::makeFolder(QStringLiteral("second-session"));
+}
+
 void TestProgram::secondStartLeavesTheFirstAlone()
 {
+    QFETCH(QString, session);
     const QByteArray logBefore = TestFiles::read(logFilePath());
     const QByteArray firstCopyBefore = TestFiles::read(logFirstCopyPath());
     const QStringList windowsBefore = allMainWindowIds();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (session.isEmpty())
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), session);
     QProcess second;
+    second.setProcessEnvironment(environment);
     second.start(QStringLiteral(POMAREL_BINARY), QStringList());
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -187,28 +232,62 @@ void TestProgram::secondStartLeavesTheFirstAlone()
     QCOMPARE(TestFiles::read(logFirstCopyPath()), firstCopyBefore);
 }
 
-// A second user's session of its own: own runtime folder (so its own lock),
-// and a private folder that is a link to somewhere else.
+// Settings of their own (so a lock of their own), and a private folder that
+// is a link to somewhere else.
 void TestProgram::refusedPrivateFolderIsReported()
 {
     const QString cache = TestSandbox::makeFolder(QStringLiteral("linked-cache"));
-    const QString runtime = TestSandbox::makeFolder(QStringLiteral("other-runtime"));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(QFile::link(TestSandbox::makeFolder(QStringLiteral("elsewhere")), cache + QStringLiteral("/Tovanix")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ownSettingsFolder(QStringLiteral("linked-cache-config")));
     QProcess other;
     other.setProcessEnvironment(environment);
     other.start(QStringLiteral(POMAREL_BINARY), QStringList());
     QVERIFY(other.waitForStarted());
-    QByteArray errors;
-    QVERIFY(Poll::until(30000, [&] {
-        errors += other.readAllStandardError();
-        return errors.contains("cannot be used");
-    }));
+    const QByteArray errors = waitForError(other, "cannot be used");
     QVERIFY2(errors.contains(QFile::encodeName(cache + QStringLiteral("/Tovanix cannot be used: it is a symbolic link"))),
              errors.constData());
+    other.terminate();
+    QVERIFY(other.waitForFinished(20000));
+}
+
+void TestProgram::unusableLockIsReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "it is a folder";
+    QTest::newRow("dangling link") << "dangling" << "it is a symbolic link";
+}
+
+// Said on the terminal and in a message, never a silent end with nothing running.
+void TestProgram::unusableLockIsReported()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString config = ownSettingsFolder(QStringLiteral("unusable-lock-") + kind);
+    const QString lock = config + QStringLiteral("/Tovanix/runtime/Pomarel.lock");
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(lock));
+    else
+        QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath())
+                && QFile::link(config + QStringLiteral("/no-such-file"), lock));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    QProcess other;
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral(POMAREL_BINARY), QStringList());
+    QVERIFY(other.waitForStarted());
+
+    const QByteArray expected =
+        QStringLiteral("Pomarel cannot start: its lock file %1 cannot be used: %2.\n").arg(lock, reason).toLocal8Bit();
+    const QByteArray errors = waitForError(other, expected);
+    QVERIFY2(errors.contains(expected), errors.constData());
+    const QString pid = QString::number(other.processId());
+    QVERIFY(Poll::until(30000, [&] {
+        return !lines(run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", pid})).isEmpty();
+    }));
+    QCOMPARE(other.state(), QProcess::Running);
     other.terminate();
     QVERIFY(other.waitForFinished(20000));
 }
