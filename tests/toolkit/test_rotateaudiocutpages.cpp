@@ -3,9 +3,11 @@
 #include "tests/support/clipmaker.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/mediaprobe.h"
+#include "tests/support/plaintextcheck.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolpagedriver.h"
 #include "tests/support/standinffmpeg.h"
 #include "tests/toolkit/toolclips.h"
 #include "toolkit/videoaddaudiowidget.h"
@@ -118,6 +120,7 @@ private slots:
     void cutOfAFileWithoutASuffix();
     void rotateOfFilesWithoutASuffix();
     void addAudioToAVideoWithoutASuffix();
+    void pathLabelsShowNamesAsPlainText();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -540,6 +543,33 @@ void TestRotateAudioCutPages::addAudioToAVideoWithoutASuffix()
     QVERIFY2(answerer.texts().first().startsWith("Adding audio completed."), qPrintable(answerer.texts().first()));
     QCOMPARE(page.outputFilePath, folder.filePath("lecture_audio.mkv"));
     QVERIFY2(holdsPictureAndSound(page.outputFilePath), qPrintable(page.outputFilePath));
+}
+
+void TestRotateAudioCutPages::pathLabelsShowNamesAsPlainText()
+{
+    QTemporaryDir folder;
+    const QString video = folder.filePath("<b>Cooking class <img src=x>.mp4");
+    const QString audio = folder.filePath("<i>tune.mp3");
+    QVERIFY(QFile::copy(m_sixSeconds, video));
+    QVERIFY(QFile::copy(m_tune, audio));
+    RecordingToolHost host;
+
+    VideoCutterWidget cutter(nullptr);
+    QVERIFY(loadClip(cutter, video));
+    QCOMPARE(cutter.pathLabel->text(), video);
+    QVERIFY(PlainTextCheck::showsAsWritten(cutter.pathLabel));
+
+    DialogAnswerer answerer;
+    VideoAddAudioWidget adder(nullptr);
+    prepare(adder);
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder.path(), {QFileInfo(video).fileName()});
+    adder.addfileButton_slots();
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder.path(), {QFileInfo(audio).fileName()});
+    adder.addaudioButton_slots();
+    QCOMPARE(adder.videoPathLabel->text(), video);
+    QCOMPARE(adder.audioPathLabel->text(), audio);
+    QVERIFY(PlainTextCheck::showsAsWritten(adder.videoPathLabel));
+    QVERIFY(PlainTextCheck::showsAsWritten(adder.audioPathLabel));
 }
 
 void TestRotateAudioCutPages::cutProbeReadsTheWholeOutput()
