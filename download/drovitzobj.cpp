@@ -27,17 +27,6 @@ namespace {
 
 // Room a file name keeps for " (n)" and "." before the extension.
 constexpr int uniqueSuffixReserve = 12;
-constexpr int maxFileNameBytes = 255;
-
-QString cutToUtf8Bytes(QString name, int maxBytes)
-{
-    while (!name.isEmpty() && name.toUtf8().size() > maxBytes) {
-        name.chop(1);
-        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
-            name.chop(1);
-    }
-    return name;
-}
 
 // What a stop may take of the GUI thread.
 constexpr int stopBudgetMs = 400;

@@ -15,6 +15,16 @@ bool isSubtitleOf(const QString &entry, const QString &stem)
 
 } // namespace
 
+QString cutToUtf8Bytes(QString name, int maxBytes)
+{
+    while (!name.isEmpty() && name.toUtf8().size() > maxBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
 bool outputStemTaken(const QString &stem, const QStringList &extensions)
 {
     for (const QString &extension : extensions) {
@@ -40,14 +50,15 @@ QString firstFreePath(const std::function<QString(int number)> &candidate, const
     return path;
 }
 
+QString numberedStem(const QString &stem, int number)
+{
+    // Put together piece by piece: the stem is the user's text.
+    return number < 0 ? stem : stem + " (" + QString::number(number) + ")";
+}
+
 QString freeNumberedStem(const QString &stem, const NameTakenRule &isTaken)
 {
-    return firstFreePath(
-        [&](int number) {
-            // Put together piece by piece: the stem is the user's text.
-            return number < 0 ? stem : stem + " (" + QString::number(number) + ")";
-        },
-        isTaken);
+    return firstFreePath([&](int number) { return numberedStem(stem, number); }, isTaken);
 }
 
 QString freeNumberedPath(const QString &stem, const QString &extension, const NameTakenRule &isTaken)

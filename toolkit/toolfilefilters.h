@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Name filters of the tool pages' file dialogs.
+// Name filters of the tool pages' file dialogs. Each ends with a filter of
+// all files, so that a file without a suffix can be picked too.
 class ToolFileFilters
 {
 public:
@@ -12,4 +13,11 @@ public:
     static QString videos();
     // The videos a sound track or subtitle is added to.
     static QString videosToMerge();
+    // The sound files the add-audio page takes.
+    static QString sounds();
+    // The subtitle files the add-subtitle page takes.
+    static QString subtitles();
+
+private:
+    static QString withAllFiles(const QString &filter);
 };

@@ -155,6 +155,8 @@ void ToolPageLook::stylePathLabel(QLabel *label)
     label->setStyleSheet(QStringLiteral("QLabel{border:1px solid %1;padding-left:5px;font-size:%2;color:%3;background-color:%4;}")
                              .arg(colour("linecolor"), px(12), colour("txtcolor_main"), colour("rightbgcolor")));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A file name may look like markup.
+    label->setTextFormat(Qt::PlainText);
 }
 
 QString ToolPageLook::editSheet()

@@ -42,7 +42,7 @@ public:
     static QString pathLabelSheet();
 
     static void styleComboBox(QComboBox *box);
-    // A bordered label that shows a chosen path.
+    // A bordered label that shows a chosen path as plain text.
     static void stylePathLabel(QLabel *label);
     // A line edit on the page's background.
     static QString editSheet();

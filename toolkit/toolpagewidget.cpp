@@ -77,9 +77,17 @@ void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString 
 
 QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension)
 {
-    const QString suffix = QFileInfo(inputPath).suffix();
-    const QString base = suffix.isEmpty() ? inputPath : inputPath.left(inputPath.length() - suffix.length() - 1);
-    outputFilePath = freeNumberedPath(base + tag, extension, pathIsTaken);
+    const QFileInfo input(inputPath);
+    const QString suffix = input.suffix();
+    const QString stem = suffix.isEmpty() ? input.fileName() : input.fileName().chopped(suffix.length() + 1);
+    outputFilePath = firstFreePath(
+        [&](int number) {
+            // A long stem gives up its end, so that the name stays within
+            // what the file system takes.
+            const QString ending = numberedStem(tag, number) + "." + extension;
+            return folderOf(inputPath) + cutToUtf8Bytes(stem, maxFileNameBytes - ending.toUtf8().size()) + ending;
+        },
+        pathIsTaken);
     return outputFilePath;
 }
 

@@ -75,7 +75,8 @@ protected:
     void startFFmpegJob(const QStringList &arguments, const QString &overlayText);
     // Beside the input: base + tag + "." + extension, else the first free
     // base + tag + " (n)." + extension; anything at a name, even a dangling
-    // link, takes it. Stored in outputFilePath.
+    // link, takes it. The base loses its last characters where the name
+    // would pass maxFileNameBytes. Stored in outputFilePath.
     QString nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension);
     // True when the job exited normally with code 0, reported no failed
     // write and left an output larger than threshold. Otherwise the output

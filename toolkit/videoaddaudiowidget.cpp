@@ -1,10 +1,10 @@
 #include "toolkit/videoaddaudiowidget.h"
 
+#include "toolkit/containerextension.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mytempbutton2.h"
 
-#include <QFileInfo>
 #include <QLabel>
 
 VideoAddAudioWidget::VideoAddAudioWidget(QWidget *parent)
@@ -42,7 +42,7 @@ void VideoAddAudioWidget::addfileButton_slots()
 
 void VideoAddAudioWidget::addaudioButton_slots()
 {
-    chooseInput(audioFilePath, audioPathLabel, tr("Open File"), QStringLiteral("Media (*.mp3 *.aac *.m4a)"),
+    chooseInput(audioFilePath, audioPathLabel, tr("Open File"), ToolFileFilters::sounds(),
                 QStringLiteral("addVideoPath"));
 }
 
@@ -50,7 +50,8 @@ void VideoAddAudioWidget::startButton_slots()
 {
     if (!processLock.tryLockForWrite())
         return;
-    nextOutputPath(videoFilePath, QStringLiteral("_audio"), QFileInfo(videoFilePath).suffix());
+    // Without a probe, a video without a suffix goes into Matroska.
+    nextOutputPath(videoFilePath, QStringLiteral("_audio"), ContainerExtension::forInput(videoFilePath, QString()));
     videoDuration = 0;
     startFFmpegJob(addAudioArguments(videoFilePath, audioFilePath, outputFilePath), tr("Loading..."));
 }

@@ -81,7 +81,7 @@ void VideoAddSubtitleWidget::addfileButton_slots()
 
 void VideoAddSubtitleWidget::addaudioButton_slots()
 {
-    chooseInput(subtitleFilePath, subtitlePathLabel, tr("Open File"), QStringLiteral("subtitle (*.srt)"),
+    chooseInput(subtitleFilePath, subtitlePathLabel, tr("Open File"), ToolFileFilters::subtitles(),
                 QStringLiteral("addSubtitlePath"));
 }
 

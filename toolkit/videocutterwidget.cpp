@@ -1,11 +1,11 @@
 #include "toolkit/videocutterwidget.h"
 
 #include "services/formatting.h"
+#include "toolkit/containerextension.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mytempbutton2.h"
 
-#include <QFileInfo>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,7 +86,7 @@ void VideoCutterWidget::startCut()
         return;
     const qint64 start = startTimeLineEdit->text().toInt();
     const int duration = qMax(kShortestCut, durationsLineEdit->text().toInt());
-    nextOutputPath(videoFilePath, QStringLiteral("_cut"), QFileInfo(videoFilePath).suffix());
+    nextOutputPath(videoFilePath, QStringLiteral("_cut"), outputExtension);
     jobKind = Cut;
     startFFmpegJob(cutPlan.arguments(start, duration, outputFilePath), tr("Loading..."));
 }
@@ -109,6 +109,7 @@ void VideoCutterWidget::finishProbe()
     // printed counts. A clip shorter than a second shows 0 whole seconds
     // and is still cut whole.
     cutPlan = CutPlan(videoFilePath, jobOutput());
+    outputExtension = ContainerExtension::forInput(videoFilePath, jobOutput());
     if (cutPlan.seconds() <= 0) {
         refuseProbe(tr("Read file failed, Please try again."));
         videoFilePath.clear();

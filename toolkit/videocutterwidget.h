@@ -34,6 +34,7 @@ public:
     int jobKind = Probe;
     // What the last finished probe found.
     CutPlan cutPlan;
+    QString outputExtension;
 
     QLabel *step1Label;
     MyTempButton2 *addfileButton;

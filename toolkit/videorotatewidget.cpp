@@ -1,5 +1,6 @@
 #include "toolkit/videorotatewidget.h"
 
+#include "toolkit/containerextension.h"
 #include "toolkit/probedclip.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
@@ -121,18 +122,26 @@ void VideoRotateWidget::fileListTreeWidgetClicked_slots(QTreeWidgetItem *, int)
 
 QStringList VideoRotateWidget::prepareRowJob(const QString &inputPath)
 {
-    const QString angle = angleText(rotateIndex);
-    nextOutputPath(inputPath, "_Rotate" + angle, QFileInfo(inputPath).suffix());
-    if (!keepsStreams(inputPath))
-        return rotateArguments(inputPath, rotateIndex, 0, outputFilePath);
-    // The new tag adds to the file's own rotation, which the probe reads.
-    return probeRow(inputPath);
+    // The new tag adds to the file's own rotation, and a file without a
+    // suffix gives its output the extension of its container: the probe
+    // reads both.
+    const QString suffix = QFileInfo(inputPath).suffix();
+    if (keepsStreams(inputPath) || suffix.isEmpty())
+        return probeRow(inputPath);
+    nextOutputPath(inputPath, outputTag(), suffix);
+    return rotateArguments(inputPath, rotateIndex, 0, outputFilePath);
 }
 
 QStringList VideoRotateWidget::prepareProbedRowJob(const QString &inputPath)
 {
+    nextOutputPath(inputPath, outputTag(), ContainerExtension::forInput(inputPath, jobOutput()));
     const int rotation = ProbedClip::readAll(jobOutput(), 1).constFirst().rotation;
     return rotateArguments(inputPath, rotateIndex, rotation, outputFilePath);
+}
+
+QString VideoRotateWidget::outputTag() const
+{
+    return "_Rotate" + angleText(rotateIndex);
 }
 
 void VideoRotateWidget::ffmpegProcess_Finished(int)

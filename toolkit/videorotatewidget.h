@@ -58,4 +58,6 @@ private:
     void chooseAngle(int index);
     // True for the inputs whose rotation tag is rewritten (MP4).
     static bool keepsStreams(const QString &inputPath);
+    // "_Rotate" and the chosen angle, for the output's name.
+    QString outputTag() const;
 };

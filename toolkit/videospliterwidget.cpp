@@ -2,12 +2,12 @@
 
 #include "services/formatting.h"
 #include "widgets/skincolormanager.h"
+#include "toolkit/containerextension.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
 
-#include <QFileInfo>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +78,7 @@ void VideoSpliterWidget::finishProbe()
         return;
     }
     totalSeconds = videoDuration;
+    outputExtension = ContainerExtension::forInput(videoFilePath, jobOutput());
     initSegmentInputs();
     countButton_slots();
     startButton->setButtonEnabled(true);
@@ -170,8 +171,7 @@ void VideoSpliterWidget::startSegment()
     if (!processLock.tryLockForWrite())
         return;
     if (segmentIndex < runPlan.segmentCount) {
-        const QString suffix = QFileInfo(videoFilePath).suffix();
-        const QString output = nextOutputPath(videoFilePath, SegmentPlan::segmentTag(segmentIndex), suffix);
+        const QString output = nextOutputPath(videoFilePath, SegmentPlan::segmentTag(segmentIndex), outputExtension);
         jobKind = 1;
         startFFmpegJob(runPlan.segmentArguments(segmentIndex, videoFilePath, output), tr("Loading..."));
         return;

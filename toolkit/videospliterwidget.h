@@ -65,4 +65,6 @@ private:
     // cannot change the pieces still to come.
     SegmentPlan runPlan;
     int failedSegments = 0;
+    // The pieces' extension, from the probe.
+    QString outputExtension;
 };

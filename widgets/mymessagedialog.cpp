@@ -84,6 +84,8 @@ void MyMessageDialog::skinLabels(const QString &message)
     messageLabel->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:%2;}")
                                     .arg(scaled(15))
                                     .arg(skin->getColor(QStringLiteral("txtcolor_main2"))));
+    // Messages are plain text, and the paths in some may look like markup.
+    messageLabel->setTextFormat(Qt::PlainText);
     messageLabel->setText(message);
     messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     messageLabel->setWordWrap(true);

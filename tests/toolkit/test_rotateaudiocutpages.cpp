@@ -3,9 +3,11 @@
 #include "tests/support/clipmaker.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/mediaprobe.h"
+#include "tests/support/plaintextcheck.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolpagedriver.h"
 #include "tests/support/standinffmpeg.h"
 #include "tests/toolkit/toolclips.h"
 #include "toolkit/videoaddaudiowidget.h"
@@ -34,6 +36,13 @@ void prepare(Page &page)
     page.resetPage();
 }
 
+// ffprobe reads the file, with one picture and one sound stream.
+bool holdsPictureAndSound(const QString &file)
+{
+    const MediaProbe probe = MediaProbe::probe(file);
+    return probe.ok && probe.count("video") == 1 && probe.count("audio") == 1;
+}
+
 QStringList rowWords(const QTreeWidget *list)
 {
     QStringList words;
@@ -42,14 +51,20 @@ QStringList rowWords(const QTreeWidget *list)
     return words;
 }
 
+// Prepares the cut page and loads clip; false when its probe found no duration.
+bool loadClip(VideoCutterWidget &page, const QString &clip)
+{
+    prepare(page);
+    page.videoFilePath = clip;
+    page.loadVideoDuration();
+    return QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, kJobTimeoutMs);
+}
+
 // Loads clip on the cut page, cuts all of it and returns the end message.
 QString cutWholeClip(VideoCutterWidget &page, const QString &clip)
 {
     DialogAnswerer answerer;
-    prepare(page);
-    page.videoFilePath = clip;
-    page.loadVideoDuration();
-    if (!QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, kJobTimeoutMs))
+    if (!loadClip(page, clip))
         return QStringLiteral("no duration");
     answerer.clickButton("OK");
     page.startButton_slots();
@@ -101,6 +116,11 @@ private slots:
     void cutOfANameWithPercentSigns();
     void cutProbeReadsTheWholeOutput();
     void cutNeverWritesThroughADanglingLink();
+    void cutOfAFileWithoutASuffix_data();
+    void cutOfAFileWithoutASuffix();
+    void rotateOfFilesWithoutASuffix();
+    void addAudioToAVideoWithoutASuffix();
+    void pathLabelsShowNamesAsPlainText();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -461,6 +481,95 @@ void TestRotateAudioCutPages::cutNeverWritesThroughADanglingLink()
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(QFileInfo(folder.filePath("clip_cut.mp4")).symLinkTarget(), target);
+}
+
+void TestRotateAudioCutPages::cutOfAFileWithoutASuffix_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("mp4") << "six.mp4" << "lecture_cut.mp4";
+    QTest::newRow("matroska") << "soundfirst.mkv" << "lecture_cut.mkv";
+}
+
+void TestRotateAudioCutPages::cutOfAFileWithoutASuffix()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    QTemporaryDir folder;
+    const QString clip = folder.filePath("lecture");
+    QVERIFY(QFile::copy(path(source), clip));
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    const QString message = cutWholeClip(page, clip);
+    QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
+    QCOMPARE(page.outputFilePath, folder.filePath(output));
+    QVERIFY2(holdsPictureAndSound(page.outputFilePath), qPrintable(page.outputFilePath));
+}
+
+void TestRotateAudioCutPages::rotateOfFilesWithoutASuffix()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(m_marker, folder.filePath("lecture")));
+    QVERIFY(QFile::copy(m_markerMkv, folder.filePath("talk")));
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    RotatePage page;
+    prepare(page);
+    page.R090Button_slots();
+    page.appendFileRows({folder.filePath("lecture"), folder.filePath("talk")});
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QCOMPARE(rowWords(page.fileListTreeWidget), (QStringList{"Converted", "Converted"}));
+    QCOMPARE(ToolClips::markerCorner(folder.filePath("lecture_Rotate90.mp4")), ToolClips::Corner::TopRight);
+    QCOMPARE(ToolClips::markerCorner(folder.filePath("talk_Rotate90.mkv")), ToolClips::Corner::TopRight);
+}
+
+void TestRotateAudioCutPages::addAudioToAVideoWithoutASuffix()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(m_sixSeconds, folder.filePath("lecture")));
+    RecordingToolHost host;
+    DialogAnswerer answerer;
+    VideoAddAudioWidget page(nullptr);
+    prepare(page);
+    page.videoFilePath = folder.filePath("lecture");
+    page.audioFilePath = m_tune;
+
+    answerer.clickButton("OK");
+    page.startButton_slots();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
+    QVERIFY2(answerer.texts().first().startsWith("Adding audio completed."), qPrintable(answerer.texts().first()));
+    QCOMPARE(page.outputFilePath, folder.filePath("lecture_audio.mkv"));
+    QVERIFY2(holdsPictureAndSound(page.outputFilePath), qPrintable(page.outputFilePath));
+}
+
+void TestRotateAudioCutPages::pathLabelsShowNamesAsPlainText()
+{
+    QTemporaryDir folder;
+    const QString video = folder.filePath("<b>Cooking class <img src=x>.mp4");
+    const QString audio = folder.filePath("<i>tune.mp3");
+    QVERIFY(QFile::copy(m_sixSeconds, video));
+    QVERIFY(QFile::copy(m_tune, audio));
+    RecordingToolHost host;
+
+    VideoCutterWidget cutter(nullptr);
+    QVERIFY(loadClip(cutter, video));
+    QCOMPARE(cutter.pathLabel->text(), video);
+    QVERIFY(PlainTextCheck::showsAsWritten(cutter.pathLabel));
+
+    DialogAnswerer answerer;
+    VideoAddAudioWidget adder(nullptr);
+    prepare(adder);
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder.path(), {QFileInfo(video).fileName()});
+    adder.addfileButton_slots();
+    ToolPageDriver::chooseInNextFileDialog(answerer, folder.path(), {QFileInfo(audio).fileName()});
+    adder.addaudioButton_slots();
+    QCOMPARE(adder.videoPathLabel->text(), video);
+    QCOMPARE(adder.audioPathLabel->text(), audio);
+    QVERIFY(PlainTextCheck::showsAsWritten(adder.videoPathLabel));
+    QVERIFY(PlainTextCheck::showsAsWritten(adder.audioPathLabel));
 }
 
 void TestRotateAudioCutPages::cutProbeReadsTheWholeOutput()

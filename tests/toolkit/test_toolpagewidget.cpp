@@ -80,6 +80,8 @@ private slots:
     void outputNames_data();
     void outputNames();
     void danglingLinkTakesItsName();
+    void longNamesFit_data();
+    void longNamesFit();
     void writeFailuresAreReadAtLineStarts();
     void judgesExitAndSize_data();
     void judgesExitAndSize();
@@ -193,6 +195,42 @@ void TestToolPageWidget::danglingLinkTakesItsName()
     QVERIFY(QFile::link(folder + "/gone.mp4", folder + "/clip_cut.mp4"));
     FramePage page;
     QCOMPARE(page.nextOutputPath(folder + "/clip.mp4", "_cut", "mp4"), folder + "/clip_cut (0).mp4");
+}
+
+void TestToolPageWidget::longNamesFit_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("firstNameTaken");
+    QTest::addColumn<QString>("expectedStem");
+    const QString ascii(246, QLatin1Char('a'));
+    const QString twoByte = QString(123, QChar(0xe9));   // é
+    const QString fourByte = QString::fromUtf8("\xf0\x9f\x98\x80").repeated(61);   // an emoji, a surrogate pair
+    QTest::newRow("ascii") << ascii << "_segment_0" << false << ascii.left(241);
+    QTest::newRow("two-byte characters at the cut") << twoByte << "_segment_0" << false << twoByte.left(120);
+    QTest::newRow("four-byte characters at the cut") << fourByte << "_Rotate90" << false << fourByte.left(120);
+    QTest::newRow("a name that fits stays whole") << ascii << "_cut" << false << ascii;
+    QTest::newRow("a numbered name fits too") << ascii << "_cut" << true << ascii.left(243);
+}
+
+void TestToolPageWidget::longNamesFit()
+{
+    QFETCH(QString, stem);
+    QFETCH(QString, tag);
+    QFETCH(bool, firstNameTaken);
+    QFETCH(QString, expectedStem);
+    const QString folder = TestSandbox::makeFolder(QTest::currentDataTag()) + '/';
+    QVERIFY(QFile::encodeName(stem + ".mp4").size() <= 250);
+    if (firstNameTaken)
+        writeBytes(folder + stem + tag + ".mp4", 10);
+    FramePage page;
+
+    const QString output = page.nextOutputPath(folder + stem + ".mp4", tag, "mp4");
+    const QString ending = firstNameTaken ? " (0).mp4" : ".mp4";
+    QCOMPARE(output, folder + expectedStem + tag + ending);
+    QVERIFY(QFile::encodeName(QFileInfo(output).fileName()).size() <= 255);
+    QFile file(output);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
 }
 
 void TestToolPageWidget::writeFailuresAreReadAtLineStarts()

@@ -21,9 +21,9 @@
 #include <QSignalSpy>
 
 namespace {
-QString makeTenSecondClip(const QString &folderName)
+QString makeTenSecondClip(const QString &folderName, const QString &fileName = QStringLiteral("clip.mp4"))
 {
-    const QString path = TestSandbox::makeFolder(folderName) + "/clip.mp4";
+    const QString path = TestSandbox::makeFolder(folderName) + "/" + fileName;
     ClipMaker::Options options;
     options.durationSeconds = 10;
     QString error;
@@ -59,6 +59,9 @@ private slots:
     void splits_data();
     void splits();
     void existingPieceNamesAreKept();
+    void piecesOfAFileWithoutASuffix_data();
+    void piecesOfAFileWithoutASuffix();
+    void piecesOfALongNameFit();
     void badInputIsRefused();
     void probeReadsTheWholeOutput();
     void failedPiecesAreCounted();
@@ -176,6 +179,57 @@ void TestVideoSpliterWidget::existingPieceNamesAreKept()
     QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
     QVERIFY(MediaProbe::probe(folder + "/clip_segment_0 (1).mp4").ok);
     QVERIFY(MediaProbe::probe(folder + "/clip_segment_1 (0).mp4").ok);
+}
+
+void TestVideoSpliterWidget::piecesOfAFileWithoutASuffix_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("mp4") << "mp4" << "mp4";
+    QTest::newRow("matroska") << "matroska" << "mkv";
+    QTest::newRow("mpegts") << "mpegts" << "ts";
+}
+
+void TestVideoSpliterWidget::piecesOfAFileWithoutASuffix()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, extension);
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString made = makeTenSecondClip(QString("nosuffix-") + QTest::currentDataTag());
+    const QString folder = QFileInfo(made).absolutePath();
+    const QString clip = folder + "/lecture";
+    QVERIFY(ClipMaker::runFfmpeg({"-nostdin", "-i", made, "-c", "copy", "-f", format, clip}));
+    QVERIFY(loadVideo(driver, page, clip));
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    for (const QString &piece : {"/lecture_segment_0.", "/lecture_segment_1."}) {
+        const MediaProbe probe = MediaProbe::probe(folder + piece + extension);
+        QVERIFY2(probe.ok, qPrintable(piece + extension + ": " + probe.error));
+        QCOMPARE(probe.count("video"), 1);
+        QCOMPARE(probe.count("audio"), 1);
+    }
+}
+
+void TestVideoSpliterWidget::piecesOfALongNameFit()
+{
+    // 250 bytes of two-byte characters: a cut by bytes would split one.
+    const QString stem(123, QChar(0xe9));
+    const QString clip = makeTenSecondClip("longname", stem + ".mp4");
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(loadVideo(driver, page, clip));
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    const QDir folder = QFileInfo(clip).dir();
+    const QStringList pieces = folder.entryList({"*_segment_*"}, QDir::Files, QDir::Name);
+    QCOMPARE(pieces, (QStringList{stem.left(120) + "_segment_0.mp4", stem.left(120) + "_segment_1.mp4"}));
+    for (const QString &piece : pieces) {
+        QVERIFY(QFile::encodeName(piece).size() <= 255);
+        QVERIFY(MediaProbe::probe(folder.filePath(piece)).ok);
+    }
 }
 
 void TestVideoSpliterWidget::badInputIsRefused()

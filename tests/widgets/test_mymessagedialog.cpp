@@ -1,5 +1,6 @@
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
+#include "tests/support/plaintextcheck.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mymessagedialog.h"
@@ -54,6 +55,7 @@ private slots:
     void customButtonTexts();
     void dragMovesTheDialog();
     void skinnedLook();
+    void messageIsShownAsWritten();
 
 private:
     QTemporaryDir configHome;
@@ -204,6 +206,14 @@ void TestMyMessageDialog::skinnedLook()
     // The program picture fills the icon label.
     QVERIFY(shot.pixelColor(64, 84) != QColor(skin->getColor("rightbgcolor")));
     QCOMPARE(dialog.OKButton->styleSheet(), skin->getLabelBorderStyleSheet(0, 0, 13, 700, 3, true, true, true, true));
+}
+
+void TestMyMessageDialog::messageIsShownAsWritten()
+{
+    MyMessageDialog dialog;
+    dialog.setMessage("The history was kept as /home/<b>me</b>/<img src=x>history.db.");
+    QCOMPARE(dialog.messageLabel->text(), QString("The history was kept as /home/<b>me</b>/<img src=x>history.db."));
+    QVERIFY(PlainTextCheck::showsAsWritten(dialog.messageLabel));
 }
 
 POMAREL_TEST_MAIN(TestMyMessageDialog)
