@@ -24,6 +24,8 @@ DCacheFolderWidget::DCacheFolderWidget(QWidget *parent)
     , changeButton(new MyTempButton2(this))
     , cleanButton(new MyTempButton2(this))
 {
+    // A folder's name may look like markup.
+    folderLabel->setTextFormat(Qt::PlainText);
     connect(changeButton, SIGNAL(clicked()), this, SLOT(changeButton_slots()));
     connect(cleanButton, SIGNAL(clicked()), this, SLOT(cleanButton_slots()));
 }

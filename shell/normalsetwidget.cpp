@@ -55,6 +55,8 @@ NormalSetWidget::NormalSetWidget(QWidget *parent)
 {
     for (QComboBox *box : {finishedActionComboBox, countComboBox, langComboBox, uicolorComboBox})
         setUpSettingCombo(box, this);
+    // A folder's name may look like markup.
+    outputPathLabel->setTextFormat(Qt::PlainText);
     connect(finishedActionComboBox, SIGNAL(activated(int)), this,
             SLOT(finishedActionComboBox_currentIndexChanged_slots()));
     connect(autoCheckUpdateBox, SIGNAL(stateChanged(int)), this, SLOT(autoCheckUpdateBox_slots()));

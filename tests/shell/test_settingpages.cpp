@@ -15,6 +15,7 @@
 #include "shell/tubemainwidget.h"
 #include "shell/webaddress.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/plaintextcheck.h"
 #include "tests/support/testsandbox.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
@@ -63,6 +64,7 @@ private slots:
     void colourChoiceFollowsTheSkin_data();
     void colourChoiceFollowsTheSkin();
     void chosenSaveFolderIsStoredAndLive();
+    void chosenFoldersShowAsWritten();
 
     void autoDownloadControlStoresAndActs_data();
     void autoDownloadControlStoresAndActs();
@@ -470,6 +472,26 @@ void TestSettingPages::chosenSaveFolderIsStoredAndLive()
     QCOMPARE(getSettingValue("SaveDownloadPath"), folder);
     QCOMPARE(m_window->dlManagerWidget->saveFolder, folder);
     QCOMPARE(m_settings->normalSetWidget->outputPathLabel->text(), folder);
+}
+
+void TestSettingPages::chosenFoldersShowAsWritten()
+{
+    const QString folder = TestSandbox::makeFolder(QStringLiteral("<b>clips</b> <img src=x>"));
+    m_window->showSettingWidget(0);
+    DialogAnswerer answerer;
+    chooseFolderIn(answerer, folder);
+    m_settings->normalSetWidget->outputSelectButton_slots();
+    QLabel *saveLabel = m_settings->normalSetWidget->outputPathLabel;
+    QCOMPARE(saveLabel->text(), folder);
+    QVERIFY(PlainTextCheck::showsAsWritten(saveLabel));
+    m_settings->closeButton_slots();
+
+    openPage(&SettingWidget::dlCacheButton_slots);
+    chooseFolderIn(answerer, folder);
+    m_settings->dCacheFolderWidget->changeButton_slots();
+    QLabel *cacheLabel = m_settings->dCacheFolderWidget->folderLabel;
+    QCOMPARE(cacheLabel->text(), folder);
+    QVERIFY(PlainTextCheck::showsAsWritten(cacheLabel));
 }
 
 // ---- the Auto Download page ----
