@@ -18,6 +18,8 @@ SChannelItem::SChannelItem(QWidget *parent)
 {
     selectButton = new MyPushButton(this);
     titleLabel = new QLabel(this);
+    // A title is the page's text and may look like markup.
+    titleLabel->setTextFormat(Qt::PlainText);
     bottomLine = new QWidget(this);
     connect(selectButton, SIGNAL(clicked()), this, SLOT(selectButton_slots()));
     fillSkinBackground(this, QStringLiteral("rightbgcolor"));

@@ -32,6 +32,8 @@ SelectChannel2Widget::SelectChannel2Widget(QWidget *parent)
     resize(scaledPx(500), scaledPx(540));
     frameWidget = new QWidget(this);
     titleLabel = new QLabel(this);
+    // A title is the page's text and may look like markup.
+    titleLabel->setTextFormat(Qt::PlainText);
     closeButton = new MyPushButton(this);
     chooseVideosLabel = new QLabel(this);
     listBox = new QWidget(this);

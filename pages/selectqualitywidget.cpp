@@ -81,6 +81,8 @@ SelectQualityWidget::SelectQualityWidget(QWidget *parent)
     resize(scaledPx(560), scaledPx(500));
     backgroundFrame = new QWidget(this);
     titleLabel = new QLabel(this);
+    // A title is the page's text and may look like markup.
+    titleLabel->setTextFormat(Qt::PlainText);
     closeButton = new MyPushButton(this);
     listFrame = new QWidget(this);
     chooseQualityLabel = new QLabel(this);

@@ -13,6 +13,7 @@
 #include "tests/pages/dialoghost.h"
 #include "tests/pages/dialogshot.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/plaintextcheck.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testsandbox.h"
@@ -82,6 +83,17 @@ private slots:
         QVERIFY(dialog.accepted);
         QCOMPARE(dialog.qualityText, QString("3840x2160"));
         QVERIFY(!dialog.downloadSubtitles);
+    }
+
+    void titlesAreShownAsWritten()
+    {
+        SelectChannel2Widget dialog;
+        dialog.setEntries("<b>Songs</b>", {"<i>Clip</i> <img src=x>"}, {"https://a.example/0"});
+        QCOMPARE(dialog.titleLabel->text(), QString("<b>Songs</b> -1 Videos"));
+        QVERIFY(PlainTextCheck::showsAsWritten(dialog.titleLabel));
+        const SChannelItem *row = dialog.channelItems.at(0);
+        QCOMPARE(row->titleLabel->text(), QString("<i>Clip</i> <img src=x>"));
+        QVERIFY(PlainTextCheck::showsAsWritten(row->titleLabel));
     }
 
     void ticksDecideWhatDownloadOffers()

@@ -14,6 +14,7 @@
 #include "tests/pages/dialoghost.h"
 #include "tests/pages/dialogshot.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/plaintextcheck.h"
 #include "tests/support/widgettestmain.h"
 
 #include <QCheckBox>
@@ -181,6 +182,16 @@ private slots:
 
         dialog.setTitle("Short");
         QCOMPARE(dialog.titleLabel->text(), QString("Short"));
+    }
+
+    void aTitleIsShownAsWritten()
+    {
+        SelectQualityWidget dialog;
+        dialog.layoutChildren();
+        dialog.applyTexts();
+        dialog.setTitle("<b>Cooking</b> class <img src=x>");
+        QCOMPARE(dialog.titleLabel->text(), QString("<b>Cooking</b> class <img src=x>"));
+        QVERIFY(PlainTextCheck::showsAsWritten(dialog.titleLabel));
     }
 
     void subtitleListOffersNamedLanguagesOnce()
