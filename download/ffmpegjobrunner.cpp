@@ -31,6 +31,7 @@ void FfmpegJobRunner::start(const QStringList &arguments, const QString &outputP
 {
     m_startFailed = false;
     m_output.clear();
+    m_linesTaken = 0;
     m_outputPath = outputPath;
     // Only a file this job makes may be removed when it fails.
     m_ownsOutput = !outputPath.isEmpty() && arguments.contains(outputPath) && !pathIsTaken(outputPath);
@@ -108,6 +109,17 @@ QString FfmpegJobRunner::readOutput()
 const QString &FfmpegJobRunner::output() const
 {
     return m_output;
+}
+
+QString FfmpegJobRunner::takeEndedLines()
+{
+    // Looks back only over what no call gave yet: a long job's output is large.
+    int end = m_output.size();
+    while (end > m_linesTaken && m_output.at(end - 1) != QLatin1Char('\n') && m_output.at(end - 1) != QLatin1Char('\r'))
+        --end;
+    const QString lines = m_output.mid(m_linesTaken, end - m_linesTaken);
+    m_linesTaken = end;
+    return lines;
 }
 
 bool FfmpegJobRunner::failedToStart() const

@@ -37,6 +37,9 @@ public:
     QString readOutput();
     // Everything the current job printed so far.
     const QString &output() const;
+    // The lines of output() that ended (at "\n" or "\r") since the last
+    // call, whole: a line that a read cut waits for the read that ends it.
+    QString takeEndedLines();
 
     // True when the last job never ran because ffmpeg could not start.
     bool failedToStart() const;
@@ -66,6 +69,7 @@ private:
 
     ToolProcess m_process;
     QString m_output;
+    int m_linesTaken = 0;   // the length of output() that takeEndedLines gave
     QString m_outputPath;
     bool m_ownsOutput = false;
     bool m_startFailed = false;

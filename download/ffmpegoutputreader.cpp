@@ -1,5 +1,6 @@
 #include "download/ffmpegoutputreader.h"
 
+#include "download/ffmpegdurationline.h"
 #include "services/formatting.h"
 
 #include <QRegularExpression>
@@ -11,6 +12,12 @@ namespace {
 const double kBandStart = 9800;
 const double kBandWidth = 200;
 const double kBandCeiling = 9998;
+
+QStringList linesOf(const QString &text)
+{
+    static const QRegularExpression lineEnd("[\r\n]");
+    return text.split(lineEnd);
+}
 }
 
 double FfmpegOutputReader::progress(const QString &text, qint64 inputBytes, double stored)
@@ -59,7 +66,7 @@ bool FfmpegOutputReader::reportsWriteFailure(const QString &text)
     // Only at a line's start, so that no file name in the listing counts.
     static const char *const failures[] = {"Error closing file ", "Error writing trailer",
                                            "av_interleaved_write_frame(): "};
-    const QStringList lines = text.split(QRegularExpression("[\r\n]"));
+    const QStringList lines = linesOf(text);
     return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
         return std::any_of(std::begin(failures), std::end(failures),
                            [&line](const char *failure) { return line.startsWith(QLatin1String(failure)); });
@@ -73,13 +80,7 @@ bool FfmpegOutputReader::reportsUnopenedPart(const QString &text)
 
 qint64 FfmpegOutputReader::durationSeconds(const QString &text)
 {
-    const int at = text.indexOf("Duration:");
-    if (at < 0)
-        return 0;
-    const int comma = text.indexOf(',', at);
-    QString clock = text.mid(at, comma < 0 ? -1 : comma - at);
-    clock.remove("Duration:");
-    return std::max<qint64>(parseClockToSeconds(clock.trimmed().left(8)), 0);
+    return FfmpegDurationLine::firstIn(text).wholeSeconds();
 }
 
 qint64 FfmpegOutputReader::leadingFrameCount(const QString &text)
@@ -95,12 +96,15 @@ qint64 FfmpegOutputReader::leadingFrameCount(const QString &text)
 QList<qint64> FfmpegOutputReader::statusTimes(const QString &text)
 {
     QList<qint64> times;
-    const QStringList pieces = text.split("frame=");
-    for (const QString &rawPiece : pieces) {
-        const QString piece = rawPiece.trimmed();
-        const int timeAt = piece.indexOf("time=");
-        const int bitrateAt = piece.indexOf("bitrate=");
-        QString value = bitrateAt < 0 ? piece : piece.left(bitrateAt);
+    for (const QString &rawLine : linesOf(text)) {
+        // Only status lines: the listing before them shows names and tags,
+        // which may hold "time=" too.
+        const QString line = rawLine.trimmed();
+        if (!line.startsWith(QLatin1String("frame=")) && !line.startsWith(QLatin1String("size=")))
+            continue;
+        const int timeAt = line.indexOf("time=");
+        const int bitrateAt = line.indexOf("bitrate=");
+        QString value = bitrateAt < 0 ? line : line.left(bitrateAt);
         value = value.right(bitrateAt - timeAt);
         value.remove("time=");
         value = value.trimmed();

@@ -23,16 +23,17 @@ public:
     // True when the concat demuxer says it could not open one of the parts.
     static bool reportsUnopenedPart(const QString &text);
 
-    // Whole seconds of the first "Duration:" in the text; 0 when there is
-    // none or it is not a clock ("N/A").
+    // Whole seconds of ffmpeg's first duration line in the text
+    // (FfmpegDurationLine); 0 when there is none or it is not a clock ("N/A").
     static qint64 durationSeconds(const QString &text);
 
     // The frame count of a status line at the very start of the text
     // ("frame=   51 fps=..."); 0 for any other text.
     static qint64 leadingFrameCount(const QString &text);
 
-    // The "time=" of every status line in the text, in whole seconds, in
-    // order; lines whose time is not a clock are left out.
+    // The "time=" of every status line in the text (a line that begins with
+    // "frame=", or "size=" for sound alone), in whole seconds, in order;
+    // lines whose time is not a clock are left out.
     static QList<qint64> statusTimes(const QString &text);
 
     // seconds of durationSeconds as a percentage with two decimals ("12.05"),

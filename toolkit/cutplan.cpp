@@ -1,22 +1,14 @@
 #include "toolkit/cutplan.h"
 
+#include "download/ffmpegdurationline.h"
 #include "services/formatting.h"
 #include "toolkit/keyframesearch.h"
-#include "toolkit/probedclip.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cmath>
 
 namespace {
-// "Duration: 00:00:12.00, start: 1.400000, bitrate: ..."; 0 when not listed.
-double fileStartOf(const QString &probeOutput)
-{
-    static const QRegularExpression start("Duration: [^,]*, start: (-?\\d+(?:\\.\\d+)?)");
-    return start.match(probeOutput).captured(1).toDouble();
-}
-
 QString fixed(double seconds)
 {
     return QString::number(seconds, 'f', 6);
@@ -25,10 +17,11 @@ QString fixed(double seconds)
 
 CutPlan::CutPlan(const QString &inputPath, const QString &probeOutput)
     : m_inputPath(inputPath)
-    , m_seconds(ProbedClip::readAll(probeOutput, 1).constFirst().seconds.toDouble())
-    , m_fileStart(fileStartOf(probeOutput))
     , m_tracks(MediaTracks::read(probeOutput))
 {
+    const FfmpegDurationLine duration = FfmpegDurationLine::firstIn(probeOutput);
+    m_seconds = duration.seconds();
+    m_fileStart = duration.start();
 }
 
 double CutPlan::seconds() const

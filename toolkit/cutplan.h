@@ -24,8 +24,8 @@ public:
     CutPlan() = default;
     CutPlan(const QString &inputPath, const QString &probeOutput);
 
-    // The length that "Duration:" gives, in seconds with their fraction;
-    // 0 when unknown.
+    // The length that ffmpeg's duration line gives, in seconds with their
+    // fraction; 0 when unknown.
     double seconds() const;
     // The length in whole seconds, as the page shows it.
     qint64 wholeSeconds() const;

@@ -63,8 +63,8 @@ public:
     // (no sound at all when none has any).
     QStringList filterArguments(const QString &output) const;
 
-    // The sum of the "Duration:" values of every line of text: the length of
-    // the joined file when text is the description of all inputs.
+    // The sum of ffmpeg's duration lines in text (FfmpegDurationLine): the
+    // length of the joined file when text is the description of all inputs.
     static qint64 summedDurations(const QString &text);
 
 private:

@@ -1,5 +1,7 @@
 #include "toolkit/probedclip.h"
 
+#include "download/ffmpegdurationline.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -84,7 +86,6 @@ QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, int count)
     for (int i = 0; i < count; ++i)
         clips.append(ProbedClip());
     static const QRegularExpression input("^Input #(\\d+),");
-    static const QRegularExpression duration("^Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?),");
     static const QRegularExpression stream("^Stream #(\\d+):(\\d+)[^:]*: (\\w+): (.*)$");
     static const QRegularExpression rotation("^displaymatrix: rotation of (-?\\d+(?:\\.\\d+)?) degrees");
     int current = -1;
@@ -100,11 +101,10 @@ QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, int count)
             pictureOwner = nullptr;
             continue;
         }
-        match = duration.match(line);
-        if (match.hasMatch() && current >= 0 && current < count) {
-            const double seconds = match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60
-                                   + match.captured(3).toDouble();
-            clips[current].seconds = QString::number(seconds, 'f', 3);
+        const FfmpegDurationLine duration = FfmpegDurationLine::read(line);
+        if (duration.isListed()) {
+            if (duration.hasClock() && current >= 0 && current < count)
+                clips[current].seconds = QString::number(duration.seconds(), 'f', 3);
             continue;
         }
         match = rotation.match(line);

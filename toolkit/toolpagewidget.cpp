@@ -1,5 +1,6 @@
 #include "toolkit/toolpagewidget.h"
 
+#include "download/ffmpegdurationline.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/outputnames.h"
 #include "platform/noreplacemove.h"
@@ -158,15 +159,16 @@ void ToolPageWidget::refuseProbe(const QString &failureText)
 
 void ToolPageWidget::ffmpegProcess_StandardOutput_slots()
 {
-    const QString chunk = readJobOutput();
-    if (chunk.isEmpty() || readDuration(chunk) || !parsesProgress)
+    const QString lines = readJobLines();
+    if (lines.isEmpty() || readDuration(lines) || !parsesProgress)
         return;
-    showProgress(chunk);
+    showProgress(lines);
 }
 
-QString ToolPageWidget::readJobOutput()
+QString ToolPageWidget::readJobLines()
 {
-    return ffmpegJob.readOutput();
+    ffmpegJob.readOutput();
+    return ffmpegJob.takeEndedLines();
 }
 
 const QString &ToolPageWidget::jobOutput() const
@@ -178,8 +180,9 @@ bool ToolPageWidget::readDuration(const QString &chunk)
 {
     if (videoDuration > 0)
         return false;
-    if (chunk.contains(QLatin1String("Duration:")))
-        videoDuration = FfmpegOutputReader::durationSeconds(chunk);
+    const FfmpegDurationLine listed = FfmpegDurationLine::firstIn(chunk);
+    if (listed.isListed())
+        videoDuration = listed.wholeSeconds();
     else if (FfmpegOutputReader::leadingFrameCount(chunk) > 50)
         videoDuration = 3600;
     return true;

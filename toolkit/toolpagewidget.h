@@ -102,11 +102,13 @@ protected:
     void refuseProbe(const QString &failureText);
 
     // Pieces of the output parser for pages that read the output their way.
-    // readJobOutput: the chunk that arrived, logged. readDuration: while the
-    // duration is unknown, takes it from "Duration:" (or one hour once a
-    // status line shows more than 50 frames) and returns true; false once
-    // the duration is known. showProgress: "Converting..." + figure + "%".
-    QString readJobOutput();
+    // readJobLines: the chunk that arrived, logged; returns the lines it
+    // ended, whole, so that no line cut between two reads passes for the
+    // start of another. readDuration: while the duration is unknown, takes
+    // it from ffmpeg's own duration line (or one hour once a status line
+    // shows more than 50 frames) and returns true; false once the duration
+    // is known. showProgress: "Converting..." + figure + "%".
+    QString readJobLines();
     // Everything the current job printed so far.
     const QString &jobOutput() const;
     bool readDuration(const QString &chunk);

@@ -135,11 +135,11 @@ QStringList VideoJionerWidget::listedPaths() const
 
 void VideoJionerWidget::ffmpegProcess_StandardOutput_slots()
 {
-    const QString chunk = readJobOutput();
-    if (chunk.isEmpty())
+    const QString lines = readJobLines();
+    if (lines.isEmpty())
         return;
-    videoDuration += JoinPlan::summedDurations(chunk);
-    showProgress(chunk);
+    videoDuration += JoinPlan::summedDurations(lines);
+    showProgress(lines);
 }
 
 void VideoJionerWidget::ffmpegProcess_Finished(int)

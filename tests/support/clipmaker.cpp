@@ -58,6 +58,8 @@ QStringList ClipMaker::arguments(const QString &path, const Options &options)
     }
     if (options.channels != 1)
         args << "-ac" << QString::number(options.channels);
+    if (!options.title.isEmpty())
+        args << "-metadata" << "title=" + options.title;
     args << "-t" << number(options.durationSeconds) << path;
     return args;
 }

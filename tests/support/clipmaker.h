@@ -26,6 +26,7 @@ public:
         int audioFrequency = 440;
         int sampleRate = 44100;
         int channels = 1;           // the sine in every channel
+        QString title;              // the file's title tag; empty: none
     };
 
     // Blocks until ffmpeg ends (60 s at most). On failure returns false and

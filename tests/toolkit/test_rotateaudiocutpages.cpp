@@ -60,12 +60,18 @@ bool loadClip(VideoCutterWidget &page, const QString &clip)
     return QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, kJobTimeoutMs);
 }
 
-// Loads clip on the cut page, cuts all of it and returns the end message.
-QString cutWholeClip(VideoCutterWidget &page, const QString &clip)
+// Loads clip on the cut page, cuts the stretch of duration seconds from
+// start (all of it when both are empty) and returns the end message.
+QString cutClip(VideoCutterWidget &page, const QString &clip, const QString &start = QString(),
+                const QString &duration = QString())
 {
     DialogAnswerer answerer;
     if (!loadClip(page, clip))
         return QStringLiteral("no duration");
+    if (!start.isEmpty()) {
+        page.startTimeLineEdit->setText(start);
+        page.durationsLineEdit->setText(duration);
+    }
     answerer.clickButton("OK");
     page.startButton_slots();
     if (!QTest::qWaitFor([&] { return answerer.answeredCount() == 1; }, kJobTimeoutMs))
@@ -114,6 +120,7 @@ private slots:
     void cutProbesThenCutsTheStretch();
     void cutOfAFileWithoutDurationCannotStart();
     void cutOfANameWithPercentSigns();
+    void cutReadsStartAndLengthFromFfmpegsOwnLine();
     void cutProbeReadsTheWholeOutput();
     void cutNeverWritesThroughADanglingLink();
     void cutOfAFileWithoutASuffix_data();
@@ -459,11 +466,40 @@ void TestRotateAudioCutPages::cutOfANameWithPercentSigns()
     QVERIFY(TestFiles::write(taken, "a file of the user's"));
     RecordingToolHost host;
     VideoCutterWidget page(nullptr);
-    const QString message = cutWholeClip(page, clip);
+    const QString message = cutClip(page, clip);
     QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
     QCOMPARE(page.outputFilePath, path("pct%2x%1_cut (0).mp4"));
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
     QCOMPARE(TestFiles::read(taken), QByteArray("a file of the user's"));
+}
+
+void TestRotateAudioCutPages::cutReadsStartAndLengthFromFfmpegsOwnLine()
+{
+    // A transport stream's copy seeks to a keyframe found from the file's
+    // start time: a name and a title tag that look like ffmpeg's duration
+    // line must cut as a plain name does.
+    const QString tricky = path("Duration: 00:00:30.00, start: 25.000000, part 1.ts");
+    const QString plain = path("plain.ts");
+    ClipMaker::Options six;
+    six.durationSeconds = 6;
+    QString error;
+    QVERIFY2(ClipMaker::make(plain, six, &error), qPrintable(error));
+    six.title = "Talk\nDuration: 00:00:40.00, start: 30.000000, bitrate: 1 kb/s";
+    QVERIFY2(ClipMaker::make(tricky, six, &error), qPrintable(error));
+    RecordingToolHost host;
+    VideoCutterWidget plainPage(nullptr);
+    QVERIFY(cutClip(plainPage, plain, "2", "3").startsWith("Cut completed."));
+    VideoCutterWidget trickyPage(nullptr);
+    QVERIFY(cutClip(trickyPage, tricky, "2", "3").startsWith("Cut completed."));
+
+    QCOMPARE(trickyPage.totalSeconds, qint64(6));
+    const double plainSeconds = MediaProbe::probe(plainPage.outputFilePath).durationSeconds;
+    const double trickySeconds = MediaProbe::probe(trickyPage.outputFilePath).durationSeconds;
+    QVERIFY2(plainSeconds >= 3 && plainSeconds < 4.5, qPrintable(QString::number(plainSeconds)));
+    QVERIFY2(qAbs(trickySeconds - plainSeconds) < 0.05, qPrintable(QString::number(trickySeconds)));
+    QVERIFY(ClipMaker::extractFrame(plainPage.outputFilePath, path("plain-cut.png"), 0.0));
+    QVERIFY(ClipMaker::extractFrame(trickyPage.outputFilePath, path("tricky-cut.png"), 0.0));
+    QCOMPARE(QImage(path("tricky-cut.png")), QImage(path("plain-cut.png")));
 }
 
 void TestRotateAudioCutPages::cutNeverWritesThroughADanglingLink()
@@ -475,7 +511,7 @@ void TestRotateAudioCutPages::cutNeverWritesThroughADanglingLink()
     QVERIFY(QFile::link(target, folder.filePath("clip_cut.mp4")));
     RecordingToolHost host;
     VideoCutterWidget page(nullptr);
-    const QString message = cutWholeClip(page, clip);
+    const QString message = cutClip(page, clip);
     QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
     QCOMPARE(page.outputFilePath, folder.filePath("clip_cut (0).mp4"));
     QVERIFY(MediaProbe::probe(page.outputFilePath).ok);
@@ -500,7 +536,7 @@ void TestRotateAudioCutPages::cutOfAFileWithoutASuffix()
     QVERIFY(QFile::copy(path(source), clip));
     RecordingToolHost host;
     VideoCutterWidget page(nullptr);
-    const QString message = cutWholeClip(page, clip);
+    const QString message = cutClip(page, clip);
     QVERIFY2(message.startsWith("Cut completed."), qPrintable(message));
     QCOMPARE(page.outputFilePath, folder.filePath(output));
     QVERIFY2(holdsPictureAndSound(page.outputFilePath), qPrintable(page.outputFilePath));

@@ -2,6 +2,7 @@
 // output names, judging a job by its exit and its output, a failed start,
 // and the list keys.
 #include "download/ffmpegoutputreader.h"
+#include "tests/support/clipmaker.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
@@ -37,13 +38,25 @@ public:
         judged = judgeOutputFile(threshold, smallOutput);
     }
 
+    // Starts ffmpeg with the arguments.
+    bool startJob(const QStringList &arguments)
+    {
+        if (!processLock.tryLockForWrite())
+            return false;
+        startFFmpegJob(arguments, QStringLiteral("Working"));
+        return true;
+    }
+
     // Runs ffmpeg with the arguments to its end (or failed start).
     bool runJob(const QStringList &arguments)
     {
         const int before = finishedCodes.size();
-        if (!processLock.tryLockForWrite())
-            return false;
-        startFFmpegJob(arguments, QStringLiteral("Working"));
+        return startJob(arguments) && waitForFinish(before);
+    }
+
+    // Waits for the job after the first before ones to end.
+    bool waitForFinish(int before)
+    {
         return QTest::qWaitFor([&] { return finishedCodes.size() > before; }, 60000);
     }
 
@@ -77,6 +90,8 @@ private slots:
     void progressFigure_data();
     void progressFigure();
     void progressOfAChunkShowsTheLastTime();
+    void namesAndTagsDoNotMoveTheFigure();
+    void lineCutBetweenReadsIsReadWhole();
     void outputNames_data();
     void outputNames();
     void danglingLinkTakesItsName();
@@ -147,6 +162,50 @@ void TestToolPageWidget::progressOfAChunkShowsTheLastTime()
     QCOMPARE(host.overlayText, QStringLiteral("Converting...50.00%"));
     QCOMPARE(FfmpegOutputReader::statusTimes("frame= 1 time=00:00:01.50 bitrate=\rframe= 2 time=N/A bitrate="),
              QList<qint64>{1});
+}
+
+void TestToolPageWidget::namesAndTagsDoNotMoveTheFigure()
+{
+    const QString folder = TestSandbox::makeFolder("tricky");
+    const QString clip = folder + "/Duration: 00:30:00, time=00:59:00 bitrate=.mp4";
+    ClipMaker::Options options;
+    options.durationSeconds = 4;
+    options.title = "Workout - Duration: 20 minutes, frame= 1 time=00:50:00 bitrate= 1kbits/s";
+    QVERIFY(ClipMaker::make(clip, options));
+    RecordingToolHost host;
+    FramePage page;
+    QVERIFY(page.runJob({"-i", clip, "-c", "copy", folder + "/copy.mkv"}));
+    QCOMPARE(page.videoDuration, qint64(4));
+    QCOMPARE(host.overlayText, QStringLiteral("Converting...99.99%"));
+
+    // With the length known before the job (as a probe finds it), every
+    // line of the job goes to the figure: only status lines may move it.
+    host.texts.clear();
+    page.videoDuration = 400;
+    QVERIFY(page.runJob({"-i", clip, "-c", "copy", folder + "/copy (0).mkv"}));
+    QCOMPARE(host.overlayText, QStringLiteral("Converting...1.00%"));
+    for (const QString &text : qAsConst(host.texts))
+        QVERIFY2(!text.startsWith("Converting...") || text.mid(13).chopped(1).toDouble() <= 1, qPrintable(text));
+}
+
+void TestToolPageWidget::lineCutBetweenReadsIsReadWhole()
+{
+    // The first read ends within the input's name, the second begins with
+    // the rest of it.
+    const QString marker = TestSandbox::makeFolder("cut-line") + "/second-piece";
+    StandInFfmpeg ffmpeg("printf \"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '/v/Talk (\"\n"
+                         "while [ ! -e '" + marker.toUtf8() + "' ]; do sleep 0.05; done\n"
+                         "printf \"Duration: 05:00:00.00, part 1).mp4':\\n"
+                         "  Duration: 00:00:04.00, start: 0.000000, bitrate: 120 kb/s\\n"
+                         "frame=   50 fps=0.0 q=-1.0 size=  1kB time=00:00:02.00 bitrate= 1kbits/s speed=1x\\r\"\n");
+    RecordingToolHost host;
+    FramePage page;
+    QSignalSpy output(&page.ffmpegProcess, &QProcess::readyReadStandardOutput);
+    QVERIFY(page.startJob({"-i", "/v/Talk (Duration: 05:00:00.00, part 1).mp4"}));
+    QVERIFY(output.wait(60000));   // the page has read the first piece
+    QVERIFY(TestFiles::write(marker, ""));
+    QVERIFY(page.waitForFinish(0));
+    QCOMPARE(page.videoDuration, qint64(4));
 }
 
 void TestToolPageWidget::outputNames_data()

@@ -63,6 +63,8 @@ private slots:
     void piecesOfAFileWithoutASuffix();
     void piecesOfALongNameFit();
     void badInputIsRefused();
+    void namesAndTagsDoNotChangeTheLength_data();
+    void namesAndTagsDoNotChangeTheLength();
     void probeReadsTheWholeOutput();
     void failedPiecesAreCounted();
     void fullDiskLeavesNoBrokenPiece();
@@ -253,6 +255,42 @@ void TestVideoSpliterWidget::badInputIsRefused()
     QCOMPARE(page.totalSeconds, qint64(0));
     QCOMPARE(page.countLineEdit->text(), QString("4"));   // the edits keep what they held
     QVERIFY(page.countHintLabel->text().contains("00:00:00"));
+}
+
+void TestVideoSpliterWidget::namesAndTagsDoNotChangeTheLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("name like the duration line") << "Duration: 00:30:00, part 1.mp4" << QString();
+    QTest::newRow("name in words") << "Talk (Duration: 5 min).mp4" << QString();
+    QTest::newRow("title tag") << "workout.mp4" << "Workout - Duration: 20 minutes";
+}
+
+void TestVideoSpliterWidget::namesAndTagsDoNotChangeTheLength()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    const QString folder = TestSandbox::makeFolder(QString("tricky-") + QTest::currentDataTag());
+    ClipMaker::Options options;
+    options.durationSeconds = 4;
+    options.title = title;
+    QVERIFY(ClipMaker::make(folder + "/" + name, options));
+    QVERIFY(loadVideo(driver, page, folder + "/" + name));
+    QCOMPARE(driver.messages, QStringList());
+    QCOMPARE(page.totalSeconds, qint64(4));
+    QVERIFY(page.timesHintLabel->text().contains("The current video duration is: 00:00:04"));
+    page.countLineEdit->setText("2");
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    const QStringList pieces = QDir(folder).entryList({"*_segment_*"}, QDir::Files, QDir::Name);
+    QCOMPARE(pieces.size(), 2);
+    for (const QString &piece : pieces) {
+        const double seconds = MediaProbe::probe(folder + "/" + piece).durationSeconds;
+        QVERIFY2(qAbs(seconds - 2) < 0.15, qPrintable(QString("%1: %2 s").arg(piece).arg(seconds)));
+    }
 }
 
 void TestVideoSpliterWidget::probeReadsTheWholeOutput()

@@ -1,0 +1,59 @@
+#include "download/ffmpegdurationline.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+FfmpegDurationLine FfmpegDurationLine::read(const QString &line)
+{
+    static const QRegularExpression pattern(
+        "^\\s*Duration: *(?:N/A|(\\d+):(\\d\\d):(\\d\\d)(\\.\\d+)?)(?:, start: (-?\\d+(?:\\.\\d+)?))?");
+    const QRegularExpressionMatch match = pattern.match(line);
+    FfmpegDurationLine result;
+    if (!match.hasMatch())
+        return result;
+    result.m_listed = true;
+    result.m_start = match.captured(5).toDouble();
+    result.m_hasClock = !match.captured(1).isEmpty();
+    if (!result.m_hasClock)
+        return result;
+    result.m_wholeSeconds = match.captured(1).toLongLong() * 3600 + match.captured(2).toInt() * 60
+                            + match.captured(3).toInt();
+    result.m_seconds = result.m_wholeSeconds + match.captured(4).toDouble();
+    return result;
+}
+
+FfmpegDurationLine FfmpegDurationLine::firstIn(const QString &text)
+{
+    static const QRegularExpression lineEnd("[\\r\\n]");
+    for (const QString &line : text.split(lineEnd)) {
+        const FfmpegDurationLine found = read(line);
+        if (found.isListed())
+            return found;
+    }
+    return FfmpegDurationLine();
+}
+
+bool FfmpegDurationLine::isListed() const
+{
+    return m_listed;
+}
+
+bool FfmpegDurationLine::hasClock() const
+{
+    return m_hasClock;
+}
+
+double FfmpegDurationLine::seconds() const
+{
+    return m_seconds;
+}
+
+qint64 FfmpegDurationLine::wholeSeconds() const
+{
+    return m_wholeSeconds;
+}
+
+double FfmpegDurationLine::start() const
+{
+    return m_start;
+}

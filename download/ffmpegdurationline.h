@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// ffmpeg's own line about an input's length in its listing:
+// "  Duration: 00:00:12.00, start: 1.400000, bitrate: 123 kb/s".
+// It is the only line that begins, after its indentation, with "Duration:":
+// ffmpeg prints an input's name within the "Input #0, ..., from '...':" line
+// and each tag after its key ("    title : ..."), a tag's further lines
+// after an indented ":", so a name or a tag holding "Duration:" never
+// passes for it.
+class FfmpegDurationLine
+{
+public:
+    // The line as read; isListed() is false for any other line.
+    static FfmpegDurationLine read(const QString &line);
+    // The first such line of text, whose lines end at "\n" or "\r".
+    static FfmpegDurationLine firstIn(const QString &text);
+
+    // True for ffmpeg's duration line, also one without a clock ("N/A").
+    bool isListed() const;
+    // True when the line gives the length as a clock.
+    bool hasClock() const;
+    // The length in seconds with their fraction; 0 without a clock.
+    double seconds() const;
+    // The length in whole seconds, its fraction dropped.
+    qint64 wholeSeconds() const;
+    // Where the input's times start ("start: 1.400000"); 0 when not listed.
+    double start() const;
+
+private:
+    bool m_listed = false;
+    bool m_hasClock = false;
+    qint64 m_wholeSeconds = 0;
+    double m_seconds = 0;
+    double m_start = 0;
+};

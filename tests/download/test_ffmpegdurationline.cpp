@@ -1,0 +1,130 @@
+// ffmpeg's own duration line and its status lines, read from what the real
+// ffmpeg prints about clips made here whose names and title tags hold
+// "Duration:" and "time=".
+#include "download/ffmpegdurationline.h"
+#include "download/ffmpegoutputreader.h"
+#include "tests/support/clipmaker.h"
+#include "tests/support/testmain.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+const double kClipSeconds = 4;
+
+// A 4 s clip at path with the title tag (none when empty).
+bool makeClip(const QString &path, const QString &title)
+{
+    ClipMaker::Options options;
+    options.durationSeconds = kClipSeconds;
+    options.title = title;
+    return ClipMaker::make(path, options);
+}
+
+// All that ffmpeg prints when run with the arguments.
+QString ffmpegText(const QStringList &arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner"} + arguments);
+    ffmpeg.waitForFinished(60000);
+    return QString::fromUtf8(ffmpeg.readAll());
+}
+}
+
+class TestFfmpegDurationLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsOnlyFfmpegsOwnLine_data();
+    void readsOnlyFfmpegsOwnLine();
+    void linesOfItsOwnForm_data();
+    void linesOfItsOwnForm();
+    void statusTimesComeFromStatusLinesOnly();
+};
+
+void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("start");
+
+    QTest::newRow("plain") << "clip.mp4" << QString() << 0.0;
+    QTest::newRow("name like the line") << "Duration: 00:30:00, part 1.mp4" << QString() << 0.0;
+    QTest::newRow("name in words") << "Talk (Duration: 5 min).mp4" << QString() << 0.0;
+    QTest::newRow("title tag") << "workout.mp4" << "Workout - Duration: 20 minutes" << 0.0;
+    // A tag's second line follows an indented ":"; Matroska adds DURATION tags.
+    QTest::newRow("title of two lines") << "notes.mkv"
+                                        << "Notes\nDuration: 00:40:00, start: 9.000000, bitrate: 1 kb/s" << 0.0;
+    // An MPEG transport stream starts its times near 1.4 s.
+    QTest::newRow("name with a start") << "Duration: 00:30:00, start: 9.500000, x.ts" << QString() << 1.4;
+}
+
+void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(double, start);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QVERIFY(makeClip(path, title));
+    const QString listing = ffmpegText({"-i", path});
+    QVERIFY2(listing.contains(name), qPrintable(listing));
+
+    const FfmpegDurationLine line = FfmpegDurationLine::firstIn(listing);
+    QVERIFY(line.isListed() && line.hasClock());
+    QVERIFY2(qAbs(line.seconds() - kClipSeconds) < 0.1, qPrintable(listing));
+    QVERIFY2(qAbs(line.start() - start) < 0.15, qPrintable(listing));
+    QCOMPARE(FfmpegOutputReader::durationSeconds(listing), line.wholeSeconds());
+    QCOMPARE(line.wholeSeconds(), qint64(line.seconds()));
+}
+
+void TestFfmpegDurationLine::linesOfItsOwnForm_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("start");
+
+    QTest::newRow("indented") << "  Duration: 00:02:05.04, start: -0.021000, bitrate: 12 kb/s" << true << 125.04
+                              << -0.021;
+    QTest::newRow("without start") << "Duration: 00:00:10.00" << true << 10.0 << 0.0;
+    QTest::newRow("over 99 hours") << "  Duration: 100:00:01.50, start: 0.000000" << true << 360001.5 << 0.0;
+    QTest::newRow("no clock") << "  Duration: N/A, start: 2.000000, bitrate: N/A" << true << 0.0 << 2.0;
+    QTest::newRow("input name") << "Input #0, mov,mp4, from 'Duration: 00:30:00, part 1.mp4':" << false << 0.0 << 0.0;
+    QTest::newRow("tag") << "    title           : Duration: 00:30:00, x" << false << 0.0 << 0.0;
+    QTest::newRow("tag's next line") << "                    : Duration: 00:30:00, x" << false << 0.0 << 0.0;
+    QTest::newRow("stream tag") << "      DURATION        : 00:00:04.003000000" << false << 0.0 << 0.0;
+}
+
+void TestFfmpegDurationLine::linesOfItsOwnForm()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, listed);
+    QFETCH(double, seconds);
+    QFETCH(double, start);
+    const FfmpegDurationLine read = FfmpegDurationLine::read(line);
+    QCOMPARE(read.isListed(), listed);
+    QCOMPARE(read.seconds(), seconds);
+    QCOMPARE(read.start(), start);
+}
+
+void TestFfmpegDurationLine::statusTimesComeFromStatusLinesOnly()
+{
+    QTemporaryDir folder;
+    const QString input = folder.filePath("clip time=00:58:00 bitrate=.mp4");
+    QVERIFY(makeClip(input, "Talk frame= 1 time=00:50:00 bitrate= 1kbits/s"));
+    for (const QStringList &outputOptions : {QStringList{"-c", "copy"}, QStringList{"-vn", "-c:a", "copy"}}) {
+        const QString output = folder.filePath("copy frame= 2 time=00:59:00 bitrate=.mkv");
+        const QString text = ffmpegText(QStringList{"-y", "-i", input} + outputOptions + QStringList{output});
+        const QList<qint64> times = FfmpegOutputReader::statusTimes(text);
+        QVERIFY2(!times.isEmpty(), qPrintable(text));
+        for (qint64 seconds : times)
+            QVERIFY2(seconds <= kClipSeconds, qPrintable(text));
+    }
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestFfmpegDurationLine)
+#include "test_ffmpegdurationline.moc"
