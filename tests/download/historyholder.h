@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// Another program (the sqlite3 shell) holding a write transaction on a
+// history file, as a backup or inspection tool would.
+class HistoryHolder
+{
+public:
+    HistoryHolder() = default;
+    ~HistoryHolder();
+    HistoryHolder(const HistoryHolder &) = delete;
+    HistoryHolder &operator=(const HistoryHolder &) = delete;
+
+    // True once the transaction holds the file.
+    bool hold(const QString &path);
+    void release();
+
+private:
+    QProcess m_shell;
+};
