@@ -547,11 +547,15 @@ void DBManagerThread::loadAllData()
 // another program held it.
 bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
 {
+    m_lastRowBeforeLoad = -1;
     const bool done = retryUntilDone([&] {
         db = QSqlDatabase();
         closeDatabase(connection);
         QSqlError trouble;
         db = openDatabase(connection, getDBPath(), trouble);
+        // The rows of earlier runs, read before a change kept meanwhile can land.
+        if (m_lastRowBeforeLoad < 0 && db.isOpen())
+            m_lastRowBeforeLoad = countRows(db, "select ifnull(max(rowid),0) from dldata", 0);
         return trouble;
     });
     return done && db.isOpen();
@@ -589,9 +593,13 @@ bool DBManagerThread::askRestore(QSqlDatabase &db)
 {
     m_keepUnfinished = false;
     m_answered = false;
+    const int lastAskedRow = m_lastRowBeforeLoad;
     {
         QWriteLocker locker(&m_lock);
-        m_count = countRows(db, "select count(*) from dldata where isfinished='0'", m_count);
+        m_count = countRows(db,
+                            "select count(*) from dldata where isfinished='0' and rowid<="
+                                + QString::number(lastAskedRow),
+                            m_count);
     }
     if (m_count <= 0)
         return true;
@@ -600,7 +608,10 @@ bool DBManagerThread::askRestore(QSqlDatabase &db)
         return false;
     if (m_keepUnfinished.load(std::memory_order_acquire))
         return true;
-    return retryUntilDone([this, &db] { return runStatement(db, "DELETE FROM dldata WHERE isfinished='0'", {}); });
+    // Only the rows asked about go: a link the user added during the load stays.
+    return retryUntilDone([this, &db, lastAskedRow] {
+        return runStatement(db, "DELETE FROM dldata WHERE isfinished='0' and rowid<=?", {lastAskedRow});
+    });
 }
 
 void DBManagerThread::deliverRows(QSqlDatabase &db)

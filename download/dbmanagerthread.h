@@ -172,6 +172,9 @@ private:
     QString m_extformat;
     int m_count = 0;
     int m_delivered = 0;
+    // The last row of the history when the load opened it: the restore
+    // question is about the unfinished rows up to it.
+    int m_lastRowBeforeLoad = 0;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.
     mutable QReadWriteLock m_lock;

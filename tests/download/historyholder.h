@@ -13,6 +13,10 @@ public:
     HistoryHolder(const HistoryHolder &) = delete;
     HistoryHolder &operator=(const HistoryHolder &) = delete;
 
+    // Writes a history of an older version at path: no extformat column, a
+    // rollback journal, two finished rows and an unfinished one.
+    static bool writeOlderHistory(const QString &path);
+
     // True once the transaction holds the file.
     bool hold(const QString &path);
     void release();

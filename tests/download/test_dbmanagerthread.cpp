@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -70,26 +68,6 @@ void seedRow(DBManagerThread &history, const QString &url, const QString &md5, c
     history.execSql("INSERT INTO dldata (url,md5,isfinished,isenabled,issubtitle,progress,finishfilename) "
                     "values(?,?,?,?,?,'700',?)",
                     {url, md5, isfinished, isenabled, issubtitle, isfinished == "1" ? url + ".mp4" : QString()});
-}
-
-// A data.db of an older version: no extformat column, rollback journal.
-void writeOlderHistory()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
-        db.setDatabaseName(DBManagerThread::getDBPath());
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec("CREATE TABLE dldata (autoid int auto_increment primary key, url varchar(2048), "
-                           "formatid varchar(32),frame varchar(32),name varchar(1024),dlfolder varchar(1024),"
-                           "savepath varchar(1024),convertformat varchar(64),issubtitle int,subtitlelang varchar(64),"
-                           "progress int,isfinished int,isenabled int,md5 varchar(64),finishfilename varchar(2048),"
-                           "thumb varchar(1024),duration varchar(64),size varchar(64))"));
-        QVERIFY(query.exec("INSERT INTO dldata (url,md5,isfinished,name) values('f1','m1','1','done one')"));
-        QVERIFY(query.exec("INSERT INTO dldata (url,md5,isfinished,name) values('f2','m2','1','done two')"));
-        QVERIFY(query.exec("INSERT INTO dldata (url,md5,isfinished,name) values('u1','m3','0','running')"));
-    }
-    QSqlDatabase::removeDatabase("older");
 }
 
 // Generous: SQLite's own busy wait took 10 s for each statement.
@@ -512,7 +490,7 @@ private slots:
     void olderTableGetsTheMissingColumn()
     {
         QFETCH(bool, held);
-        writeOlderHistory();
+        QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
         HistoryHolder holder;
         if (held)
             QVERIFY(holder.hold(DBManagerThread::getDBPath()));
@@ -530,7 +508,7 @@ private slots:
     // its own thread, says why, and delivers the rows once it lets go.
     void loadHeldByAnotherProgramGoesOnOnceFree()
     {
-        writeOlderHistory();
+        QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
         HistoryHolder holder;
         QVERIFY(holder.hold(DBManagerThread::getDBPath()));
         DBManagerThread history;
@@ -560,7 +538,7 @@ private slots:
 
     void closingWhileTheLoadWaitsForAHeldHistoryEndsIt()
     {
-        writeOlderHistory();
+        QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
         HistoryHolder holder;
         QVERIFY(holder.hold(DBManagerThread::getDBPath()));
         auto history = std::make_unique<DBManagerThread>();
