@@ -1,5 +1,6 @@
 #include "download/dbmanagerthread.h"
 
+#include "download/cachedfiles.h"
 #include "services/folders.h"
 
 #include <QDateTime>
@@ -23,9 +24,12 @@ const char createTableStatement[] =
     "isenabled int,md5 varchar(64),finishfilename varchar(2048),thumb varchar(1024),duration varchar(64),"
     "size varchar(64),extformat varchar(64))";
 
-// Statements of another connection wait this long for a lock before failing.
-const int busyTimeoutMs = 10000;
+// A statement that meets another program's lock gives up this soon: the
+// window's thread never waits longer, and the change is kept for later.
+const int busyTimeoutMs = 200;
 const unsigned long handshakePollMs = 100;
+// Kept changes and a held-up load are tried again this often.
+const unsigned long retryPauseMs = 500;
 
 // An empty text is stored as '' (as a quoted literal would be), never as NULL,
 // so that "md5=''" finds it again.
@@ -45,12 +49,39 @@ void createPrivateFile(const QString &path)
         ::close(fd);
 }
 
+int primaryCode(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
 // SQLite's own verdict on a file that is no history: not a database at all
 // (26), or a damaged one (11).
 bool isUnreadableDatabase(const QSqlError &error)
 {
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("26") || code == QLatin1String("11");
+    const int code = primaryCode(error);
+    return code == 26 || code == 11;
+}
+
+// A trouble that goes by itself or by the user's hand: another program's
+// lock (5, 6), a read-only file (8), a disk error (10), a full disk (13), a
+// journal that cannot be made (14).
+bool isPassingTrouble(const QSqlError &error)
+{
+    static const QSet<int> passing{5, 6, 8, 10, 13, 14};
+    return error.isValid() && passing.contains(primaryCode(error));
+}
+
+// The columns the program writes, as "name type", from the CREATE statement;
+// autoid is never written.
+QStringList writtenColumns()
+{
+    const QString statement = QLatin1String(createTableStatement);
+    const int open = statement.indexOf('(');
+    QStringList columns = statement.mid(open + 1, statement.lastIndexOf(')') - open - 1).split(',');
+    columns.removeFirst();
+    for (QString &column : columns)
+        column = column.trimmed();
+    return columns;
 }
 
 } // namespace
@@ -62,6 +93,8 @@ DBManagerThread::~DBManagerThread()
     requestInterruption();
     m_handshakeChanged.wakeAll();
     wait();
+    stopWriter();
+    writeKeptChangesOnce();
     dropKeptConnections();
 }
 
@@ -73,6 +106,12 @@ void DBManagerThread::dropKeptConnections()
     for (auto kept = m_keptConnections.cbegin(); kept != m_keptConnections.cend(); ++kept)
         QSqlDatabase::removeDatabase(kept.key());
     m_keptConnections.clear();
+}
+
+void DBManagerThread::dropConnection(const QString &connection)
+{
+    m_keptConnections.remove(connection);
+    closeDatabase(connection);
 }
 
 QString DBManagerThread::getDBPath()
@@ -87,29 +126,32 @@ QString DBManagerThread::connectionName() const
         .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16);
 }
 
-QSqlDatabase DBManagerThread::openDatabase(const QString &connection)
+// A file that cannot be opened is said by historyUnavailable and leaves
+// trouble unset; trouble tells why an opened file cannot take the rows.
+QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QString &path, QSqlError &trouble)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
     makeDownloadTempFolder();
-    createPrivateFile(getDBPath());
-    db.setDatabaseName(getDBPath());
+    createPrivateFile(path);
+    db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         qDebug() << db.lastError().text();
         qDebug() << "failed to connect.";
-        emit historyUnavailable(getDBPath(), db.lastError().text());
+        emit historyUnavailable(path, db.lastError().text());
         return db;
     }
-    // WAL keeps the file whole when the program dies in the middle of a write.
+    // WAL keeps the file whole when the program dies in the middle of a write;
+    // a file held by another program stays as it is until a later open.
     QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), db);
-    createTable(db);
+    trouble = prepareTable(db);
     return db;
 }
 
-DBManagerThread::OpenedFile DBManagerThread::currentFile()
+DBManagerThread::OpenedFile DBManagerThread::fileAt(const QString &path)
 {
     OpenedFile file;
-    file.path = getDBPath();
+    file.path = path;
     struct stat info {};
     if (::stat(QFile::encodeName(file.path).constData(), &info) == 0) {
         file.device = info.st_dev;
@@ -121,23 +163,22 @@ DBManagerThread::OpenedFile DBManagerThread::currentFile()
 // Opening data.db costs more than the statement itself (the disk is synced as
 // its journal closes), so each thread keeps its connection. Called under the
 // write lock.
-QSqlDatabase DBManagerThread::statementDatabase()
+QSqlDatabase DBManagerThread::statementDatabase(const QString &path, QSqlError &trouble)
 {
     const QString connection = connectionName();
     const auto kept = m_keptConnections.constFind(connection);
     if (kept != m_keptConnections.cend()) {
-        if (*kept == currentFile()) {
+        if (*kept == fileAt(path)) {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
             if (db.isOpen())
                 return db;
         }
-        m_keptConnections.remove(connection);
-        closeDatabase(connection);
+        dropConnection(connection);
     }
     {
-        QSqlDatabase db = openDatabase(connection);
-        if (db.isOpen()) {
-            m_keptConnections.insert(connection, currentFile());
+        QSqlDatabase db = openDatabase(connection, path, trouble);
+        if (db.isOpen() && !trouble.isValid()) {
+            m_keptConnections.insert(connection, fileAt(path));
             return db;
         }
     }
@@ -151,25 +192,52 @@ void DBManagerThread::closeDatabase(const QString &connection)
     QSqlDatabase::removeDatabase(connection);
 }
 
-void DBManagerThread::createTable(QSqlDatabase &db)
+// Creates dldata when it is missing, and gives an older one the columns it lacks.
+QSqlError DBManagerThread::prepareTable(QSqlDatabase &db)
 {
-    const int tables =
-        countRows(db, "select count(*) from sqlite_master where type='table' and name='dldata'", -1);
+    int tables = -1;
+    {
+        QSqlQuery query(db);
+        if (!query.exec("select count(*) from sqlite_master where type='table' and name='dldata'"))
+            return query.lastError();
+        if (query.next())
+            tables = query.value(0).toInt();
+    }
     if (tables == 0)
-        runStatement(db, createTableStatement, {});
+        return runStatement(db, createTableStatement, {});
+    return addMissingColumns(db);
 }
 
-void DBManagerThread::runStatement(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+QSqlError DBManagerThread::addMissingColumns(QSqlDatabase &db)
+{
+    QSet<QString> present;
+    {
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(dldata)")))
+            return info.lastError();
+        while (info.next())
+            present.insert(info.value(1).toString().toLower());
+    }
+    for (const QString &column : writtenColumns()) {
+        if (present.contains(column.section(' ', 0, 0).toLower()))
+            continue;
+        const QSqlError trouble = runStatement(db, "ALTER TABLE dldata ADD COLUMN " + column, {});
+        if (trouble.isValid())
+            return trouble;
+    }
+    return QSqlError();
+}
+
+QSqlError DBManagerThread::runStatement(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(db);
-    if (!query.prepare(statement)) {
-        qDebug() << "history statement failed:" << query.lastError().text();
-        return;
-    }
+    if (!query.prepare(statement))
+        return query.lastError();
     for (const QVariant &value : values)
         query.addBindValue(asStoredText(value));
     if (!query.exec())
-        qDebug() << "history statement failed:" << query.lastError().text();
+        return query.lastError();
+    return QSqlError();
 }
 
 int DBManagerThread::countRows(QSqlDatabase &db, const QString &statement, int fallback)
@@ -182,40 +250,201 @@ int DBManagerThread::countRows(QSqlDatabase &db, const QString &statement, int f
 
 void DBManagerThread::execSql(const QString &statement, const QVariantList &values)
 {
+    execSql(Statement{statement, values, {}});
+}
+
+void DBManagerThread::execSql(const Statement &statement)
+{
     QWriteLocker locker(&m_lock);
-    QSqlDatabase db = statementDatabase();
-    if (db.isOpen())
-        runStatement(db, statement, values);
+    Change change;
+    change.statement = statement;
+    change.path = getDBPath();
+    submit(change);
 }
 
 qint64 DBManagerThread::addUrl(const QString &url, const QSet<qint64> &heldRows)
 {
     QWriteLocker locker(&m_lock);
+    Change change;
+    change.addsLink = true;
+    change.addedUrl = url;
+    change.heldRows = heldRows;
+    change.path = getDBPath();
     qint64 rowid = 0;
+    if (m_kept.isEmpty() && write(change, &rowid) == Outcome::Done)
+        return rowid;
+    change.provisionalRow = --m_lastProvisionalRow;
+    keep(change);
+    return change.provisionalRow;
+}
+
+int DBManagerThread::keptChanges() const
+{
+    QReadLocker locker(&m_lock);
+    return m_kept.size();
+}
+
+// A change never overtakes one kept before it.
+void DBManagerThread::submit(Change change)
+{
+    if (m_kept.isEmpty() && write(change) == Outcome::Done)
+        return;
+    keep(std::move(change));
+}
+
+DBManagerThread::Outcome DBManagerThread::write(const Change &change, qint64 *rowid)
+{
+    QSqlError trouble;
     {
-        QSqlDatabase db = statementDatabase();
-        QSqlQuery query(db);
-        query.prepare("select rowid from dldata where url=? and md5='' and isfinished != '1'");
-        query.addBindValue(url);
-        const bool looked = db.isOpen() && query.exec();
-        if (db.isOpen() && !looked)
-            qDebug() << "history statement failed:" << query.lastError().text();
-        // Two items on one row would write, finish and delete each other's download.
-        while (looked && rowid == 0 && query.next()) {
-            if (!heldRows.contains(query.value(0).toLongLong()))
-                rowid = query.value(0).toLongLong();
-        }
-        if (looked && rowid == 0) {
-            QSqlQuery insert(db);
-            insert.prepare("INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')");
-            insert.addBindValue(url);
-            if (insert.exec())
-                rowid = insert.lastInsertId().toLongLong();
-            else
-                qDebug() << "history statement failed:" << insert.lastError().text();
+        QSqlDatabase db = statementDatabase(change.path, trouble);
+        if (!db.isOpen() && !trouble.isValid())
+            return Outcome::Done;
+        if (db.isOpen() && change.addsLink) {
+            const qint64 row = insertRow(db, change, trouble);
+            if (rowid)
+                *rowid = row;
+            if (change.provisionalRow != 0 && row > 0)
+                m_writtenRows.insert(change.provisionalRow, row);
+        } else if (db.isOpen()) {
+            trouble = runStatement(db, change.statement.sql, resolvedValues(change.statement.values));
         }
     }
-    return rowid;
+    return settle(change, trouble);
+}
+
+// Two items on one row would write, finish and delete each other's download.
+qint64 DBManagerThread::insertRow(QSqlDatabase &db, const Change &change, QSqlError &trouble)
+{
+    QSet<qint64> held;
+    for (qint64 row : change.heldRows)
+        held.insert(resolvedRow(row));
+    QSqlQuery query(db);
+    query.prepare("select rowid from dldata where url=? and md5='' and isfinished != '1'");
+    query.addBindValue(change.addedUrl);
+    if (!query.exec()) {
+        trouble = query.lastError();
+        return 0;
+    }
+    while (query.next()) {
+        if (!held.contains(query.value(0).toLongLong()))
+            return query.value(0).toLongLong();
+    }
+    QSqlQuery insert(db);
+    insert.prepare("INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')");
+    insert.addBindValue(change.addedUrl);
+    if (!insert.exec()) {
+        trouble = insert.lastError();
+        return 0;
+    }
+    return insert.lastInsertId().toLongLong();
+}
+
+// A provisional row stands for the rowid its insert got; one whose insert
+// failed for good stands for no row.
+qint64 DBManagerThread::resolvedRow(qint64 row) const
+{
+    return row < 0 ? m_writtenRows.value(row, 0) : row;
+}
+
+// Only a row number is bound as a negative qint64.
+QVariantList DBManagerThread::resolvedValues(const QVariantList &values) const
+{
+    QVariantList resolved = values;
+    for (QVariant &value : resolved) {
+        if (value.type() == QVariant::LongLong)
+            value = resolvedRow(value.toLongLong());
+    }
+    return resolved;
+}
+
+// A change that failed for good is dropped; its cached files go as they
+// did before there was a history to wait for.
+DBManagerThread::Outcome DBManagerThread::settle(const Change &change, const QSqlError &trouble)
+{
+    if (trouble.isValid()) {
+        noteTrouble(trouble);
+        if (isPassingTrouble(trouble)) {
+            // Opened anew at the next try: a connection opened read-only stays so.
+            dropConnection(connectionName());
+            return Outcome::Kept;
+        }
+    } else {
+        noteWritten();
+    }
+    removeCachedFiles(change.statement.cachedFiles);
+    return Outcome::Done;
+}
+
+void DBManagerThread::keep(Change change)
+{
+    m_kept.append(std::move(change));
+    if (!m_writer) {
+        m_writer.reset(QThread::create([this] { writeKeptChanges(); }));
+        m_writer->start();
+    }
+    if (m_kept.size() == 1)
+        m_keptChanged.wakeAll();
+}
+
+void DBManagerThread::noteWritten()
+{
+    if (m_trouble.isEmpty() || !m_kept.isEmpty())
+        return;
+    m_trouble.clear();
+    emit historyWritesResumed();
+}
+
+void DBManagerThread::noteTrouble(const QSqlError &trouble)
+{
+    qDebug() << "history statement failed:" << trouble.text();
+    if (trouble.text() == m_trouble)
+        return;
+    m_trouble = trouble.text();
+    emit historyWriteFailed(m_trouble);
+}
+
+// The writer thread: the kept changes in order, each until it is written.
+void DBManagerThread::writeKeptChanges()
+{
+    QWriteLocker locker(&m_lock);
+    while (!m_stopWriting) {
+        if (m_kept.isEmpty()) {
+            m_keptChanged.wait(&m_lock);
+            continue;
+        }
+        Change change = m_kept.takeFirst();
+        if (write(change) == Outcome::Kept) {
+            m_kept.prepend(change);
+            m_keptChanged.wait(&m_lock, retryPauseMs);
+        }
+    }
+    dropConnection(connectionName());
+}
+
+void DBManagerThread::stopWriter()
+{
+    {
+        QWriteLocker locker(&m_lock);
+        m_stopWriting = true;
+        m_keptChanged.wakeAll();
+    }
+    if (m_writer)
+        m_writer->wait();
+}
+
+// The last chance before the program ends.
+void DBManagerThread::writeKeptChangesOnce()
+{
+    QWriteLocker locker(&m_lock);
+    while (!m_kept.isEmpty()) {
+        Change change = m_kept.takeFirst();
+        if (write(change) == Outcome::Kept) {
+            m_kept.prepend(change);
+            qWarning() << m_kept.size() << "changes of the download history" << change.path
+                       << "could not be written:" << m_trouble;
+            return;
+        }
+    }
 }
 
 void DBManagerThread::answerRestore(bool keepUnfinished)
@@ -302,11 +531,7 @@ void DBManagerThread::loadAllData()
     }
     {
         QSqlDatabase db;
-        {
-            QWriteLocker locker(&m_lock);
-            db = openDatabase(connection);
-        }
-        if (db.isOpen() && askRestore(db)) {
+        if (openForLoad(connection, db) && askRestore(db)) {
             {
                 QWriteLocker locker(&m_lock);
                 m_count = countRows(db, "select count(*) from dldata", m_count);
@@ -318,36 +543,86 @@ void DBManagerThread::loadAllData()
     closeDatabase(connection);
 }
 
+// False when data.db cannot be opened or the thread was told to stop while
+// another program held it.
+bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
+{
+    m_lastRowBeforeLoad = -1;
+    const bool done = retryUntilDone([&] {
+        db = QSqlDatabase();
+        closeDatabase(connection);
+        QSqlError trouble;
+        db = openDatabase(connection, getDBPath(), trouble);
+        // The rows of earlier runs, read before a change kept meanwhile can land.
+        if (m_lastRowBeforeLoad < 0 && db.isOpen())
+            m_lastRowBeforeLoad = countRows(db, "select ifnull(max(rowid),0) from dldata", 0);
+        return trouble;
+    });
+    return done && db.isOpen();
+}
+
+bool DBManagerThread::retryUntilDone(const std::function<QSqlError()> &attempt)
+{
+    forever {
+        QSqlError trouble;
+        {
+            QWriteLocker locker(&m_lock);
+            trouble = attempt();
+            if (trouble.isValid())
+                noteTrouble(trouble);
+            else
+                noteWritten();
+        }
+        if (!isPassingTrouble(trouble))
+            return true;
+        if (!waitBeforeRetry())
+            return false;
+    }
+}
+
+bool DBManagerThread::waitBeforeRetry()
+{
+    QMutexLocker locker(&m_handshakeMutex);
+    if (!isInterruptionRequested())
+        m_handshakeChanged.wait(&m_handshakeMutex, retryPauseMs);
+    return !isInterruptionRequested();
+}
+
 // Returns false when the thread was told to stop while waiting for the answer.
 bool DBManagerThread::askRestore(QSqlDatabase &db)
 {
     m_keepUnfinished = false;
     m_answered = false;
+    const int lastAskedRow = m_lastRowBeforeLoad;
     {
         QWriteLocker locker(&m_lock);
-        m_count = countRows(db, "select count(*) from dldata where isfinished='0'", m_count);
+        m_count = countRows(db,
+                            "select count(*) from dldata where isfinished='0' and rowid<="
+                                + QString::number(lastAskedRow),
+                            m_count);
     }
     if (m_count <= 0)
         return true;
     emit checkwillLoad();
     if (!waitForGui(m_answered))
         return false;
-    if (!m_keepUnfinished.load(std::memory_order_acquire)) {
-        QWriteLocker locker(&m_lock);
-        runStatement(db, "DELETE FROM dldata WHERE isfinished='0'", {});
-    }
-    return true;
+    if (m_keepUnfinished.load(std::memory_order_acquire))
+        return true;
+    // Only the rows asked about go: a link the user added during the load stays.
+    return retryUntilDone([this, &db, lastAskedRow] {
+        return runStatement(db, "DELETE FROM dldata WHERE isfinished='0' and rowid<=?", {lastAskedRow});
+    });
 }
 
 void DBManagerThread::deliverRows(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    {
-        QWriteLocker locker(&m_lock);
-        if (!query.exec("select rowid,* from dldata"))
-            return;
-    }
+    const bool read = retryUntilDone([&query] {
+        return query.exec("select rowid,* from dldata") ? QSqlError() : query.lastError();
+    });
+    if (!read || !query.isActive())
+        return;
     const QSqlRecord columns = query.record();
     const auto column = [&columns](const char *name) { return columns.indexOf(QLatin1String(name)); };
     const int url = column("url"), formatid = column("formatid"), frame = column("frame");

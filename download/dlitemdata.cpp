@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const int countdownSeconds = 60;
@@ -439,6 +441,13 @@ DLItemInfo *DLItemData::takeFileInfo()
     m_fileSize = size;
     m_info->duration = formatDurationMs(record->m_duration);
     return m_info;
+}
+
+QStringList DLItemData::takeCachedFiles()
+{
+    if (!m_dlObj || !m_dlObj->m_infoJson)
+        return QStringList();
+    return std::exchange(m_dlObj->m_infoJson->m_cachedFiles, QStringList());
 }
 
 // ---- user operations ----

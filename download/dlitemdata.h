@@ -75,6 +75,10 @@ public:
     void stopItem();
     void deleteItem();
     DLItemInfo *takeFileInfo();
+    // The working files the finished download left in the cache, for the
+    // history to remove once the finish is written; what no one takes, the
+    // driver removes itself.
+    QStringList takeCachedFiles();
     // Writes the current progress and choices into the item's history row.
     void saveProgress();
     int currentSpeed() const;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class DLFormatItem;
@@ -29,6 +30,9 @@ public:
     unsigned char m_status;
     QString m_outputPath;
     QString m_workPath;
+    // Working files a finished download leaves in the cache until its finish
+    // is recorded.
+    QStringList m_cachedFiles;
     double m_progress;
     QString m_speedText;
     QString m_etaText;

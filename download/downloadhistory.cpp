@@ -1,5 +1,6 @@
 #include "download/downloadhistory.h"
 
+#include "download/cachedfiles.h"
 #include "download/dliteminfo.h"
 
 namespace {
@@ -29,6 +30,8 @@ void DownloadHistory::run(const DBManagerThread::Statement &statement)
 {
     if (m_database)
         m_database->execSql(statement);
+    else
+        removeCachedFiles(statement.cachedFiles);
 }
 
 qint64 DownloadHistory::addUrl(const QString &url, const QSet<qint64> &heldRows)
@@ -60,21 +63,25 @@ void DownloadHistory::saveProgress(const DLItemInfo &info)
              info.rowid);
 }
 
-// The row number is the statement's last value; an item without a row of its
-// own writes nothing.
-void DownloadHistory::runOnRow(const QString &sql, QVariantList values, qint64 rowid)
+// The row number is the statement's last value (a provisional one is
+// negative); an item without a row of its own writes nothing.
+void DownloadHistory::runOnRow(const QString &sql, QVariantList values, qint64 rowid,
+                               const QStringList &cachedFiles)
 {
-    if (rowid <= 0)
+    if (rowid == 0) {
+        removeCachedFiles(cachedFiles);
         return;
+    }
     values << rowid;
-    run({sql, values});
+    run({sql, values, cachedFiles});
 }
 
-void DownloadHistory::markFinished(const DLItemInfo &info)
+void DownloadHistory::markFinished(const DLItemInfo &info, const QStringList &cachedFiles)
 {
     runOnRow("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,isfinished='1' "
              "WHERE rowid=?",
-             {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat}, info.rowid);
+             {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat}, info.rowid,
+             cachedFiles);
 }
 
 void DownloadHistory::removeUnfinished(qint64 rowid)

@@ -3,6 +3,7 @@
 #include "download/dbmanagerthread.h"
 
 #include <QString>
+#include <QStringList>
 
 struct DLItemInfo;
 
@@ -22,7 +23,8 @@ public:
     DBManagerThread *database() const { return m_database; }
 
     // The row of a new link (or its row still waiting for its analysis that
-    // no item holds, see DBManagerThread::addUrl); 0 without a history.
+    // no item holds, see DBManagerThread::addUrl); 0 without a history,
+    // negative while its insert waits for the history.
     qint64 addUrl(const QString &url, const QSet<qint64> &heldRows = QSet<qint64>());
     // Each operation below writes the item's own row (its rowid) only, and
     // none of the three saves sets a finished row back.
@@ -32,7 +34,8 @@ public:
     void saveFormat(qint64 rowid, const QString &md5, const QString &formatId);
     // Progress and choices of an unfinished item.
     void saveProgress(const DLItemInfo &info);
-    void markFinished(const DLItemInfo &info);
+    // The download's cached files go once the finish is written.
+    void markFinished(const DLItemInfo &info, const QStringList &cachedFiles = QStringList());
     // An item leaves the downloading list: its row goes while unfinished; a
     // finished one goes only with its entry of the finished list.
     void removeUnfinished(qint64 rowid);
@@ -45,7 +48,8 @@ protected:
     virtual void run(const DBManagerThread::Statement &statement);
 
 private:
-    void runOnRow(const QString &sql, QVariantList values, qint64 rowid);
+    void runOnRow(const QString &sql, QVariantList values, qint64 rowid,
+                  const QStringList &cachedFiles = QStringList());
 
     DBManagerThread *m_database;
 };

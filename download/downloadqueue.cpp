@@ -157,12 +157,13 @@ QSet<qint64> DownloadQueue::heldRowsOf(const QString &url) const
     return rows;
 }
 
-// False without a history to write.
+// False without a history to write; a row still waiting for the history is
+// the item's own all the same.
 bool DownloadQueue::giveOwnRow(DLItemData *item)
 {
     const QString &url = item->m_info->url;
     item->m_info->rowid = DLItemHost::instance().history().addUrl(url, heldRowsOf(url));
-    return item->m_info->rowid > 0;
+    return item->m_info->rowid != 0;
 }
 
 DLItemData *DownloadQueue::addItem(const QString &url, bool isList)
@@ -184,7 +185,7 @@ DLItemData *DownloadQueue::addItemFromRecord(const DLItemInfo &record)
     item->setUrl(record.url, false);
     item->setInfo(record);
     // A playlist entry comes without a row: its choices go into the one it gets.
-    if (item->m_info->rowid <= 0 && giveOwnRow(item))
+    if (item->m_info->rowid == 0 && giveOwnRow(item))
         item->saveProgress();
     enqueue(item);
     return item;
@@ -253,7 +254,7 @@ void DownloadQueue::itemDownloadFinished(DLItemData *item)
         return;
     const DLItemInfo *record = item->takeFileInfo();
     emit itemFinished(*record);
-    DLItemHost::instance().history().markFinished(*record);
+    DLItemHost::instance().history().markFinished(*record, item->takeCachedFiles());
     item->stopItem();
     releaseItem(item);
     emit countsChanged();

@@ -1,5 +1,7 @@
 #include "download/drovitzobj.h"
 
+#include "download/cachedfiles.h"
+
 #include "download/dlformatitem.h"
 #include "download/ffmpegjobrunner.h"
 #include "download/dljsondata.h"
@@ -22,6 +24,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -599,12 +603,22 @@ void DrovitzObj::workFileMoved(const QString &target, int error)
         return;
     }
     finishMoveIntoPlace(target);
-    // Removed only once the finish is recorded: a restart in between finds
-    // the download finished instead of copying it again.
-    QFile::remove(m_runJson->m_workPath);
+    m_runJson->m_cachedFiles = QStringList{m_runJson->m_workPath};
     m_runJson->m_status = 3;
     m_runJson->m_progress = 10000;
-    emit downloadFinished(m_runJson);
+    emitDownloadFinished();
+}
+
+// The cached files stay until the finish is recorded: a restart in between
+// finds the download finished instead of copying it again. The history
+// removes those it was given once the finish is written; the rest (an item
+// running on its own, with no one to record it) go here.
+void DrovitzObj::emitDownloadFinished()
+{
+    DLJsonData *record = m_runJson;
+    emit downloadFinished(record);
+    if (record)
+        removeCachedFiles(std::exchange(record->m_cachedFiles, QStringList()));
 }
 
 void DrovitzObj::finishMoveIntoPlace(const QString &target)

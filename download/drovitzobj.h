@@ -256,6 +256,7 @@ private:
                             void (DrovitzObj::*done)(const QString &target, int error));
     // The video is in place under target: its subtitles follow under its name.
     void finishMoveIntoPlace(const QString &target);
+    void emitDownloadFinished();
     // The move of the finished file failed: the row says why.
     void keepSaveFolderFailure(int error);
     SaveFolderMove *m_saveMove;

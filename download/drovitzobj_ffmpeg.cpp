@@ -248,8 +248,7 @@ void DrovitzObj::convertOutputMoved(const QString &target, int error)
         keepSegmentsBesideOutput(m_runJson);
         QFile::remove(concatListPath());
     }
-    for (const QString &input : qAsConst(m_ffmpegInputs))
-        QFile::remove(input);
+    m_runJson->m_cachedFiles = m_ffmpegInputs;
     endFfmpegJob(true);
 }
 
@@ -262,7 +261,7 @@ void DrovitzObj::endFfmpegJob(bool succeeded)
         if (succeeded)
             m_runJson->m_progress = 10000;
     }
-    emit downloadFinished(m_runJson);
+    emitDownloadFinished();
 }
 
 void DrovitzObj::discardFfmpegJobFiles()

@@ -65,6 +65,10 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));
     connect(managerThread, &DBManagerThread::historyUnavailable, this,
             &DLManagerWidget::managerThread_HistoryUnavailable, Qt::QueuedConnection);
+    connect(managerThread, &DBManagerThread::historyWriteFailed, this,
+            &DLManagerWidget::managerThread_HistoryWriteFailed, Qt::QueuedConnection);
+    connect(managerThread, &DBManagerThread::historyWritesResumed, this,
+            &DLManagerWidget::managerThread_HistoryWritesResumed, Qt::QueuedConnection);
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
     connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
@@ -318,7 +322,10 @@ void DLManagerWidget::updateStatusInfo()
     const int m = finishedListWidget->finishedCount;
     downloadingButton->setText(n > 0 ? tr("Downloading") + " (" + QString::number(n) + ")" : tr("Downloading"));
     downloadedButton->setText(m > 0 ? tr("Downloaded") + " (" + QString::number(m) + ")" : tr("Downloaded"));
-    statusInfoLabel->setText(m_statusNotice.isEmpty() ? statusText() : m_statusNotice);
+    if (!m_statusNotice.isEmpty())
+        statusInfoLabel->setText(m_statusNotice);
+    else
+        statusInfoLabel->setText(m_historyTrouble.isEmpty() ? statusText() : m_historyTrouble);
     updateAllButtons(n);
 }
 
@@ -452,6 +459,22 @@ void DLManagerWidget::managerThread_HistoryUnreadable(const QString &asidePath)
 void DLManagerWidget::managerThread_HistoryUnavailable(const QString &path, const QString &reason)
 {
     showStatusNotice(tr("The download history %1 cannot be opened: %2").arg(path, reason));
+}
+
+// The changes are kept and written once the history takes them again. A load
+// held up meanwhile leaves the window to the user.
+void DLManagerWidget::managerThread_HistoryWriteFailed(const QString &reason)
+{
+    m_historyTrouble = tr("The download history cannot be written: %1").arg(reason);
+    if (managerThread->isRunning())
+        PageHost::instance().showLoading(false, QString());
+    updateStatusInfo();
+}
+
+void DLManagerWidget::managerThread_HistoryWritesResumed()
+{
+    m_historyTrouble.clear();
+    updateStatusInfo();
 }
 
 void DLManagerWidget::managerThread_UpdateItem()

@@ -109,6 +109,8 @@ public slots:
     void managerThread_CheckwillLoad();
     void managerThread_HistoryUnreadable(const QString &asidePath);
     void managerThread_HistoryUnavailable(const QString &path, const QString &reason);
+    void managerThread_HistoryWriteFailed(const QString &reason);
+    void managerThread_HistoryWritesResumed();
     void managerThread_Finished();
     // Download again from the Downloaded tab: the entry goes only when the
     // link was taken.
@@ -129,6 +131,8 @@ private:
 
     std::unique_ptr<PageItemHost> m_itemHost;
     QString m_statusNotice;
+    // Said on the status line for as long as history writes fail.
+    QString m_historyTrouble;
     QTimer *m_noticeTimer;
 };
 

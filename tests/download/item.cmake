@@ -1,5 +1,6 @@
 # Download item and history database.
 pomarel_add_test(test_dbmanagerthread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dbmanagerthread.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/historyholder.cpp
                  LIBS pomarel_download Qt5::Sql TIMEOUT 120)
 
 # The crash test kills this writer in the middle of a burst of statements.

@@ -1,17 +1,21 @@
 #include "download/dbmanagerthread.h"
 #include "services/settingsstore.h"
+#include "tests/download/historyholder.h"
 #include "tests/download/historyinspector.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +69,9 @@ void seedRow(DBManagerThread &history, const QString &url, const QString &md5, c
                     "values(?,?,?,?,?,'700',?)",
                     {url, md5, isfinished, isenabled, issubtitle, isfinished == "1" ? url + ".mp4" : QString()});
 }
+
+// Generous: SQLite's own busy wait took 10 s for each statement.
+const qint64 momentMs = 3000;
 
 bool runLoad(DBManagerThread &history)
 {
@@ -396,6 +403,152 @@ private slots:
         HistoryInspector file;
         QCOMPARE(file.value("select count(*) from dldata where url like 'http://127.0.0.1/new%'").toInt(), 4);
         QCOMPARE(file.value("select count(*) from dldata where name='seen'").toInt(), 4);
+    }
+
+    // Another program holds a write transaction: the window's statements
+    // give up at once, are kept in order and written once it lets go; a
+    // link added meanwhile is known by a provisional row until then.
+    void changesMeetingAHeldHistoryAreWrittenInOrderOnceFree()
+    {
+        DBManagerThread history;
+        QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
+        QSignalSpy resumed(&history, &DBManagerThread::historyWritesResumed);
+        const qint64 first = history.addUrl("http://127.0.0.1/first");
+        HistoryHolder holder;
+        QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+
+        QElapsedTimer held;
+        held.start();
+        history.execSql("UPDATE dldata set name=? WHERE rowid=?", {"older", first});
+        const qint64 added = history.addUrl("http://127.0.0.1/added", {first});
+        history.execSql("UPDATE dldata set name=? WHERE rowid=?", {"newer", first});
+        history.execSql("UPDATE dldata set name=?,isfinished='1' WHERE rowid=?", {"added", added});
+        QVERIFY2(held.elapsed() < momentMs, qPrintable(QString::number(held.elapsed())));
+        QVERIFY(added < 0);
+        QCOMPARE(history.keptChanges(), 4);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.first().first().toString().contains("locked"), qPrintable(failed.first().first().toString()));
+        HistoryInspector file;
+        QCOMPARE(file.value("select count(*) from dldata where name is not null").toInt(), 0);
+
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QCOMPARE(file.value("select name from dldata where rowid=?", {first}).toString(), QStringLiteral("newer"));
+        QCOMPARE(file.column("select url||name||isfinished from dldata where rowid != ?", {first}),
+                 QVariantList{"http://127.0.0.1/addedadded1"});
+        QTRY_COMPARE(resumed.count(), 1);
+        // The provisional row stands for the written one from now on.
+        history.execSql("UPDATE dldata set size=? WHERE rowid=?", {"9 M", added});
+        QCOMPARE(file.value("select size from dldata where url='http://127.0.0.1/added'").toString(),
+                 QStringLiteral("9 M"));
+    }
+
+    void changesStillKeptAtTheEndAreWrittenOnceMore()
+    {
+        qint64 row = 0;
+        {
+            DBManagerThread history;
+            row = history.addUrl("http://127.0.0.1/last");
+            HistoryHolder holder;
+            QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+            history.execSql("UPDATE dldata set isfinished='1' WHERE rowid=?", {row});
+            QCOMPARE(history.keptChanges(), 1);
+            holder.release();
+        }
+        QCOMPARE(HistoryInspector().value("select isfinished from dldata where rowid=?", {row}).toInt(), 1);
+    }
+
+    void readOnlyHistoryKeepsTheChangeUntilWritable()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes a read-only file all the same");
+        qint64 row = 0;
+        {
+            DBManagerThread seeding;
+            row = seeding.addUrl("http://127.0.0.1/ro");
+        }
+        const QString path = DBManagerThread::getDBPath();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        DBManagerThread history;
+        QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
+        history.execSql("UPDATE dldata set isfinished='1' WHERE rowid=?", {row});
+        QCOMPARE(history.keptChanges(), 1);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().value("select isfinished from dldata where rowid=?", {row}).toInt(), 1);
+    }
+
+    // An older table gets the columns it lacks, every row kept; held by
+    // another program, once it lets go.
+    void olderTableGetsTheMissingColumn_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("free") << false;
+        QTest::newRow("held") << true;
+    }
+    void olderTableGetsTheMissingColumn()
+    {
+        QFETCH(bool, held);
+        QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
+        HistoryHolder holder;
+        if (held)
+            QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+        DBManagerThread history;
+        history.execSql("UPDATE dldata set extformat=?,isfinished='1' WHERE url=?", {"mp4", "u1"});
+        QCOMPARE(history.keptChanges(), held ? 1 : 0);
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        HistoryInspector file;
+        QCOMPARE(file.column("select url||name||isfinished||ifnull(extformat,'-') from dldata order by rowid"),
+                 (QVariantList{"f1done one1-", "f2done two1-", "u1running1mp4"}));
+    }
+
+    // At start another program holds an older history: the load waits on
+    // its own thread, says why, and delivers the rows once it lets go.
+    void loadHeldByAnotherProgramGoesOnOnceFree()
+    {
+        QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
+        HistoryHolder holder;
+        QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+        DBManagerThread history;
+        QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
+        QSignalSpy resumed(&history, &DBManagerThread::historyWritesResumed);
+        LoadReceiver receiver(history, false);
+        QSignalSpy finished(&history, &QThread::finished);
+        history.start();
+        QTRY_VERIFY_WITH_TIMEOUT(failed.count() > 0, 30000);
+        QElapsedTimer answered;
+        answered.start();
+        bool ran = false;
+        QTimer::singleShot(0, this, [&ran] { ran = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+        QVERIFY2(answered.elapsed() < momentMs, qPrintable(QString::number(answered.elapsed())));
+        QVERIFY(!history.isFinished());
+        QCOMPARE(receiver.rows.size(), 0);
+
+        holder.release();
+        QVERIFY(finished.wait(30000) || history.isFinished());
+        QStringList urls;
+        for (const DLItemInfo &row : qAsConst(receiver.rows))
+            urls << row.url;
+        QCOMPARE(urls, (QStringList{"f1", "f2"}));
+        QTRY_COMPARE(resumed.count(), 1);
+    }
+
+    void closingWhileTheLoadWaitsForAHeldHistoryEndsIt()
+    {
+        QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
+        HistoryHolder holder;
+        QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+        auto history = std::make_unique<DBManagerThread>();
+        QSignalSpy failed(history.get(), &DBManagerThread::historyWriteFailed);
+        history->start();
+        QTRY_VERIFY_WITH_TIMEOUT(failed.count() > 0, 30000);
+        QElapsedTimer closing;
+        closing.start();
+        history.reset();
+        QVERIFY2(closing.elapsed() < momentMs, qPrintable(QString::number(closing.elapsed())));
     }
 
     void destroyingTheThreadWhileItWaitsForTheGuiEndsIt()

@@ -2,11 +2,14 @@
 #include "download/dliteminfo.h"
 #include "download/downloadhistory.h"
 #include "services/settingsstore.h"
+#include "tests/download/historyholder.h"
 #include "tests/download/historyinspector.h"
 #include "tests/download/recordinghost.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 // The history's operations on a real data.db.
@@ -159,6 +162,30 @@ private slots:
         QCOMPARE(delivered, QStringList{"first copy"});
         QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
         QCOMPARE(file.value("select count(*) from dldata").toInt(), 1);
+    }
+
+    // The cached file of a finish goes only once the finish is in the
+    // history: kept while another program holds it, at once without one.
+    void cachedFileGoesOnceTheFinishIsWritten()
+    {
+        DLItemInfo info = analysedRow("http://127.0.0.1/cached", "cached");
+        info.finishfilename = "/saved/cached.mp4";
+        const QString cached = TestSandbox::makeFolder("work") + "/cached.mp4";
+        QVERIFY(TestFiles::write(cached, "video"));
+        HistoryHolder holder;
+        QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+        m_history->markFinished(info, {cached});
+        QVERIFY(QFileInfo::exists(cached));
+        QCOMPARE(HistoryInspector().row("rowid=?", {info.rowid}).value("isfinished").toInt(), 0);
+
+        holder.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(cached), 30000);
+        QCOMPARE(HistoryInspector().row("rowid=?", {info.rowid}).value("isfinished").toInt(), 1);
+
+        QVERIFY(TestFiles::write(cached, "video"));
+        DownloadHistory none;
+        none.markFinished(info, {cached});
+        QVERIFY(!QFileInfo::exists(cached));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
+#include "tests/download/historyholder.h"
 #include "tests/download/historyinspector.h"
 #include "tests/pages/pagefixture.h"
 #include "tests/support/dialoganswerer.h"
@@ -19,6 +20,7 @@
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 // The download page without tools: settings, status line, buttons and the
@@ -37,6 +39,7 @@ private slots:
     void historyWithoutUnfinishedRowsAsksNothing();
     void unreadableHistoryIsToldOnce();
     void historyThatCannotOpenIsToldOnTheStatusLine();
+    void historyHeldAtStartLeavesThePageUsable();
     void removingOneOfTwoEqualDownloadsKeepsTheOther_data();
     void removingOneOfTwoEqualDownloadsKeepsTheOther();
     void liveSettingsAreTheCoresOptions();
@@ -156,6 +159,40 @@ void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine()
     const QString expected = "The download history " + plainFile + "/cache/data.db cannot be opened: ";
     QTRY_VERIFY2(m_fx.page->statusInfoLabel->text().startsWith(expected),
                  qPrintable(m_fx.page->statusInfoLabel->text()));
+}
+
+// Another program holds an older history at start: the page answers at
+// once, the status line says why the history waits for as long as it does,
+// and the rows come once the file is free.
+void TestDLManagerWidget::historyHeldAtStartLeavesThePageUsable()
+{
+    QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
+    HistoryHolder holder;
+    QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+    m_fx.makePage();
+    DialogAnswerer answerer;
+    answerer.clickButton("No");
+    QSignalSpy loaded(m_fx.page->managerThread, &QThread::finished);
+    m_fx.page->startLoadingDatabase();
+    const QString trouble = "The download history cannot be written: ";
+    QTRY_VERIFY2_WITH_TIMEOUT(m_fx.page->statusInfoLabel->text().startsWith(trouble),
+                              qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
+    QElapsedTimer answered;
+    answered.start();
+    const qint64 row = m_fx.page->history->addUrl("http://127.0.0.1:9/pasted");
+    m_fx.page->downloadedButton_slots();
+    // Generous: SQLite's own busy wait took 10 s for each statement.
+    QVERIFY2(answered.elapsed() < 3000, qPrintable(QString::number(answered.elapsed())));
+    QVERIFY(row != 0);
+    QVERIFY(m_fx.page->finishedListWidget->isVisibleTo(m_fx.page.get()));
+
+    holder.release();
+    QVERIFY(loaded.wait(30000) || m_fx.page->managerThread->isFinished());
+    QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 2);
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_fx.page->statusInfoLabel->text().startsWith(trouble),
+                              qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(HistoryInspector().value("select count(*) from dldata where url=?",
+                                                       {"http://127.0.0.1:9/pasted"}).toInt(), 1, 30000);
 }
 
 void TestDLManagerWidget::removingOneOfTwoEqualDownloadsKeepsTheOther_data()

@@ -1,0 +1,9 @@
+#include "download/cachedfiles.h"
+
+#include <QFile>
+
+void removeCachedFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        QFile::remove(path);
+}
