@@ -380,6 +380,10 @@ It can change the download cache directory or empty the download cache directory
         <source>The download history %1 cannot be opened: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The download history cannot be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DrovitzObj</name>
@@ -671,6 +675,21 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>it is a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>The private folder %1 cannot be used: %2. Pomarel runs without its log until the folder is put right.</source>
@@ -682,6 +701,10 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pomarel cannot start: its lock file %1 cannot be used: %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -701,6 +724,13 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>E-mail: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ToolFileFilters</name>
+    <message>
+        <source>All files</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -380,6 +380,10 @@ It can change the download cache directory or empty the download cache directory
         <source>The download history %1 cannot be opened: %2</source>
         <translation>无法打开下载记录 %1：%2</translation>
     </message>
+    <message>
+        <source>The download history cannot be written: %1</source>
+        <translation>无法写入下载记录：%1</translation>
+    </message>
 </context>
 <context>
     <name>DrovitzObj</name>
@@ -671,6 +675,21 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>它是一个符号链接</translation>
+    </message>
+    <message>
+        <source>it cannot be written</source>
+        <translation>它无法写入</translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>The private folder %1 cannot be used: %2. Pomarel runs without its log until the folder is put right.</source>
@@ -683,6 +702,10 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Pomarel cannot start: its lock file %1 cannot be used: %2.</source>
+        <translation>Pomarel 无法启动：无法使用其锁文件 %1：%2。</translation>
     </message>
 </context>
 <context>
@@ -702,6 +725,13 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>E-mail: %1</source>
         <translation>电子邮箱：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ToolFileFilters</name>
+    <message>
+        <source>All files</source>
+        <translation>所有文件</translation>
     </message>
 </context>
 <context>
