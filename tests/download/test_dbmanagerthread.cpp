@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -78,6 +79,15 @@ bool runLoad(DBManagerThread &history)
     QSignalSpy finished(&history, &QThread::finished);
     history.start();
     return finished.wait(30000) || history.isFinished();
+}
+
+// Root writes a file without write permission all the same, so for root the
+// file is made immutable instead. False when neither works here.
+bool setReadOnly(const QString &path, bool readOnly)
+{
+    if (::geteuid() == 0)
+        return QProcess::execute("chattr", {readOnly ? "+i" : "-i", path}) == 0;
+    return QFile::setPermissions(path, readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace
@@ -460,21 +470,21 @@ private slots:
 
     void readOnlyHistoryKeepsTheChangeUntilWritable()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes a read-only file all the same");
         qint64 row = 0;
         {
             DBManagerThread seeding;
             row = seeding.addUrl("http://127.0.0.1/ro");
         }
         const QString path = DBManagerThread::getDBPath();
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        if (!setReadOnly(path, true))
+            QSKIP("this file system cannot make the history read-only for this user");
         DBManagerThread history;
         QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
         history.execSql("UPDATE dldata set isfinished='1' WHERE rowid=?", {row});
-        QCOMPARE(history.keptChanges(), 1);
+        const int kept = history.keptChanges();
+        QVERIFY(setReadOnly(path, false));
+        QCOMPARE(kept, 1);
         QCOMPARE(failed.count(), 1);
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
         QCOMPARE(HistoryInspector().value("select isfinished from dldata where rowid=?", {row}).toInt(), 1);
     }
