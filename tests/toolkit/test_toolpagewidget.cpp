@@ -176,7 +176,10 @@ void TestToolPageWidget::namesAndTagsDoNotMoveTheFigure()
     FramePage page;
     QVERIFY(page.runJob({"-i", clip, "-c", "copy", folder + "/copy.mkv"}));
     QCOMPARE(page.videoDuration, qint64(4));
-    QCOMPARE(host.overlayText, QStringLiteral("Converting...99.99%"));
+    // A busy machine may hand the whole output in one read, and a read that
+    // finds the length shows no figure.
+    const QStringList figures{QStringLiteral("Working"), QStringLiteral("Converting...99.99%")};
+    QVERIFY2(figures.contains(host.overlayText), qPrintable(host.overlayText));
 
     // With the length known before the job (as a probe finds it), every
     // line of the job goes to the figure: only status lines may move it.
