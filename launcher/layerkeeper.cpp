@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -54,11 +55,18 @@ void fitToScreen(Display *display, Window layer, int width, int height)
 
 void LayerKeeper::ensure(const QByteArray &displayName, unsigned long layer, unsigned long iconLayer)
 {
+    // The record is the display's already, however its name is spelt.
     const ProcessRecord record(QStringLiteral("halvery-keeper-%1.pid").arg(displayKey()));
-    const QByteArray note = displayName + ' ' + QByteArray::number(static_cast<qulonglong>(layer));
+    const QByteArray note = QByteArray::number(static_cast<qulonglong>(layer)) + ' '
+                            + QByteArray::number(static_cast<qulonglong>(iconLayer));
     const qint64 running = record.livePid();
-    if (running != 0 && isKeeper(running) && record.note() == note)
+    const bool keeperRuns = running != 0 && isKeeper(running);
+    if (keeperRuns && record.note() == note)
         return;
+    // One that keeps an older arrangement (a desktop window gone since)
+    // would fight the new keeper.
+    if (keeperRuns)
+        ::kill(static_cast<pid_t>(running), SIGTERM);
 
     std::fflush(stdout);
     const pid_t pid = ::fork();

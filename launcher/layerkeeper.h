@@ -11,8 +11,9 @@
 class LayerKeeper
 {
 public:
-    // Starts a keeper for the layer unless one already watches it. None of the
-    // caller's open files stays open in the keeper.
+    // Starts a keeper for the layer unless one already watches it with the
+    // same desktop window, ending a keeper of another arrangement. None of
+    // the caller's open files stays open in the keeper.
     static void ensure(const QByteArray &displayName, unsigned long layer, unsigned long iconLayer);
 
 private:

@@ -97,6 +97,12 @@ unsigned long DesktopInspector::createWindow(bool desktopType, const QRect &geom
     return window;
 }
 
+void DesktopInspector::destroy(unsigned long window)
+{
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}
+
 void DesktopInspector::lower(unsigned long window)
 {
     XLowerWindow(display, window);

@@ -24,6 +24,7 @@ public:
 
     // A shown top-level window of the test's own, optionally of the desktop type.
     unsigned long createWindow(bool desktopType, const QRect &geometry = QRect(20, 20, 100, 80));
+    void destroy(unsigned long window);
     void lower(unsigned long window);
     void raise(unsigned long window);
     void setCardinal(unsigned long window, const char *property, unsigned long value);

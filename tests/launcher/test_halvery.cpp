@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <vector>
@@ -124,6 +125,7 @@ private slots:
     void oneDesktopHasOnePlayerWhateverTheEnvironment();
     void runLockIsFoundWhateverTheSession();
     void screenCoveringIconWindowLiesRightBelowTheLayer();
+    void restartedDesktopIsTakenByTheNextRun();
     void restackedLayerIsNotFoughtOver();
     void layerFollowsTheScreenSize();
     void underAWindowManagerClicksReachTheDesktop();
@@ -267,13 +269,19 @@ unsigned long TestHalvery::layerOf(const Run &run) const
 QList<qint64> TestHalvery::processesOnThisDisplay() const
 {
     QList<qint64> processes;
-    const QByteArray display = "DISPLAY=" + server->displayName().toLatin1();
+    // The display's name, with or without its screen number.
+    const QRegularExpression display("^DISPLAY=" + QRegularExpression::escape(server->displayName())
+                                     + "(\\.\\d+)?$");
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         const qint64 pid = entry.toLongLong();
         QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
-        if (pid > 0 && ProcessInspector::isAlive(pid) && environment.open(QIODevice::ReadOnly)
-            && environment.readAll().split('\0').contains(display))
-            processes << pid;
+        if (pid > 0 && ProcessInspector::isAlive(pid) && environment.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> variables = environment.readAll().split('\0');
+            if (std::any_of(variables.cbegin(), variables.cend(), [&display](const QByteArray &variable) {
+                    return display.match(QString::fromLocal8Bit(variable)).hasMatch();
+                }))
+                processes << pid;
+        }
     }
     return processes;
 }
@@ -734,14 +742,17 @@ void TestHalvery::layerLetsThePointerThrough()
 void TestHalvery::oneDesktopHasOnePlayerWhateverTheEnvironment_data()
 {
     QTest::addColumn<QStringList>("secondArguments");
+    QTest::addColumn<QString>("screenNumber");
     QTest::addColumn<int>("playersLeft");
-    QTest::newRow("start again") << QStringList() << 1;
-    QTest::newRow("stop") << QStringList{"stop"} << 0;
+    QTest::newRow("start again") << QStringList() << QString() << 1;
+    QTest::newRow("stop") << QStringList{"stop"} << QString() << 0;
+    QTest::newRow("start again, display named with its screen") << QStringList() << QStringLiteral(".0") << 1;
 }
 
 void TestHalvery::oneDesktopHasOnePlayerWhateverTheEnvironment()
 {
     QFETCH(QStringList, secondArguments);
+    QFETCH(QString, screenNumber);
     QFETCH(int, playersLeft);
     storeChoice(patternClip, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"));
     const unsigned long layer = layerOf(runHalvery({}));
@@ -749,7 +760,9 @@ void TestHalvery::oneDesktopHasOnePlayerWhateverTheEnvironment()
     const qint64 firstPlayer = playersIn(layer).first();
 
     // A login script: no runtime folder, so other folders for the records.
-    const EnvironmentChanges loginScript{{QStringLiteral("XDG_RUNTIME_DIR"), QString()}};
+    EnvironmentChanges loginScript{{QStringLiteral("XDG_RUNTIME_DIR"), QString()}};
+    if (!screenNumber.isEmpty())
+        loginScript.insert(QStringLiteral("DISPLAY"), server->displayName() + screenNumber);
     QCOMPARE(runHalvery(secondArguments, true, loginScript).exitCode, 0);
     QVERIFY(!ProcessInspector::isAlive(firstPlayer));
     QTRY_COMPARE_WITH_TIMEOUT(allPlayersOnThisDisplay().size(), playersLeft, playerTimeout);
@@ -793,6 +806,26 @@ void TestHalvery::screenCoveringIconWindowLiesRightBelowTheLayer()
     // Raised above the rest, the layer goes back right above the icons.
     desktop->raise(layer);
     QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{other, icons, layer}), playerTimeout);
+}
+
+void TestHalvery::restartedDesktopIsTakenByTheNextRun()
+{
+    const QRect screenArea(0, 0, screenWidth, screenHeight);
+    const unsigned long oldIcons = desktop->createWindow(true, screenArea);
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    QCOMPARE(runHalvery({}).exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
+
+    // The desktop program restarts: its new window comes up above the layer.
+    desktop->destroy(oldIcons);
+    const unsigned long icons = desktop->createWindow(true, screenArea);
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{icons, layer}), playerTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
+
+    // The keeper knows the new window: a lowered layer goes back right above it.
+    desktop->lower(layer);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{icons, layer}), playerTimeout);
 }
 
 void TestHalvery::restackedLayerIsNotFoughtOver()
