@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -336,7 +338,10 @@ qint64 DBManagerThread::insertRow(QSqlDatabase &db, const Change &change, QSqlEr
         trouble = insert.lastError();
         return 0;
     }
-    return insert.lastInsertId().toLongLong();
+    const qint64 row = insert.lastInsertId().toLongLong();
+    if (m_lastRowBeforeLoad < 0 && m_firstRowAddedDuringLoad == 0)
+        m_firstRowAddedDuringLoad = row;
+    return row;
 }
 
 // A provisional row stands for the rowid its insert got; one whose insert
@@ -397,9 +402,11 @@ void DBManagerThread::noteWritten()
 void DBManagerThread::noteTrouble(const QSqlError &trouble)
 {
     qDebug() << "history statement failed:" << trouble.text();
-    if (trouble.text() == m_trouble)
+    // SQLite's own words say why; the driver's only which call it was.
+    const QString reason = trouble.databaseText().isEmpty() ? trouble.text() : trouble.databaseText();
+    if (reason == m_trouble)
         return;
-    m_trouble = trouble.text();
+    m_trouble = reason;
     emit historyWriteFailed(m_trouble);
 }
 
@@ -547,18 +554,35 @@ void DBManagerThread::loadAllData()
 // another program held it.
 bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
 {
-    m_lastRowBeforeLoad = -1;
+    {
+        QWriteLocker locker(&m_lock);
+        m_lastRowBeforeLoad = -1;
+        m_firstRowAddedDuringLoad = 0;
+    }
     const bool done = retryUntilDone([&] {
         db = QSqlDatabase();
         closeDatabase(connection);
         QSqlError trouble;
         db = openDatabase(connection, getDBPath(), trouble);
-        // The rows of earlier runs, read before a change kept meanwhile can land.
-        if (m_lastRowBeforeLoad < 0 && db.isOpen())
-            m_lastRowBeforeLoad = countRows(db, "select ifnull(max(rowid),0) from dldata", 0);
+        if (!trouble.isValid() && m_lastRowBeforeLoad < 0 && db.isOpen())
+            trouble = readLastRowBeforeLoad(db);
         return trouble;
     });
     return done && db.isOpen();
+}
+
+// The rows of earlier runs, read before a change kept meanwhile can land:
+// only they are asked about and delivered.
+QSqlError DBManagerThread::readLastRowBeforeLoad(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec("select ifnull(max(rowid),0) from dldata") || !query.next())
+        return query.lastError();
+    m_lastRowBeforeLoad = query.value(0).toLongLong();
+    // A link added while the load waited for the file comes after them.
+    if (m_firstRowAddedDuringLoad > 0)
+        m_lastRowBeforeLoad = std::min(m_lastRowBeforeLoad, m_firstRowAddedDuringLoad - 1);
+    return QSqlError();
 }
 
 bool DBManagerThread::retryUntilDone(const std::function<QSqlError()> &attempt)
@@ -593,7 +617,7 @@ bool DBManagerThread::askRestore(QSqlDatabase &db)
 {
     m_keepUnfinished = false;
     m_answered = false;
-    const int lastAskedRow = m_lastRowBeforeLoad;
+    const qint64 lastAskedRow = m_lastRowBeforeLoad;
     {
         QWriteLocker locker(&m_lock);
         m_count = countRows(db,
@@ -618,8 +642,10 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const bool read = retryUntilDone([&query] {
-        return query.exec("select rowid,* from dldata") ? QSqlError() : query.lastError();
+    const bool read = retryUntilDone([this, &query] {
+        query.prepare("select rowid,* from dldata where rowid<=?");
+        query.addBindValue(m_lastRowBeforeLoad);
+        return query.exec() ? QSqlError() : query.lastError();
     });
     if (!read || !query.isActive())
         return;

@@ -151,6 +151,7 @@ private:
 
     void loadAllData();
     bool openForLoad(const QString &connection, QSqlDatabase &db);
+    QSqlError readLastRowBeforeLoad(QSqlDatabase &db);
     // Runs attempt until it meets no passing trouble, saying the trouble
     // meanwhile; false when told to stop.
     bool retryUntilDone(const std::function<QSqlError()> &attempt);
@@ -173,8 +174,10 @@ private:
     int m_count = 0;
     int m_delivered = 0;
     // The last row of the history when the load opened it: the restore
-    // question is about the unfinished rows up to it.
-    int m_lastRowBeforeLoad = 0;
+    // question and the delivered rows go up to it.
+    qint64 m_lastRowBeforeLoad = 0;
+    // The first row a link got while the load waited to read the file.
+    qint64 m_firstRowAddedDuringLoad = 0;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.
     mutable QReadWriteLock m_lock;

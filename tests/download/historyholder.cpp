@@ -32,12 +32,13 @@ bool HistoryHolder::writeOlderHistory(const QString &path)
     return written;
 }
 
-bool HistoryHolder::hold(const QString &path)
+bool HistoryHolder::hold(const QString &path, bool blockReads)
 {
     m_shell.start(QStringLiteral("sqlite3"), {path});
     if (!m_shell.waitForStarted(10000))
         return false;
-    m_shell.write(".timeout 10000\nBEGIN IMMEDIATE;\nSELECT 'held';\n");
+    m_shell.write(blockReads ? ".timeout 10000\nBEGIN EXCLUSIVE;\nSELECT 'held';\n"
+                             : ".timeout 10000\nBEGIN IMMEDIATE;\nSELECT 'held';\n");
     QByteArray output;
     const QDeadlineTimer deadline(30000);
     while (!output.contains("held") && !deadline.hasExpired() && m_shell.state() == QProcess::Running) {

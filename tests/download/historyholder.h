@@ -17,8 +17,9 @@ public:
     // rollback journal, two finished rows and an unfinished one.
     static bool writeOlderHistory(const QString &path);
 
-    // True once the transaction holds the file.
-    bool hold(const QString &path);
+    // True once the transaction holds the file. One that blocks reads too
+    // takes the file's exclusive lock (on a history with a rollback journal).
+    bool hold(const QString &path, bool blockReads = false);
     void release();
 
 private:

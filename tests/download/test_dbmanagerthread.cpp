@@ -437,7 +437,7 @@ private slots:
         QVERIFY(added < 0);
         QCOMPARE(history.keptChanges(), 4);
         QCOMPARE(failed.count(), 1);
-        QVERIFY2(failed.first().first().toString().contains("locked"), qPrintable(failed.first().first().toString()));
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("database is locked"));
         HistoryInspector file;
         QCOMPARE(file.value("select count(*) from dldata where name is not null").toInt(), 0);
 
@@ -544,6 +544,33 @@ private slots:
             urls << row.url;
         QCOMPARE(urls, (QStringList{"f1", "f2"}));
         QTRY_COMPARE(resumed.count(), 1);
+    }
+
+    // The question covers the rows of earlier runs, however long the file
+    // is held; a link added meanwhile is the window's already.
+    void loadHeldForReadsTooAsksOnceFree()
+    {
+        QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
+        HistoryHolder holder;
+        QVERIFY(holder.hold(DBManagerThread::getDBPath(), true));
+        DBManagerThread history;
+        QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
+        LoadReceiver receiver(history, false);
+        QSignalSpy finished(&history, &QThread::finished);
+        history.start();
+        QTRY_VERIFY_WITH_TIMEOUT(failed.count() > 0, 30000);
+        QVERIFY(history.addUrl("pasted") < 0);
+
+        holder.release();
+        QVERIFY(finished.wait(30000) || history.isFinished());
+        QCOMPARE(receiver.questions, 1);
+        QStringList urls;
+        for (const DLItemInfo &row : qAsConst(receiver.rows))
+            urls << row.url;
+        QCOMPARE(urls, (QStringList{"f1", "f2"}));
+        QTRY_COMPARE(history.keptChanges(), 0);
+        QCOMPARE(HistoryInspector().column("select url from dldata order by rowid"),
+                 (QVariantList{"f1", "f2", "pasted"}));
     }
 
     void closingWhileTheLoadWaitsForAHeldHistoryEndsIt()
