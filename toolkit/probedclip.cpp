@@ -63,8 +63,10 @@ int ProbedClip::channelCount() const
 
 bool ProbedClip::matches(const ProbedClip &other) const
 {
+    // Copied packets keep their times in their own time base: another one
+    // would play the later clip at another speed.
     return videoStream == other.videoStream && videoCodec == other.videoCodec && frameRate == other.frameRate
-           && shownSize() == other.shownSize() && rotation == other.rotation
+           && timeBase == other.timeBase && shownSize() == other.shownSize() && rotation == other.rotation
            && sampleAspectWidth * other.sampleAspectHeight == other.sampleAspectWidth * sampleAspectHeight
            && audioStream == other.audioStream && audioCodec == other.audioCodec && sampleRate == other.sampleRate
            && channelLayout == other.channelLayout;
@@ -140,6 +142,7 @@ void ProbedClip::readVideo(int index, const QString &description)
 {
     static const QRegularExpression size(", (\\d{1,5})x(\\d{1,5})[ ,]");
     static const QRegularExpression rate(", (\\d+(?:\\.\\d+)?)(k?) (fps|tbr)");
+    static const QRegularExpression base(", (\\d+(?:\\.\\d+)?k?) tbn");
     const QRegularExpressionMatch dimensions = size.match(description);
     if (!dimensions.hasMatch())
         return;
@@ -147,6 +150,7 @@ void ProbedClip::readVideo(int index, const QString &description)
     videoCodec = codecOf(description);
     storedSize = QSize(dimensions.captured(1).toInt(), dimensions.captured(2).toInt());
     readSampleAspect(description);
+    timeBase = base.match(description).captured(1);
     // The frame rate where listed, else the rate the stream's times suggest.
     QRegularExpressionMatchIterator rates = rate.globalMatch(description);
     while (rates.hasNext() && frameRate.isEmpty()) {

@@ -20,6 +20,7 @@ public:
     QSize storedSize;       // as the frames are stored
     int rotation = 0;       // of the display matrix, counter-clockwise, 0 to 359
     QString frameRate;      // "25", "29.97"; empty when not listed
+    QString timeBase;       // the stream's tbn as listed ("12800", "1k")
     // The shape of one stored pixel ("SAR 4:3"); 1:1 when not listed.
     int sampleAspectWidth = 1;
     int sampleAspectHeight = 1;
@@ -49,7 +50,8 @@ public:
     int channelCount() const;
     // True when a stream copy may put other's streams after this clip's:
     // the same streams in the same places, with the same codecs, frame rate,
-    // shown size, sample aspect and rotation, sample rate and channels.
+    // time base, shown size, sample aspect and rotation, sample rate and
+    // channels.
     bool matches(const ProbedClip &other) const;
     // True when other has the same subtitle streams in the same places,
     // with the same codecs.

@@ -87,6 +87,8 @@ private slots:
     void listMethodJoinsSameSuffixFiles_data();
     void listMethodJoinsSameSuffixFiles();
     void filterMethodJoinsMixedFiles();
+    void clipsOfAnotherTimeBaseAreNotCopiedTogether_data();
+    void clipsOfAnotherTimeBaseAreNotCopiedTogether();
 };
 
 void TestToolkitPlans::segmentPlan_data()
@@ -445,6 +447,8 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     QVERIFY(!differing([](ProbedClip &c) { c.sampleAspectWidth = 2; c.sampleAspectHeight = 2; }));
     QVERIFY(differing([](ProbedClip &c) { c.videoStream = 0; c.audioStream = 1; }));
     QVERIFY(!differing([](ProbedClip &c) { c.seconds = "9.000"; }));
+    QCOMPARE(phone.timeBase, QStringLiteral("30k"));
+    QVERIFY(differing([](ProbedClip &c) { c.timeBase = "1k"; }));
 
     // The filter brings every clip to the first one's shown size and shape
     // (the second, 64:27 as shown, fitted in), exact frame rate and sample
@@ -535,6 +539,36 @@ void TestToolkitPlans::listMethodJoinsSameSuffixFiles()
     QCOMPARE(output, folder + "/Join_file.mp4");
     const QString problem = joinProblem(plan.listArguments(work.filePath("join.txt"), output), output, 5);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestToolkitPlans::clipsOfAnotherTimeBaseAreNotCopiedTogether_data()
+{
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<QStringList>("remux");
+    QTest::newRow("mp4 of another time base") << "b.mp4" << QStringList{"-video_track_timescale", "16000"};
+    QTest::newRow("matroska, neither with a suffix") << "b" << QStringList{"-f", "matroska"};
+}
+
+// Alike in every other way, so the suffixes alone would choose a copy.
+void TestToolkitPlans::clipsOfAnotherTimeBaseAreNotCopiedTogether()
+{
+    QFETCH(QString, secondName);
+    QFETCH(QStringList, remux);
+    const QString folder = TestSandbox::makeFolder(QString("timebase-%1").arg(QTest::currentDataTag()));
+    const QString first = folder + "/" + QString(secondName).replace('b', 'a');
+    const QString second = folder + "/" + secondName;
+    QVERIFY(makeClip(first, 2));
+    QString error;
+    QVERIFY2(ClipMaker::runFfmpeg(quiet({"-i", first, "-c", "copy"}) + remux + QStringList{second}, &error),
+             qPrintable(error));
+    // ffmpeg describes its inputs and fails for want of an output.
+    QString description;
+    QVERIFY(!ClipMaker::runFfmpeg(quiet({"-i", first, "-i", second}), &description));
+
+    JoinPlan plan({first, second});
+    plan.setClips(ProbedClip::readAll(description, 2));
+    QVERIFY(!plan.hasMixedSuffixes());
+    QVERIFY(!plan.streamsAlike());
 }
 
 void TestToolkitPlans::filterMethodJoinsMixedFiles()
