@@ -823,9 +823,12 @@ void TestHalvery::restartedDesktopIsTakenByTheNextRun()
     QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{icons, layer}), playerTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
 
-    // The keeper knows the new window: a lowered layer goes back right above it.
+    // The keeper knows the new window: a lowered layer goes back right above
+    // it. A window opened first makes that a stacking the keeper has never
+    // corrected, even where the old keeper had moved the layer before it ended.
+    const unsigned long other = desktop->createWindow(false);
     desktop->lower(layer);
-    QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{icons, layer}), playerTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->shownWindows(), (QList<unsigned long>{icons, layer, other}), playerTimeout);
 }
 
 void TestHalvery::restackedLayerIsNotFoughtOver()
