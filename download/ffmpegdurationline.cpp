@@ -22,15 +22,30 @@ FfmpegDurationLine FfmpegDurationLine::read(const QString &line)
     return result;
 }
 
+namespace {
+// ffmpeg indents an input's own lines by two spaces and its tags by four or
+// more; a line alone, as a caller may pass it, has no indentation.
+bool isIndentedAsTheInputsOwn(const QString &line)
+{
+    return line.startsWith(QLatin1String("  ")) ? !line.startsWith(QLatin1String("   "))
+                                                : !line.startsWith(QLatin1Char(' '));
+}
+} // namespace
+
 FfmpegDurationLine FfmpegDurationLine::firstIn(const QString &text)
 {
+    // A name or a tag, even one with line breaks, is printed before the
+    // input's own duration line, so the last such line of an input is its own.
     static const QRegularExpression lineEnd("[\\r\\n]");
+    FfmpegDurationLine found;
     for (const QString &line : text.split(lineEnd)) {
-        const FfmpegDurationLine found = read(line);
-        if (found.isListed())
-            return found;
+        if (found.isListed() && line.startsWith(QLatin1String("Input #")))
+            break;
+        const FfmpegDurationLine read = FfmpegDurationLine::read(line);
+        if (read.isListed() && isIndentedAsTheInputsOwn(line))
+            found = read;
     }
-    return FfmpegDurationLine();
+    return found;
 }
 
 bool FfmpegDurationLine::isListed() const

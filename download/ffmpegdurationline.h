@@ -4,17 +4,20 @@
 
 // ffmpeg's own line about an input's length in its listing:
 // "  Duration: 00:00:12.00, start: 1.400000, bitrate: 123 kb/s".
-// It is the only line that begins, after its indentation, with "Duration:":
-// ffmpeg prints an input's name within the "Input #0, ..., from '...':" line
-// and each tag after its key ("    title : ..."), a tag's further lines
-// after an indented ":", so a name or a tag holding "Duration:" never
-// passes for it.
+// It begins, after its indentation, with "Duration:". ffmpeg prints an
+// input's name within the "Input #0, ..., from '...':" line and each tag after
+// its key ("    title : ..."), a tag's further lines after an indented ":".
+// A name or a tag key may still hold a line break followed by a line of this
+// form, but always before the input's own line, which ends the input's header
+// at exactly two spaces.
 class FfmpegDurationLine
 {
 public:
     // The line as read; isListed() is false for any other line.
     static FfmpegDurationLine read(const QString &line);
-    // The first such line of text, whose lines end at "\n" or "\r".
+    // The first input's own line in text, whose lines end at "\n" or "\r":
+    // the last line of this form, indented by two spaces or not at all, before
+    // the next "Input #" line. Text without "Input #" lines counts as one input.
     static FfmpegDurationLine firstIn(const QString &text);
 
     // True for ffmpeg's duration line, also one without a clock ("N/A").

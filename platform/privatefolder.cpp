@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -16,6 +15,15 @@ bool createFolder(const QByteArray &path)
     if (parentEnd > 0 && !QDir().mkpath(QFile::decodeName(path.left(parentEnd))))
         return false;
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// Checked without a change: the login manager's folder is not ours to make
+// or to mend.
+bool isPrivateFolderAsItStands(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 QString problemText(const char *text)
@@ -58,11 +66,13 @@ bool ensurePrivateFolder(const QString &path)
     return privateFolderProblem(path).isEmpty();
 }
 
-QString privateRuntimeFolderLocation()
+QString privateRuntimeFolderLocation(const QString &sessionRoot, const QString &sharedRoot)
 {
-    // QSettings keeps the user's native settings in this very location.
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return config.isEmpty() ? QString() : config + QStringLiteral("/Tovanix/runtime");
+    const QString uid = QString::number(::geteuid());
+    const QString sessionFolder = sessionRoot + QLatin1Char('/') + uid;
+    if (isPrivateFolderAsItStands(sessionFolder))
+        return sessionFolder + QStringLiteral("/Tovanix");
+    return sharedRoot + QStringLiteral("/Tovanix-") + uid;
 }
 
 QString privateRuntimeFolder()

@@ -16,12 +16,15 @@ void createPrivateFolderIfMissing(const QString &path);
 // when it is usable.
 QString privateFolderProblem(const QString &path);
 
-// The per-user folder for locks and process records: the private folder
-// "Tovanix/runtime" beside the settings file. Every start that shares the
-// settings (and so the download history) finds the same folder, whatever
-// its session gives it (XDG_RUNTIME_DIR comes and goes with su, ssh and
-// launchers). Empty when it cannot be made private.
+// The per-user folder for locks and process records, found from the user id
+// alone, never from the environment: "Tovanix" in the login manager's
+// "/run/user/<uid>" when that is a private folder of this user, else the
+// private folder "/tmp/Tovanix-<uid>". Every start of the user meets the same
+// lock whatever its settings folder or session. Empty when it cannot be made
+// private (another user may have taken the name in /tmp first).
 QString privateRuntimeFolder();
 
-// Where privateRuntimeFolder() belongs, whether or not it can be used there.
-QString privateRuntimeFolderLocation();
+// Where privateRuntimeFolder() belongs, whether or not it can be used there;
+// sessionRoot and sharedRoot stand for "/run/user" and "/tmp".
+QString privateRuntimeFolderLocation(const QString &sessionRoot = QStringLiteral("/run/user"),
+                                     const QString &sharedRoot = QStringLiteral("/tmp"));

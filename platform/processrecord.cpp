@@ -23,9 +23,13 @@ QByteArray readProcFile(qint64 pid, const char *name)
 } // namespace
 
 ProcessRecord::ProcessRecord(const QString &fileName)
+    : ProcessRecord(fileName, privateRuntimeFolderLocation())
 {
-    const QString folder = privateRuntimeFolder();
-    if (!folder.isEmpty())
+}
+
+ProcessRecord::ProcessRecord(const QString &fileName, const QString &folder)
+{
+    if (ensurePrivateFolder(folder))
         path = folder + QLatin1Char('/') + fileName;
 }
 

@@ -11,7 +11,10 @@
 class ProcessRecord
 {
 public:
+    // The record is the file fileName in the user's private runtime folder,
+    // or in the given folder, which must be private.
     explicit ProcessRecord(const QString &fileName);
+    ProcessRecord(const QString &fileName, const QString &folder);
 
     // Remembers pid with a free-form note (what the process works on).
     bool save(qint64 pid, const QByteArray &note = QByteArray()) const;

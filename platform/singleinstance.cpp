@@ -29,7 +29,12 @@ QString lockFileProblem(int error)
 }
 
 SingleInstance::SingleInstance(const QString &name)
-    : m_folder(privateRuntimeFolderLocation())
+    : SingleInstance(name, privateRuntimeFolderLocation())
+{
+}
+
+SingleInstance::SingleInstance(const QString &name, const QString &folder)
+    : m_folder(folder)
     , m_folderProblem(privateFolderProblem(m_folder))
 {
     if (!m_folder.isEmpty())

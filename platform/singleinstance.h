@@ -3,8 +3,8 @@
 #include <QString>
 
 // A one-at-a-time lock per user: an advisory lock (flock) on "<name>.lock" in
-// the private runtime folder, which lies beside the settings, so every start
-// that shares them meets the same lock whatever its environment. The kernel
+// the private runtime folder, which is found from the user id, so every start
+// of the user meets the same lock whatever its environment. The kernel
 // drops the lock when the holder ends, so a crash or a file left with any
 // content never locks anyone out. Take it before any other file is touched,
 // so that a refused second start changes nothing (not even the log).
@@ -19,8 +19,10 @@ public:
         FileUnusable,
     };
 
-    // name becomes the lock file name "<name>.lock".
+    // name becomes the lock file name "<name>.lock", in the user's private
+    // runtime folder or in the given folder, which must be private.
     explicit SingleInstance(const QString &name);
+    SingleInstance(const QString &name, const QString &folder);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;

@@ -12,13 +12,19 @@
 namespace {
 const double kClipSeconds = 4;
 
-// A 4 s clip at path with the title tag (none when empty).
-bool makeClip(const QString &path, const QString &title)
+// A clip at path with the title tag and a tag of the given key (none when
+// empty; MP4 keeps such a key only when told to).
+bool makeClip(const QString &path, const QString &title, const QString &tagKey = QString(),
+              double seconds = kClipSeconds)
 {
     ClipMaker::Options options;
-    options.durationSeconds = kClipSeconds;
+    options.durationSeconds = seconds;
     options.title = title;
-    return ClipMaker::make(path, options);
+    QStringList arguments = ClipMaker::arguments(path, options);
+    arguments.removeLast();
+    if (!tagKey.isEmpty())
+        arguments << "-metadata" << tagKey + "=x" << "-movflags" << "use_metadata_tags";
+    return ClipMaker::runFfmpeg(arguments << path);
 }
 
 // All that ffmpeg prints when run with the arguments.
@@ -40,6 +46,7 @@ class TestFfmpegDurationLine : public QObject
 private slots:
     void readsOnlyFfmpegsOwnLine_data();
     void readsOnlyFfmpegsOwnLine();
+    void firstInputOfSeveralIsRead();
     void linesOfItsOwnForm_data();
     void linesOfItsOwnForm();
     void statusTimesComeFromStatusLinesOnly();
@@ -49,27 +56,41 @@ void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("tagKey");
     QTest::addColumn<double>("start");
 
-    QTest::newRow("plain") << "clip.mp4" << QString() << 0.0;
-    QTest::newRow("name like the line") << "Duration: 00:30:00, part 1.mp4" << QString() << 0.0;
-    QTest::newRow("name in words") << "Talk (Duration: 5 min).mp4" << QString() << 0.0;
-    QTest::newRow("title tag") << "workout.mp4" << "Workout - Duration: 20 minutes" << 0.0;
+    QTest::newRow("plain") << "clip.mp4" << QString() << QString() << 0.0;
+    QTest::newRow("name like the line") << "Duration: 00:30:00, part 1.mp4" << QString() << QString() << 0.0;
+    QTest::newRow("name in words") << "Talk (Duration: 5 min).mp4" << QString() << QString() << 0.0;
+    QTest::newRow("title tag") << "workout.mp4" << "Workout - Duration: 20 minutes" << QString() << 0.0;
     // A tag's second line follows an indented ":"; Matroska adds DURATION tags.
     QTest::newRow("title of two lines") << "notes.mkv"
-                                        << "Notes\nDuration: 00:40:00, start: 9.000000, bitrate: 1 kb/s" << 0.0;
+                                        << "Notes\nDuration: 00:40:00, start: 9.000000, bitrate: 1 kb/s" << QString() << 0.0;
     // An MPEG transport stream starts its times near 1.4 s.
-    QTest::newRow("name with a start") << "Duration: 00:30:00, start: 9.500000, x.ts" << QString() << 1.4;
+    QTest::newRow("name with a start") << "Duration: 00:30:00, start: 9.500000, x.ts" << QString() << QString() << 1.4;
+    // A name's line breaks are printed as they are, so its lines may take
+    // any form; they all come before the input's own line.
+    QTest::newRow("name with a line break") << "a\n  Duration: 07:00:00.00, start: 3.000000.mp4" << QString()
+                                            << QString() << 0.0;
+    QTest::newRow("name with an unindented line") << "a\nDuration: 07:00:00.00, start: 3.000000, x.mp4"
+                                                  << QString() << QString() << 0.0;
+    QTest::newRow("name with an input line") << "a':\nInput #1, mp3, from 'b':\n  Duration: 07:00:00.00, start: 3.0.mp4"
+                                             << QString() << QString() << 0.0;
+    // A tag's key is printed after four spaces, line breaks and all.
+    QTest::newRow("tag key") << "keyed.mp4" << QString() << "Duration:05:00:00.00" << 0.0;
+    QTest::newRow("tag key with a line break") << "keyed.mp4" << QString()
+                                               << "k\n  Duration: 06:00:00.00, start: 1.000000" << 0.0;
 }
 
 void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine()
 {
     QFETCH(QString, name);
     QFETCH(QString, title);
+    QFETCH(QString, tagKey);
     QFETCH(double, start);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
-    QVERIFY(makeClip(path, title));
+    QVERIFY(makeClip(path, title, tagKey));
     const QString listing = ffmpegText({"-i", path});
     QVERIFY2(listing.contains(name), qPrintable(listing));
 
@@ -79,6 +100,25 @@ void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine()
     QVERIFY2(qAbs(line.start() - start) < 0.15, qPrintable(listing));
     QCOMPARE(FfmpegOutputReader::durationSeconds(listing), line.wholeSeconds());
     QCOMPARE(line.wholeSeconds(), qint64(line.seconds()));
+}
+
+// The join and add-subtitle pages read the first input's length from a
+// listing of several.
+void TestFfmpegDurationLine::firstInputOfSeveralIsRead()
+{
+    QTemporaryDir folder;
+    const QString forged = folder.filePath("a\n  Duration: 07:00:00.00, start: 3.000000.mp4");
+    const QString shorter = folder.filePath("b.mp4");
+    QVERIFY(makeClip(forged, QString()));
+    QVERIFY(makeClip(shorter, QString(), QString(), 2));
+    const QList<QPair<QStringList, double>> listings{{{"-i", forged, "-i", shorter}, kClipSeconds},
+                                                     {{"-i", shorter, "-i", forged}, 2}};
+    for (const auto &listing : listings) {
+        const QString text = ffmpegText(listing.first);
+        const FfmpegDurationLine line = FfmpegDurationLine::firstIn(text);
+        QVERIFY2(qAbs(line.seconds() - listing.second) < 0.1, qPrintable(text));
+        QVERIFY2(qAbs(line.start()) < 0.1, qPrintable(text));
+    }
 }
 
 void TestFfmpegDurationLine::linesOfItsOwnForm_data()

@@ -1,4 +1,5 @@
 #include "launcher/displaykey.h"
+#include "platform/privatefolder.h"
 #include "platform/processrecord.h"
 #include "platform/singleinstance.h"
 #include "launcher/wallpaperplayer.h"
@@ -111,6 +112,7 @@ private slots:
     void disabledWallpaperEndsThePlayer();
     void layerGoesBackBelowARestackedWindow();
     void foreignDesktopWindowIsTheIconLayer();
+    void concurrentRunsLeaveOneLayerAndOnePlayer_data();
     void concurrentRunsLeaveOneLayerAndOnePlayer();
     void missingPlayerIsReportedAndLeavesNoLayer();
     void refusedVideoRemovesTheShownLayer();
@@ -566,22 +568,34 @@ void TestHalvery::foreignDesktopWindowIsTheIconLayer()
     QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
 }
 
+void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer_data()
+{
+    QTest::addColumn<bool>("settingsEach");
+    QTest::newRow("one settings folder") << false;
+    // Second profiles, launchers: each run its own settings, the same user.
+    QTest::newRow("a settings folder each") << true;
+}
+
 void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer()
 {
-    // Settings in memory, and so the records beside them: they are written at
-    // once and each run hands over to the next sooner. (Without such a folder
-    // the runs use the test's settings folder.)
-    const QTemporaryDir memoryConfig(QStringLiteral("/dev/shm/pomarel-config-XXXXXX"));
-    const EnvironmentChanges changes{{QStringLiteral("XDG_CONFIG_HOME"), memoryConfig.path()}};
+    QFETCH(bool, settingsEach);
+    // Settings in memory: each run reads them at once and hands over to the
+    // next sooner.
+    const QTemporaryDir memory(QStringLiteral("/dev/shm/pomarel-config-XXXXXX"));
     storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
-    QVERIFY(QDir().mkpath(memoryConfig.path() + QStringLiteral("/Tovanix")));
-    QVERIFY(QFile::copy(TestSandbox::configHome() + QStringLiteral("/Tovanix/Pomarel.conf"),
-                        memoryConfig.path() + QStringLiteral("/Tovanix/Pomarel.conf")));
+    std::vector<EnvironmentChanges> changes;
+    for (int i = 0; i < (settingsEach ? 11 : 1); ++i) {
+        const QString config = memory.path() + QStringLiteral("/%1").arg(i);
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/Tovanix")));
+        QVERIFY(QFile::copy(TestSandbox::configHome() + QStringLiteral("/Tovanix/Pomarel.conf"),
+                            config + QStringLiteral("/Tovanix/Pomarel.conf")));
+        changes.push_back({{QStringLiteral("XDG_CONFIG_HOME"), config}});
+    }
     for (int wave = 0; wave < concurrentWaves; ++wave) {
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < 10; ++i) {
             runs.push_back(std::make_unique<QProcess>());
-            runs.back()->setProcessEnvironment(halveryEnvironment(true, changes));
+            runs.back()->setProcessEnvironment(halveryEnvironment(true, changes.at(i % changes.size())));
             runs.back()->start(QStringLiteral(HALVERY_PATH), QStringList());
         }
         for (const auto &run : runs) {
@@ -593,9 +607,11 @@ void TestHalvery::concurrentRunsLeaveOneLayerAndOnePlayer()
         // What is left of halvery is the one keeper of the one layer.
         QTRY_COMPARE_WITH_TIMEOUT(halveryProcesses().size(), 1, playerTimeout);
     }
-    QCOMPARE(runHalvery({QStringLiteral("stop")}, true, changes).exitCode, 0);
+    // A stop with settings of its own still finds the layer, its player and its keeper.
+    QCOMPARE(runHalvery({QStringLiteral("stop")}, true, changes.back()).exitCode, 0);
     QVERIFY(desktop->desktopWindows().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(allPlayersOnThisDisplay().isEmpty(), playerTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
 }
 
 void TestHalvery::missingPlayerIsReportedAndLeavesNoLayer()
@@ -642,7 +658,8 @@ void TestHalvery::recordsNeedNoRuntimeFolder()
 
     QCOMPARE(runHalvery({QStringLiteral("stop")}, true, noRuntime).exitCode, 0);
     QTRY_VERIFY_WITH_TIMEOUT(allPlayersOnThisDisplay().isEmpty(), playerTimeout);
-    const QString folder = TestSandbox::configHome() + QStringLiteral("/Tovanix/runtime");
+    const QString folder = privateRuntimeFolderLocation();
+    QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 

@@ -103,37 +103,79 @@ private slots:
         QCOMPARE(asNobody.exitCode(), 0);
     }
 
-    void runtimeFolderLiesBesideTheSettingsWhateverTheSession()
+    // Another settings folder, session or home is the same user: the folder
+    // is found from the user id, never from the environment.
+    void runtimeFolderIsFoundFromTheUserIdAlone()
     {
-        const QString expected = TestSandbox::configHome() + QStringLiteral("/Tovanix/runtime");
+        const QString uid = QString::number(::geteuid());
+        const QString sessionFolder = QStringLiteral("/run/user/") + uid;
+        const QString expected = modeOf(sessionFolder) == 0700 && QFileInfo(sessionFolder).ownerId() == ::geteuid()
+                                     ? sessionFolder + QStringLiteral("/Tovanix")
+                                     : QStringLiteral("/tmp/Tovanix-") + uid;
         QCOMPARE(privateRuntimeFolderLocation(), expected);
         QCOMPARE(privateRuntimeFolder(), expected);
         QCOMPARE(modeOf(expected), 0700);
 
-        const QByteArray session = qgetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_RUNTIME_DIR");
-        const QString withoutSession = privateRuntimeFolder();
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(TestSandbox::makeFolder(QStringLiteral("other-session"))));
-        const QString otherSession = privateRuntimeFolder();
-        qputenv("XDG_RUNTIME_DIR", session);
-        QCOMPARE(withoutSession, expected);
-        QCOMPARE(otherSession, expected);
+        const QStringList variables{"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME", "TMPDIR", "XDG_CACHE_HOME"};
+        for (const QString &variable : variables) {
+            const QByteArray own = qgetenv(variable.toLatin1().constData());
+            const QString other = TestSandbox::makeFolder(QStringLiteral("other-") + variable);
+            qputenv(variable.toLatin1().constData(), QFile::encodeName(other));
+            const QString withOther = privateRuntimeFolder();
+            qunsetenv(variable.toLatin1().constData());
+            const QString without = privateRuntimeFolder();
+            qputenv(variable.toLatin1().constData(), own);
+            QCOMPARE(withOther, expected);
+            QCOMPARE(without, expected);
+        }
     }
 
-    void unusableRuntimeFolderIsNotUsed()
+    void runtimeFolderLocation_data()
     {
-        const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
-        const QString config = TestSandbox::makeFolder(QStringLiteral("config-with-file"));
-        QVERIFY(QDir().mkpath(config + QStringLiteral("/Tovanix")));
-        QFile file(config + QStringLiteral("/Tovanix/runtime"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-        const QString location = privateRuntimeFolderLocation();
-        const QString folder = privateRuntimeFolder();
-        qputenv("XDG_CONFIG_HOME", ownConfig);
-        QCOMPARE(location, file.fileName());
-        QCOMPARE(folder, QString());
+        QTest::addColumn<QString>("sessionFolder");
+        QTest::addColumn<bool>("inSession");
+        QTest::newRow("private session folder") << "private" << true;
+        QTest::newRow("no session folder") << "missing" << false;
+        QTest::newRow("session folder open to others") << "open" << false;
+        QTest::newRow("session folder is a link") << "link" << false;
+        QTest::newRow("session folder is a file") << "file" << false;
+        if (::geteuid() == 0)
+            QTest::newRow("session folder of another user") << "foreign" << false;
+    }
+
+    // The login manager's folder is used only as it stands, never made or mended.
+    void runtimeFolderLocation()
+    {
+        QFETCH(QString, sessionFolder);
+        QFETCH(bool, inSession);
+        const QString base = TestSandbox::makeFolder(QStringLiteral("roots-") + sessionFolder);
+        const QString sessionRoot = base + QStringLiteral("/run-user");
+        const QString sharedRoot = base + QStringLiteral("/tmp");
+        const QString uid = QString::number(::geteuid());
+        const QString session = sessionRoot + QLatin1Char('/') + uid;
+        QVERIFY(QDir().mkpath(sessionRoot) && QDir().mkpath(sharedRoot));
+        if (sessionFolder == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(base + QStringLiteral("/elsewhere")));
+            QVERIFY(QFile::setPermissions(base + QStringLiteral("/elsewhere"),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(QFile::link(base + QStringLiteral("/elsewhere"), session));
+        } else if (sessionFolder == QLatin1String("file")) {
+            QFile file(session);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (sessionFolder != QLatin1String("missing")) {
+            QVERIFY(QDir().mkpath(session));
+            const int mode = sessionFolder == QLatin1String("open") ? 0755 : 0700;
+            QCOMPARE(::chmod(QFile::encodeName(session).constData(), mode), 0);
+            if (sessionFolder == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(session).constData(), 65534, 65534), 0);
+        }
+        const int sessionMode = modeOf(session);
+
+        const QString location = privateRuntimeFolderLocation(sessionRoot, sharedRoot);
+        QCOMPARE(location, inSession ? session + QStringLiteral("/Tovanix") : sharedRoot + QStringLiteral("/Tovanix-") + uid);
+        QVERIFY(ensurePrivateFolder(location));
+        QCOMPARE(modeOf(location), 0700);
+        QCOMPARE(modeOf(session), sessionMode);
     }
 
     void emptyOrUncreatablePathFails()

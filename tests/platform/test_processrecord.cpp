@@ -1,4 +1,3 @@
-#include "platform/privatefolder.h"
 #include "platform/processrecord.h"
 #include "tests/support/testmain.h"
 
@@ -13,9 +12,16 @@ class TestProcessRecord : public QObject
     Q_OBJECT
 
 private:
+    // The test's own folder: the user's runtime folder is shared with every
+    // program of the user.
+    static QString recordFolder()
+    {
+        return TestSandbox::root() + QStringLiteral("/records");
+    }
+
     static QString recordPath(const QString &fileName)
     {
-        return privateRuntimeFolder() + QLatin1Char('/') + fileName;
+        return recordFolder() + QLatin1Char('/') + fileName;
     }
 
     static void startShell(QProcess &process, const QStringList &extraArguments = {})
@@ -36,9 +42,9 @@ private slots:
     {
         QProcess process;
         startShell(process);
-        QVERIFY(ProcessRecord(QStringLiteral("saved.pid")).save(process.processId(), "display :5"));
+        QVERIFY(ProcessRecord(QStringLiteral("saved.pid"), recordFolder()).save(process.processId(), "display :5"));
 
-        const ProcessRecord later(QStringLiteral("saved.pid"));
+        const ProcessRecord later(QStringLiteral("saved.pid"), recordFolder());
         QCOMPARE(later.livePid(), process.processId());
         QCOMPARE(later.note(), QByteArray("display :5"));
         stop(process);
@@ -48,7 +54,7 @@ private slots:
     {
         QProcess process;
         startShell(process);
-        const ProcessRecord record(QStringLiteral("ended.pid"));
+        const ProcessRecord record(QStringLiteral("ended.pid"), recordFolder());
         QVERIFY(record.save(process.processId()));
 
         stop(process);
@@ -62,7 +68,7 @@ private slots:
     {
         QProcess process;
         startShell(process);
-        const ProcessRecord record(QStringLiteral("reused.pid"));
+        const ProcessRecord record(QStringLiteral("reused.pid"), recordFolder());
         QVERIFY(record.save(process.processId()));
         QFile file(recordPath(QStringLiteral("reused.pid")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -88,7 +94,7 @@ private slots:
         QFETCH(QByteArray, content);
         QProcess process;
         startShell(process);
-        const ProcessRecord record(QStringLiteral("broken.pid"));
+        const ProcessRecord record(QStringLiteral("broken.pid"), recordFolder());
         QVERIFY(record.save(process.processId()));
         if (content == "cleared") {
             record.clear();

@@ -1,3 +1,4 @@
+#include "platform/privatefolder.h"
 #include "platform/singleinstance.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
@@ -5,7 +6,6 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QLockFile>
-#include <QSettings>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,34 +15,38 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
 private:
-    // An empty folder removes the variable, as a shell without a session has it.
-    static void setSessionFolder(const QString &folder)
+    // An empty value removes the variable, as a shell without a session has it.
+    static void setVariable(const QString &variable, const QString &value)
     {
-        if (folder.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
+        if (value.isEmpty())
+            qunsetenv(variable.toLatin1().constData());
         else
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+            qputenv(variable.toLatin1().constData(), QFile::encodeName(value));
+    }
+
+    // The test's own lock folder: the user's runtime folder is shared with
+    // every program of the user, a running pomarel included.
+    static QString lockFolder()
+    {
+        return TestSandbox::root() + QStringLiteral("/locks");
     }
 
 private slots:
-    void lockLivesBesideTheSettings()
+    void lockLivesInTheUsersRuntimeFolder()
     {
-        SingleInstance instance(QStringLiteral("where"));
-        const QString settingsFolder = QFileInfo(QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).fileName()).absolutePath();
-        QCOMPARE(settingsFolder, TestSandbox::configHome() + QStringLiteral("/Tovanix"));
-        QCOMPARE(QFileInfo(instance.lockFilePath()).absolutePath(), settingsFolder + QStringLiteral("/runtime"));
-        QVERIFY(instance.tryLock());
-        QVERIFY(QFileInfo::exists(instance.lockFilePath()));
-        QCOMPARE(instance.failure(), SingleInstance::Failure::None);
+        const SingleInstance instance(QStringLiteral("Pomarel"));
+        QCOMPARE(instance.lockFolderPath(), privateRuntimeFolderLocation());
+        QCOMPARE(instance.lockFilePath(), privateRuntimeFolderLocation() + QStringLiteral("/Pomarel.lock"));
+        QVERIFY(!instance.lockFilePath().startsWith(TestSandbox::root()));
     }
 
     void secondInstanceIsRefusedWhileTheFirstHoldsTheLock()
     {
-        SingleInstance first(QStringLiteral("Pomarel"));
+        SingleInstance first(QStringLiteral("Pomarel"), lockFolder());
         QVERIFY(first.tryLock());
         QVERIFY(first.tryLock());   // asking again keeps it
 
-        SingleInstance second(QStringLiteral("Pomarel"));
+        SingleInstance second(QStringLiteral("Pomarel"), lockFolder());
         QVERIFY(!second.tryLock());
         QCOMPARE(second.failure(), SingleInstance::Failure::HeldElsewhere);
         QVERIFY(second.failureReason().isEmpty());
@@ -51,10 +55,10 @@ private slots:
     void lockIsFreeAgainAfterTheHolderEnds()
     {
         {
-            SingleInstance first(QStringLiteral("again"));
+            SingleInstance first(QStringLiteral("again"), lockFolder());
             QVERIFY(first.tryLock());
         }
-        SingleInstance second(QStringLiteral("again"));
+        SingleInstance second(QStringLiteral("again"), lockFolder());
         QVERIFY(second.tryLock());
     }
 
@@ -70,32 +74,41 @@ private slots:
     {
         QFETCH(QByteArray, content);
         const QString name = QStringLiteral("content-%1").arg(QTest::currentDataTag());
-        QFile file(SingleInstance(name).lockFilePath());
+        QFile file(SingleInstance(name, lockFolder()).lockFilePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        SingleInstance instance(name);
+        SingleInstance instance(name, lockFolder());
         QVERIFY(instance.tryLock());
     }
 
-    // su, ssh and some launchers drop the session's runtime folder; the
-    // settings are the same, so the lock must be too.
-    void lockIsFoundWhateverTheSessionFolder_data()
+    // su, ssh and some launchers drop the session's runtime folder, and a
+    // second profile or a launcher brings its own settings folder: it is
+    // still the same user, so the lock must be the same too.
+    void lockIsFoundWhateverTheEnvironment_data()
     {
-        QTest::addColumn<QString>("holderSession");
-        QTest::addColumn<QString>("secondSession");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("holderValue");
+        QTest::addColumn<QString>("secondValue");
         const QString session = TestSandbox::runtimeDir();
         const QString other = TestSandbox::makeFolder(QStringLiteral("other-session"));
-        QTest::newRow("session, then none") << session << QString();
-        QTest::newRow("none, then session") << QString() << session;
-        QTest::newRow("session, then another") << session << other;
+        const QString settings = TestSandbox::configHome();
+        const QString profile = TestSandbox::makeFolder(QStringLiteral("other-profile"));
+        QTest::newRow("session, then none") << "XDG_RUNTIME_DIR" << session << QString();
+        QTest::newRow("none, then session") << "XDG_RUNTIME_DIR" << QString() << session;
+        QTest::newRow("session, then another") << "XDG_RUNTIME_DIR" << session << other;
+        QTest::newRow("settings, then another") << "XDG_CONFIG_HOME" << settings << profile;
+        QTest::newRow("settings, then none") << "XDG_CONFIG_HOME" << settings << QString();
+        QTest::newRow("home, then another") << "HOME" << TestSandbox::home() << profile;
     }
 
-    void lockIsFoundWhateverTheSessionFolder()
+    void lockIsFoundWhateverTheEnvironment()
     {
-        QFETCH(QString, holderSession);
-        QFETCH(QString, secondSession);
-        const QString name = QStringLiteral("Pomarel");
+        QFETCH(QString, variable);
+        QFETCH(QString, holderValue);
+        QFETCH(QString, secondValue);
+        // A name of this test's own in the user's real runtime folder.
+        const QString name = QStringLiteral("environment-test-%1").arg(::getpid());
         int taken[2];
         int release[2];
         QCOMPARE(::pipe(taken), 0);
@@ -103,7 +116,7 @@ private slots:
         const pid_t holder = ::fork();
         QVERIFY(holder >= 0);
         if (holder == 0) {
-            setSessionFolder(holderSession);
+            setVariable(variable, holderValue);
             SingleInstance instance(name);
             const char byte = instance.tryLock() ? 'y' : 'n';
             static_cast<void>(::write(taken[1], &byte, 1));
@@ -118,15 +131,16 @@ private slots:
         QCOMPARE(::read(taken[0], &byte, 1), ssize_t(1));
         QCOMPARE(byte, 'y');
 
-        const QByteArray ownSession = qgetenv("XDG_RUNTIME_DIR");
-        setSessionFolder(secondSession);
+        const QByteArray ownValue = qgetenv(variable.toLatin1().constData());
+        setVariable(variable, secondValue);
         SingleInstance second(name);
         const bool secondLocked = second.tryLock();
-        qputenv("XDG_RUNTIME_DIR", ownSession);
+        qputenv(variable.toLatin1().constData(), ownValue);
         ::close(release[1]);
         ::close(taken[0]);
         ::close(taken[1]);
         QCOMPARE(::waitpid(holder, nullptr, 0), holder);
+        QFile::remove(second.lockFilePath());
         QVERIFY(!secondLocked);
         QCOMPARE(second.failure(), SingleInstance::Failure::HeldElsewhere);
     }
@@ -145,7 +159,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         const QString name = QStringLiteral("unusable-") + kind;
-        const QString path = SingleInstance(name).lockFilePath();
+        const QString path = SingleInstance(name, lockFolder()).lockFilePath();
         const QString target = TestSandbox::root() + QStringLiteral("/lock-target-") + kind;
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(path));
@@ -154,7 +168,7 @@ private slots:
         if (kind == QLatin1String("link"))
             QVERIFY(TestFiles::write(target, "kept"));
 
-        SingleInstance instance(name);
+        SingleInstance instance(name, lockFolder());
         QVERIFY(!instance.tryLock());
         QCOMPARE(instance.failure(), SingleInstance::Failure::FileUnusable);
         QCOMPARE(instance.failureReason(), reason);
@@ -164,23 +178,40 @@ private slots:
         QCOMPARE(TestFiles::read(target), kind == QLatin1String("link") ? QByteArray("kept") : QByteArray());
     }
 
+    // Anyone may take the folder's name in /tmp first; the lock is then
+    // refused, and said why, rather than shared.
+    void unusableLockFolderIsSaid_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link") << "link" << "it is a symbolic link";
+        QTest::newRow("file") << "file" << "it is not a folder";
+        if (::geteuid() == 0)
+            QTest::newRow("another user's folder") << "foreign" << "it belongs to another user";
+    }
+
     void unusableLockFolderIsSaid()
     {
-        const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
-        const QString config = TestSandbox::makeFolder(QStringLiteral("linked-runtime-config"));
-        const QString elsewhere = TestSandbox::makeFolder(QStringLiteral("linked-runtime-target"));
-        QVERIFY(QDir().mkpath(config + QStringLiteral("/Tovanix")));
-        QVERIFY(QFile::link(elsewhere, config + QStringLiteral("/Tovanix/runtime")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-        SingleInstance instance(QStringLiteral("linked"));
-        const bool locked = instance.tryLock();
-        qputenv("XDG_CONFIG_HOME", ownConfig);
-
-        QVERIFY(!locked);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString shared = TestSandbox::makeFolder(QStringLiteral("taken-") + kind);
+        const QString elsewhere = TestSandbox::makeFolder(QStringLiteral("taken-target-") + kind);
+        const QString folder = privateRuntimeFolderLocation(shared + QStringLiteral("/no-session"), shared);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (kind == QLatin1String("file")) {
+            QVERIFY(TestFiles::write(folder, "kept"));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+        SingleInstance instance(QStringLiteral("Pomarel"), folder);
+        QVERIFY(!instance.tryLock());
         QCOMPARE(instance.failure(), SingleInstance::Failure::FolderUnusable);
-        QCOMPARE(instance.lockFolderPath(), config + QStringLiteral("/Tovanix/runtime"));
-        QCOMPARE(instance.failureReason(), QStringLiteral("it is a symbolic link"));
+        QCOMPARE(instance.lockFolderPath(), folder);
+        QCOMPARE(instance.failureReason(), reason);
         QVERIFY(QDir(elsewhere).isEmpty());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Pomarel.lock")));
     }
 
     void waitingLockIsTakenWhenTheHolderEnds()
@@ -192,7 +223,7 @@ private slots:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            SingleInstance holder(name);
+            SingleInstance holder(name, lockFolder());
             const bool locked = holder.tryLock();
             const char byte = locked ? 'y' : 'n';
             static_cast<void>(::write(taken[1], &byte, 1));
@@ -203,7 +234,7 @@ private slots:
         char byte = 0;
         QCOMPARE(::read(taken[0], &byte, 1), ssize_t(1));
         QCOMPARE(byte, 'y');
-        SingleInstance waiting(name);
+        SingleInstance waiting(name, lockFolder());
         QVERIFY(waiting.lock());
         // Written by the holder just before it let go.
         QVERIFY(QFileInfo::exists(marker));
@@ -215,7 +246,7 @@ private slots:
     void lockOfACrashedProcessIsTakenOver()
     {
         const QString name = QStringLiteral("crashed");
-        const QString path = SingleInstance(name).lockFilePath();
+        const QString path = SingleInstance(name, lockFolder()).lockFilePath();
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
@@ -229,7 +260,7 @@ private slots:
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QVERIFY(QFileInfo::exists(path));
 
-        SingleInstance instance(name);
+        SingleInstance instance(name, lockFolder());
         QVERIFY(instance.tryLock());
     }
 };

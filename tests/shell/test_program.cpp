@@ -1,6 +1,7 @@
 #include "services/logfile.h"
 #include "widgets/skincolormanager.h"
 #include "services/settingsstore.h"
+#include "platform/singleinstance.h"
 #include "shell/startup.h"
 #include "tests/support/poll.h"
 #include "tests/support/testfiles.h"
@@ -12,7 +13,11 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The real program on the Xvfb display: splash, one instance, its window,
 // its navigation and its close.
@@ -28,16 +33,20 @@ private slots:
     void secondStartLeavesTheFirstAlone();
     void windowIsSkinnedFramelessAndPlaced();
     void navigationButtonShowsItsPageAsSelected();
-    void refusedPrivateFolderIsReported();
     void unusableLockIsReported_data();
     void unusableLockIsReported();
     void closeButtonEndsTheProgram();
+    // Needs the user's lock free, so it comes after the first start ended.
+    void refusedPrivateFolderIsReported();
 
 private:
     static QString run(const QString &program, const QStringList &arguments);
+    // The user's lock is shared by all the user's programs, a pomarel that
+    // the developer runs included.
+    static bool userLockIsFree();
     static QStringList lines(const QString &text);
-    // A settings folder of its own (so a lock of its own) holding a copy of
-    // the test's settings, which keep the update checks on this machine.
+    // A settings folder of its own holding a copy of the test's settings,
+    // which keep the update checks on this machine.
     static QString ownSettingsFolder(const QString &name);
     // Polls the process's standard error until it holds text.
     static QByteArray waitForError(QProcess &process, const QByteArray &text);
@@ -61,6 +70,12 @@ QString TestProgram::run(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     process.waitForFinished(20000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool TestProgram::userLockIsFree()
+{
+    SingleInstance probe(QStringLiteral("Pomarel"));
+    return probe.tryLock();
 }
 
 QStringList TestProgram::lines(const QString &text)
@@ -145,6 +160,8 @@ void TestProgram::click(int x, int y) const
 void TestProgram::initTestCase()
 {
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "needs the Xvfb display");
+    if (!Poll::until(60000, userLockIsFree))
+        QSKIP("another pomarel of this user is running");
     // The update checks of the first load stay on this machine.
     setSettingValue(QStringLiteral("UpdateHost"), QStringLiteral("http://127.0.0.1:9"));
     setSettingValue(QStringLiteral("ToolHost"), QStringLiteral("http://127.0.0.1:9"));
@@ -189,27 +206,32 @@ void TestProgram::diagnosticsGoToTheLogOnly()
     QVERIFY2(!printed.contains(programFolder.toUtf8()), printed.constData());
 }
 
-// The first start had the session's runtime folder; su, ssh or a launcher
-// may give the same user's next start another one or none.
+// The first start had the session's runtime folder and the test's settings;
+// su, ssh or a launcher may give the same user's next start another runtime
+// folder or none, a second profile or a launcher other settings. It is the
+// same user, so it meets the first's lock.
 void TestProgram::secondStartLeavesTheFirstAlone_data()
 {
-    QTest::addColumn<QString>("session");
-    QTest::newRow("same session") << TestSandbox::runtimeDir();
-    QTest::newRow("no session folder") << QString();
-    QTest::newRow("another session folder") << TestSandbox::makeFolder(QStringLiteral("second-session"));
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("same session") << "XDG_RUNTIME_DIR" << TestSandbox::runtimeDir();
+    QTest::newRow("no session folder") << "XDG_RUNTIME_DIR" << QString();
+    QTest::newRow("another session folder") << "XDG_RUNTIME_DIR" << TestSandbox::makeFolder(QStringLiteral("second-session"));
+    QTest::newRow("another settings folder") << "XDG_CONFIG_HOME" << ownSettingsFolder(QStringLiteral("second-profile"));
 }
 
 void TestProgram::secondStartLeavesTheFirstAlone()
 {
-    QFETCH(QString, session);
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
     const QByteArray logBefore = TestFiles::read(logFilePath());
     const QByteArray firstCopyBefore = TestFiles::read(logFirstCopyPath());
     const QStringList windowsBefore = allMainWindowIds();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (session.isEmpty())
-        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (value.isEmpty())
+        environment.remove(variable);
     else
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), session);
+        environment.insert(variable, value);
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(POMAREL_BINARY), QStringList());
@@ -232,10 +254,10 @@ void TestProgram::secondStartLeavesTheFirstAlone()
     QCOMPARE(TestFiles::read(logFirstCopyPath()), firstCopyBefore);
 }
 
-// Settings of their own (so a lock of their own), and a private folder that
-// is a link to somewhere else.
+// A private folder that is a link to somewhere else.
 void TestProgram::refusedPrivateFolderIsReported()
 {
+    QVERIFY(Poll::until(20000, userLockIsFree));
     const QString cache = TestSandbox::makeFolder(QStringLiteral("linked-cache"));
     QVERIFY(QFile::link(TestSandbox::makeFolder(QStringLiteral("elsewhere")), cache + QStringLiteral("/Tovanix")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -255,32 +277,40 @@ void TestProgram::refusedPrivateFolderIsReported()
 void TestProgram::unusableLockIsReported_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "it is a folder";
-    QTest::newRow("dangling link") << "dangling" << "it is a symbolic link";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder") << "folder" << "its lock file %1/Pomarel.lock cannot be used: it is a folder";
+    QTest::newRow("dangling link") << "dangling" << "its lock file %1/Pomarel.lock cannot be used: it is a symbolic link";
+    // Anyone may take the name in /tmp first.
+    QTest::newRow("folder of another user") << "taken" << "the private folder %1 cannot be used: it belongs to another user";
 }
 
-// Said on the terminal and in a message, never a silent end with nothing running.
+// Said on the terminal and in a message, never a silent end with nothing
+// running. The user's lock folder is shared by all the user's programs, so
+// the program runs as a user of its own whose folder the test prepares.
 void TestProgram::unusableLockIsReported()
 {
+    if (::geteuid() != 0)
+        QSKIP("starting the program as another user needs root");
     QFETCH(QString, kind);
-    QFETCH(QString, reason);
-    const QString config = ownSettingsFolder(QStringLiteral("unusable-lock-") + kind);
-    const QString lock = config + QStringLiteral("/Tovanix/runtime/Pomarel.lock");
+    QFETCH(QString, message);
+    const QString user = QString::number(200000 + ::getpid() % 100000);
+    const QString folder = QStringLiteral("/tmp/Tovanix-") + user;
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    QVERIFY2(::mkdir(nativeFolder.constData(), 0700) == 0, qPrintable(folder + QStringLiteral(" exists already")));
+    const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
+    if (kind != QLatin1String("taken"))
+        QCOMPARE(::chown(nativeFolder.constData(), user.toUInt(), user.toUInt()), 0);
+    const QString lock = folder + QStringLiteral("/Pomarel.lock");
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(lock));
-    else
-        QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath())
-                && QFile::link(config + QStringLiteral("/no-such-file"), lock));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    QProcess other;
-    other.setProcessEnvironment(environment);
-    other.start(QStringLiteral(POMAREL_BINARY), QStringList());
-    QVERIFY(other.waitForStarted());
+    else if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(folder + QStringLiteral("/no-such-file"), lock));
 
-    const QByteArray expected =
-        QStringLiteral("Pomarel cannot start: its lock file %1 cannot be used: %2.\n").arg(lock, reason).toLocal8Bit();
+    QProcess other;
+    other.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+                                            QStringLiteral("--clear-groups"), QStringLiteral(POMAREL_BINARY)});
+    QVERIFY(other.waitForStarted());
+    const QByteArray expected = (QStringLiteral("Pomarel cannot start: ") + message.arg(folder) + ".\n").toLocal8Bit();
     const QByteArray errors = waitForError(other, expected);
     QVERIFY2(errors.contains(expected), errors.constData());
     const QString pid = QString::number(other.processId());
