@@ -20,6 +20,7 @@
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -38,6 +39,7 @@ private slots:
     void historyRestoresOrDropsUnfinishedRows();
     void historyWithoutUnfinishedRowsAsksNothing();
     void unreadableHistoryIsToldOnce();
+    void historyThatCannotOpenIsToldOnTheStatusLine_data();
     void historyThatCannotOpenIsToldOnTheStatusLine();
     void historyHeldAtStartLeavesThePageUsable();
     void removingOneOfTwoEqualDownloadsKeepsTheOther_data();
@@ -145,11 +147,21 @@ void TestDLManagerWidget::unreadableHistoryIsToldOnce()
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 1);
 }
 
+void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain name") << "plain";
+    QTest::newRow("name like markup") << "<b>x</b>";
+}
+
 // The cache folder cannot be made (a file holds its place): a new link's row
-// cannot be written, and the status line says why instead of the counts.
+// cannot be written, and the status line says why instead of the counts,
+// with the folder's name as written.
 void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine()
 {
-    const QString plainFile = m_fx.cacheFolder() + "/a file";
+    QFETCH(QString, folder);
+    QVERIFY(QDir().mkpath(m_fx.cacheFolder() + "/" + folder));
+    const QString plainFile = m_fx.cacheFolder() + "/" + folder + "/a file";
     QFile blocker(plainFile);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -159,6 +171,7 @@ void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine()
     const QString expected = "The download history " + plainFile + "/cache/data.db cannot be opened: ";
     QTRY_VERIFY2(m_fx.page->statusInfoLabel->text().startsWith(expected),
                  qPrintable(m_fx.page->statusInfoLabel->text()));
+    QCOMPARE(m_fx.page->statusInfoLabel->textFormat(), Qt::PlainText);
 }
 
 // Another program holds an older history at start: the page answers at
