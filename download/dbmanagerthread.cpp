@@ -468,6 +468,11 @@ void DBManagerThread::writeKeptChanges()
 bool DBManagerThread::catchUp(const QString &path)
 {
     QMutexLocker catchingUp(&m_catchUpMutex);
+    {
+        QReadLocker locker(&m_lock);
+        if (m_keptChanges.at(path)->isEmpty())
+            return true;
+    }
     const QString connection = connectionName() + QStringLiteral("-catch-up");
     bool done = false;
     {

@@ -1,6 +1,7 @@
 #include "download/dbmanagerthread.h"
 #include "download/downloadhistory.h"
 #include "services/settingsstore.h"
+#include "tests/download/catchupprobe.h"
 #include "tests/download/historyholder.h"
 #include "tests/download/historyinspector.h"
 #include "tests/support/testfiles.h"
@@ -21,7 +22,6 @@
 #include <csignal>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -86,15 +86,6 @@ bool runLoad(DBManagerThread &history)
     QSignalSpy finished(&history, &QThread::finished);
     history.start();
     return finished.wait(30000) || history.isFinished();
-}
-
-// Root writes a file without write permission all the same, so for root the
-// file is made immutable instead. False when neither works here.
-bool setReadOnly(const QString &path, bool readOnly)
-{
-    if (::geteuid() == 0)
-        return QProcess::execute("chattr", {readOnly ? "+i" : "-i", path}) == 0;
-    return QFile::setPermissions(path, readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Where the program keeps what the history could not take yet.
@@ -507,13 +498,13 @@ private slots:
             row = seeding.addUrl("http://127.0.0.1/ro");
         }
         const QString path = DBManagerThread::getDBPath();
-        if (!setReadOnly(path, true))
+        if (!TestFiles::setReadOnly(path, true))
             QSKIP("this file system cannot make the history read-only for this user");
         DBManagerThread history;
         QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
         history.execSql("UPDATE dldata set isfinished='1' WHERE rowid=?", {row});
         const int kept = history.keptChanges();
-        QVERIFY(setReadOnly(path, false));
+        QVERIFY(TestFiles::setReadOnly(path, false));
         QCOMPARE(kept, 1);
         QCOMPARE(failed.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
@@ -680,7 +671,7 @@ private slots:
         }
         const QString oldPath = DBManagerThread::getDBPath();
         HistoryHolder holder;
-        if (readOnly && !setReadOnly(oldPath, true))
+        if (readOnly && !TestFiles::setReadOnly(oldPath, true))
             QSKIP("this file system cannot make the history read-only for this user");
         if (!readOnly)
             QVERIFY(holder.hold(oldPath));
@@ -694,7 +685,7 @@ private slots:
         const QVariantList newRows = HistoryInspector().column("select url||name from dldata");
         const int kept = history.keptChanges();
         if (readOnly)
-            QVERIFY(setReadOnly(oldPath, false));
+            QVERIFY(TestFiles::setReadOnly(oldPath, false));
         holder.release();
         QVERIFY(added > 0);
         QCOMPARE(newRows, QVariantList{"http://127.0.0.1/newwritten"});
@@ -718,14 +709,14 @@ private slots:
             seedRow(seeding, "f", "m1", "1");
         }
         const QString path = DBManagerThread::getDBPath();
-        if (!setReadOnly(path, true))
+        if (!TestFiles::setReadOnly(path, true))
             QSKIP("this file system cannot make the history read-only for this user");
         DBManagerThread history;
         LoadReceiver receiver(history, false);
         const bool loaded = runLoad(history);
         const qint64 pasted = history.addUrl("http://127.0.0.1/pasted");
         const int kept = history.keptChanges();
-        QVERIFY(setReadOnly(path, false));
+        QVERIFY(TestFiles::setReadOnly(path, false));
         QVERIFY(loaded);
         QCOMPARE(receiver.askedCounts, QList<int>{1});
         QCOMPARE(receiver.rows.size(), 1);
@@ -744,45 +735,19 @@ private slots:
     void windowIsAnsweredDuringALargeCatchUp()
     {
         DBManagerThread history;
-        QList<qint64> rows;
-        for (int i = 0; i < 20; ++i)
-            rows << history.addUrl(QStringLiteral("http://127.0.0.1/%1").arg(i));
-        HistoryHolder holder;
-        QVERIFY(holder.hold(DBManagerThread::getDBPath()));
-        DownloadHistory writes(&history);
         const int changes = 3000;
-        DLItemInfo info;
-        for (int i = 0; i < changes; ++i) {
-            info.rowid = rows.at(i % rows.size());
-            info.progress = i;
-            writes.saveProgress(info);
-        }
-        QCOMPARE(history.keptChanges(), changes);
-
-        holder.release();
-        qint64 longestMs = 0;
-        bool seenPartWay = false;
-        QElapsedTimer catchingUp;
-        catchingUp.start();
-        int kept = changes;
-        while (kept > 0 && !catchingUp.hasExpired(60000)) {
-            QElapsedTimer statement;
-            statement.start();
-            history.execSql("UPDATE dldata set size=? WHERE rowid=?", {"1 M", rows.first()});
-            kept = history.keptChanges();
-            longestMs = std::max(longestMs, statement.elapsed());
-            seenPartWay = seenPartWay || (kept > 0 && kept < changes);
-            QTest::qWait(2);
-        }
-        QCOMPARE(kept, 0);
-        QVERIFY2(longestMs < momentMs, qPrintable(QString::number(longestMs)));
-        QVERIFY(seenPartWay);
+        const CatchUpProbe probe = CatchUpProbe::run(history, changes, 60000);
+        QCOMPARE(probe.keptBefore, changes);
+        QCOMPARE(probe.keptAfter, 0);
+        QVERIFY2(probe.longestWaitMs < momentMs, qPrintable(QString::number(probe.longestWaitMs)));
+        QVERIFY(probe.seenPartWay);
         HistoryInspector file;
-        for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(file.value("select progress from dldata where rowid=?", {rows.at(i)}).toInt(),
-                     changes - rows.size() + i);
+        for (int i = 0; i < probe.rows.size(); ++i) {
+            QCOMPARE(file.value("select progress from dldata where rowid=?", {probe.rows.at(i)}).toInt(),
+                     changes - probe.rows.size() + i);
         }
-        QCOMPARE(file.value("select size from dldata where rowid=?", {rows.first()}).toString(), QStringLiteral("1 M"));
+        QCOMPARE(file.value("select size from dldata where rowid=?", {probe.rows.first()}).toString(),
+                 QStringLiteral("1 M"));
     }
 
     void closingWhileTheLoadWaitsForAHeldHistoryEndsIt()
