@@ -79,6 +79,11 @@ bool isPassingTrouble(const QSqlError &error)
     return error.isValid() && passing.contains(primaryCode(error));
 }
 
+bool isReadOnlyFile(const QSqlError &error)
+{
+    return error.isValid() && primaryCode(error) == 8;
+}
+
 // The columns the program writes, as "name type", from the CREATE statement;
 // autoid is never written.
 QStringList writtenColumns()
@@ -728,6 +733,10 @@ bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
         closeDatabase(connection);
         QSqlError trouble;
         db = openDatabase(connection, getDBPath(), trouble);
+        // A read-only history of an older version is read as it stands; it
+        // gets the columns it lacks once it is writable.
+        if (db.isOpen() && isReadOnlyFile(trouble))
+            trouble = QSqlError();
         if (!trouble.isValid() && m_lastRowBeforeLoad < 0 && db.isOpen())
             trouble = readLastRowBeforeLoad(db);
         return trouble;
@@ -850,6 +859,8 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
     const int isfinished = column("isfinished"), finishfilename = column("finishfilename");
     const int thumb = column("thumb"), duration = column("duration"), size = column("size");
     const int extformat = column("extformat"), rowid = column("rowid");
+    // A column that a read-only older history lacks reads as empty.
+    const auto at = [&query](int index) { return index < 0 ? QVariant() : query.value(index); };
 
     forever {
         {
@@ -857,32 +868,32 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
             if (!query.next())
                 break;
         }
-        const qint64 rowNumber = query.value(rowid).toLongLong();
+        const qint64 rowNumber = at(rowid).toLongLong();
         const auto keptFinish = m_keptFinishes.constFind(rowNumber);
-        const bool awaitsRemoval = m_rowsAwaitingRemoval > 0 && query.value(isfinished).toString() == QLatin1String("0")
+        const bool awaitsRemoval = m_rowsAwaitingRemoval > 0 && at(isfinished).toString() == QLatin1String("0")
                                    && keptFinish == m_keptFinishes.cend();
         if (awaitsRemoval)
             continue;
         m_row.clear();
-        const int finishedValue = query.value(isfinished).toInt();
+        const int finishedValue = at(isfinished).toInt();
         m_row.isenabled = true;
-        m_row.url = query.value(url).toString();
-        m_row.formatid = query.value(formatid).toString();
-        m_row.frame = query.value(frame).toString();
-        m_row.dlfolder = query.value(dlfolder).toString();
-        m_row.name = query.value(name).toString();
-        m_row.issubtitle = query.value(issubtitle).toInt() == 1;
-        m_row.subtitlelang = query.value(subtitlelang).toString();
-        m_row.convertformat = query.value(convertformat).toString();
-        m_row.savepath = query.value(savepath).toString();
-        m_row.progress = query.value(progress).toInt();
-        m_row.md5 = query.value(md5).toString();
+        m_row.url = at(url).toString();
+        m_row.formatid = at(formatid).toString();
+        m_row.frame = at(frame).toString();
+        m_row.dlfolder = at(dlfolder).toString();
+        m_row.name = at(name).toString();
+        m_row.issubtitle = at(issubtitle).toInt() == 1;
+        m_row.subtitlelang = at(subtitlelang).toString();
+        m_row.convertformat = at(convertformat).toString();
+        m_row.savepath = at(savepath).toString();
+        m_row.progress = at(progress).toInt();
+        m_row.md5 = at(md5).toString();
         m_row.rowid = rowNumber;
-        m_finishfilename = query.value(finishfilename).toString();
-        m_thumb = query.value(thumb).toString();
-        m_duration = query.value(duration).toString();
-        m_size = query.value(size).toString();
-        m_extformat = query.value(extformat).toString();
+        m_finishfilename = at(finishfilename).toString();
+        m_thumb = at(thumb).toString();
+        m_duration = at(duration).toString();
+        m_size = at(size).toString();
+        m_extformat = at(extformat).toString();
         m_delivered += 1;
         m_rowTaken = false;
         m_isfinished = finishedValue;

@@ -698,17 +698,28 @@ private slots:
         QCOMPARE(HistoryInspector().column("select url||name from dldata"), QVariantList{"http://127.0.0.1/oldkept"});
     }
 
-    // A read-only history at start: the load ends, the "No" leaves out the
-    // rows asked about, and their removal, like a link pasted meanwhile,
-    // lands once the file is writable.
+    // A read-only history at start, of this version or an older one: the
+    // load ends, the "No" leaves out the rows asked about, and their removal,
+    // like a link pasted meanwhile, lands once the file is writable.
+    void readOnlyHistoryAtStartLoadsAndRemovesOnceWritable_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QStringList>("finishedUrls");
+        QTest::newRow("this version") << false << QStringList{"f"};
+        QTest::newRow("older version") << true << QStringList{"f1", "f2"};
+    }
     void readOnlyHistoryAtStartLoadsAndRemovesOnceWritable()
     {
-        {
+        QFETCH(bool, older);
+        QFETCH(QStringList, finishedUrls);
+        const QString path = DBManagerThread::getDBPath();
+        if (older) {
+            QVERIFY(HistoryHolder::writeOlderHistory(path));
+        } else {
             DBManagerThread seeding;
             seedRow(seeding, "u", "", "0");
             seedRow(seeding, "f", "m1", "1");
         }
-        const QString path = DBManagerThread::getDBPath();
         if (!TestFiles::setReadOnly(path, true))
             QSKIP("this file system cannot make the history read-only for this user");
         DBManagerThread history;
@@ -719,14 +730,18 @@ private slots:
         QVERIFY(TestFiles::setReadOnly(path, false));
         QVERIFY(loaded);
         QCOMPARE(receiver.askedCounts, QList<int>{1});
-        QCOMPARE(receiver.rows.size(), 1);
-        QCOMPARE(receiver.rows.first().url, QStringLiteral("f"));
+        QStringList urls;
+        for (const DLItemInfo &row : qAsConst(receiver.rows))
+            urls << row.url;
+        QCOMPARE(urls, finishedUrls);
         QVERIFY(pasted < 0);
         QCOMPARE(kept, 2);
 
         QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
-        QCOMPARE(HistoryInspector().column("select url from dldata order by rowid"),
-                 (QVariantList{"f", "http://127.0.0.1/pasted"}));
+        QVariantList expected;
+        for (const QString &url : finishedUrls + QStringList{"http://127.0.0.1/pasted"})
+            expected << url;
+        QCOMPARE(HistoryInspector().column("select url from dldata order by rowid"), expected);
     }
 
     // Thousands of kept changes are written while the window looks in and
