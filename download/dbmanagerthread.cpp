@@ -27,9 +27,10 @@ const char createTableStatement[] =
     "isenabled int,md5 varchar(64),finishfilename varchar(2048),thumb varchar(1024),duration varchar(64),"
     "size varchar(64),extformat varchar(64))";
 
-// A statement that meets another program's lock gives up this soon: the
-// window's thread never waits longer, and the change is kept for later.
+// A statement that meets another program's lock gives up this soon, and the
+// change is kept for later; the window's own statements sooner still.
 const int busyTimeoutMs = 200;
+const int statementBusyTimeoutMs = 50;
 const unsigned long handshakePollMs = 100;
 // Kept changes and a held-up load are tried again this often.
 const unsigned long retryPauseMs = 500;
@@ -142,13 +143,13 @@ QString DBManagerThread::connectionName() const
 // A file that cannot be opened is said by historyUnavailable and leaves
 // trouble unset; trouble tells why an opened file cannot take the rows.
 QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QString &path, QSqlError &trouble,
-                                           bool quiet)
+                                           int busyMs, bool quiet)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
     makeDownloadTempFolder();
     createPrivateFile(path);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
     if (!db.open()) {
         qDebug() << db.lastError().text();
         qDebug() << "failed to connect.";
@@ -191,7 +192,7 @@ QSqlDatabase DBManagerThread::statementDatabase(const QString &path, QSqlError &
         dropConnection(connection);
     }
     {
-        QSqlDatabase db = openDatabase(connection, path, trouble);
+        QSqlDatabase db = openDatabase(connection, path, trouble, statementBusyTimeoutMs);
         if (db.isOpen() && !trouble.isValid()) {
             m_keptConnections.insert(connection, fileAt(path));
             return db;
@@ -483,7 +484,7 @@ bool DBManagerThread::catchUp(const QString &path)
     {
         QSqlError trouble;
         // A file that cannot be opened now (a stick taken out) keeps its changes.
-        QSqlDatabase db = openDatabase(connection, path, trouble, true);
+        QSqlDatabase db = openDatabase(connection, path, trouble, busyTimeoutMs, true);
         forever {
             QList<Change> batch;
             QHash<qint64, qint64> writtenRows;
@@ -732,7 +733,7 @@ bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
         db = QSqlDatabase();
         closeDatabase(connection);
         QSqlError trouble;
-        db = openDatabase(connection, getDBPath(), trouble);
+        db = openDatabase(connection, getDBPath(), trouble, busyTimeoutMs);
         // A read-only history of an older version is read as it stands; it
         // gets the columns it lacks once it is writable.
         if (db.isOpen() && isReadOnlyFile(trouble))

@@ -116,8 +116,9 @@ private:
     static OpenedFile fileAt(const QString &path);
     void dropKeptConnections();
     void dropConnection(const QString &connection);
-    // A file that cannot be opened is said by historyUnavailable unless quiet.
-    QSqlDatabase openDatabase(const QString &connection, const QString &path, QSqlError &trouble,
+    // Gives up on another program's lock after busyMs. A file that cannot be
+    // opened is said by historyUnavailable unless quiet.
+    QSqlDatabase openDatabase(const QString &connection, const QString &path, QSqlError &trouble, int busyMs,
                               bool quiet = false);
     void closeDatabase(const QString &connection);
     QSqlError prepareTable(QSqlDatabase &db);
