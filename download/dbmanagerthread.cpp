@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,12 +27,18 @@ const char createTableStatement[] =
     "isenabled int,md5 varchar(64),finishfilename varchar(2048),thumb varchar(1024),duration varchar(64),"
     "size varchar(64),extformat varchar(64))";
 
-// A statement that meets another program's lock gives up this soon: the
-// window's thread never waits longer, and the change is kept for later.
+// A statement that meets another program's lock gives up this soon, and the
+// change is kept for later; the window's own statements sooner still.
 const int busyTimeoutMs = 200;
+const int statementBusyTimeoutMs = 50;
 const unsigned long handshakePollMs = 100;
 // Kept changes and a held-up load are tried again this often.
 const unsigned long retryPauseMs = 500;
+// How often the writer looks whether a file's pause is over.
+const unsigned long duePollMs = 100;
+// Kept changes written in one transaction: few enough that a statement of
+// the window meeting it waits a moment only.
+const int batchSize = 64;
 
 // An empty text is stored as '' (as a quoted literal would be), never as NULL,
 // so that "md5=''" finds it again.
@@ -71,6 +78,11 @@ bool isPassingTrouble(const QSqlError &error)
 {
     static const QSet<int> passing{5, 6, 8, 10, 13, 14};
     return error.isValid() && passing.contains(primaryCode(error));
+}
+
+bool isReadOnlyFile(const QSqlError &error)
+{
+    return error.isValid() && primaryCode(error) == 8;
 }
 
 // The columns the program writes, as "name type", from the CREATE statement;
@@ -130,17 +142,19 @@ QString DBManagerThread::connectionName() const
 
 // A file that cannot be opened is said by historyUnavailable and leaves
 // trouble unset; trouble tells why an opened file cannot take the rows.
-QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QString &path, QSqlError &trouble)
+QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QString &path, QSqlError &trouble,
+                                           int busyMs, bool quiet)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
     makeDownloadTempFolder();
     createPrivateFile(path);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
     if (!db.open()) {
         qDebug() << db.lastError().text();
         qDebug() << "failed to connect.";
-        emit historyUnavailable(path, db.lastError().text());
+        if (!quiet)
+            emit historyUnavailable(path, db.lastError().text());
         return db;
     }
     // WAL keeps the file whole when the program dies in the middle of a write;
@@ -178,7 +192,7 @@ QSqlDatabase DBManagerThread::statementDatabase(const QString &path, QSqlError &
         dropConnection(connection);
     }
     {
-        QSqlDatabase db = openDatabase(connection, path, trouble);
+        QSqlDatabase db = openDatabase(connection, path, trouble, statementBusyTimeoutMs);
         if (db.isOpen() && !trouble.isValid()) {
             m_keptConnections.insert(connection, fileAt(path));
             return db;
@@ -252,7 +266,10 @@ int DBManagerThread::countRows(QSqlDatabase &db, const QString &statement, int f
 
 void DBManagerThread::execSql(const QString &statement, const QVariantList &values)
 {
-    execSql(Statement{statement, values, {}});
+    Statement plain;
+    plain.sql = statement;
+    plain.values = values;
+    execSql(plain);
 }
 
 void DBManagerThread::execSql(const Statement &statement)
@@ -273,7 +290,7 @@ qint64 DBManagerThread::addUrl(const QString &url, const QSet<qint64> &heldRows)
     change.heldRows = heldRows;
     change.path = getDBPath();
     qint64 rowid = 0;
-    if (m_kept.isEmpty() && write(change, &rowid) == Outcome::Done)
+    if (keptChangesOf(change.path).isEmpty() && write(change, &rowid) == Outcome::Done)
         return rowid;
     change.provisionalRow = --m_lastProvisionalRow;
     keep(change);
@@ -283,13 +300,31 @@ qint64 DBManagerThread::addUrl(const QString &url, const QSet<qint64> &heldRows)
 int DBManagerThread::keptChanges() const
 {
     QReadLocker locker(&m_lock);
-    return m_kept.size();
+    int count = 0;
+    for (const auto &kept : m_keptChanges)
+        count += kept.second->size();
+    return count;
 }
 
-// A change never overtakes one kept before it.
+// The first use of a history file in this run takes up what an earlier run
+// kept for it, so that it lands before anything of this run.
+KeptChanges &DBManagerThread::keptChangesOf(const QString &path)
+{
+    const auto found = m_keptChanges.find(path);
+    if (found != m_keptChanges.end())
+        return *found->second;
+    auto kept = std::make_unique<KeptChanges>(path);
+    m_lastProvisionalRow = std::min(m_lastProvisionalRow, kept->adoptJournal());
+    KeptChanges &adopted = *m_keptChanges.emplace(path, std::move(kept)).first->second;
+    if (!adopted.isEmpty())
+        wakeWriter();
+    return adopted;
+}
+
+// A change never overtakes one kept before it for the same file.
 void DBManagerThread::submit(Change change)
 {
-    if (m_kept.isEmpty() && write(change) == Outcome::Done)
+    if (keptChangesOf(change.path).isEmpty() && write(change) == Outcome::Done)
         return;
     keep(std::move(change));
 }
@@ -301,25 +336,28 @@ DBManagerThread::Outcome DBManagerThread::write(const Change &change, qint64 *ro
         QSqlDatabase db = statementDatabase(change.path, trouble);
         if (!db.isOpen() && !trouble.isValid())
             return Outcome::Done;
+        const QHash<qint64, qint64> &writtenRows = keptChangesOf(change.path).writtenRows();
         if (db.isOpen() && change.addsLink) {
-            const qint64 row = insertRow(db, change, trouble);
+            bool inserted = false;
+            const qint64 row = insertRow(db, change, writtenRows, trouble, &inserted);
             if (rowid)
                 *rowid = row;
-            if (change.provisionalRow != 0 && row > 0)
-                m_writtenRows.insert(change.provisionalRow, row);
+            if (inserted)
+                noteAddedDuringLoad(row);
         } else if (db.isOpen()) {
-            trouble = runStatement(db, change.statement.sql, resolvedValues(change.statement.values));
+            trouble = runStatement(db, change.statement.sql, resolvedValues(writtenRows, change.statement.values));
         }
     }
     return settle(change, trouble);
 }
 
 // Two items on one row would write, finish and delete each other's download.
-qint64 DBManagerThread::insertRow(QSqlDatabase &db, const Change &change, QSqlError &trouble)
+qint64 DBManagerThread::insertRow(QSqlDatabase &db, const Change &change, const QHash<qint64, qint64> &writtenRows,
+                                  QSqlError &trouble, bool *inserted)
 {
     QSet<qint64> held;
     for (qint64 row : change.heldRows)
-        held.insert(resolvedRow(row));
+        held.insert(resolvedRow(writtenRows, row));
     QSqlQuery query(db);
     query.prepare("select rowid from dldata where url=? and md5='' and isfinished != '1'");
     query.addBindValue(change.addedUrl);
@@ -338,28 +376,15 @@ qint64 DBManagerThread::insertRow(QSqlDatabase &db, const Change &change, QSqlEr
         trouble = insert.lastError();
         return 0;
     }
-    const qint64 row = insert.lastInsertId().toLongLong();
+    if (inserted)
+        *inserted = true;
+    return insert.lastInsertId().toLongLong();
+}
+
+void DBManagerThread::noteAddedDuringLoad(qint64 row)
+{
     if (m_lastRowBeforeLoad < 0 && m_firstRowAddedDuringLoad == 0)
         m_firstRowAddedDuringLoad = row;
-    return row;
-}
-
-// A provisional row stands for the rowid its insert got; one whose insert
-// failed for good stands for no row.
-qint64 DBManagerThread::resolvedRow(qint64 row) const
-{
-    return row < 0 ? m_writtenRows.value(row, 0) : row;
-}
-
-// Only a row number is bound as a negative qint64.
-QVariantList DBManagerThread::resolvedValues(const QVariantList &values) const
-{
-    QVariantList resolved = values;
-    for (QVariant &value : resolved) {
-        if (value.type() == QVariant::LongLong)
-            value = resolvedRow(value.toLongLong());
-    }
-    return resolved;
 }
 
 // A change that failed for good is dropped; its cached files go as they
@@ -382,18 +407,37 @@ DBManagerThread::Outcome DBManagerThread::settle(const Change &change, const QSq
 
 void DBManagerThread::keep(Change change)
 {
-    m_kept.append(std::move(change));
+    keptChangesOf(change.path).keep(std::move(change));
+    wakeWriter();
+}
+
+void DBManagerThread::wakeWriter()
+{
     if (!m_writer) {
         m_writer.reset(QThread::create([this] { writeKeptChanges(); }));
         m_writer->start();
     }
-    if (m_kept.size() == 1)
-        m_keptChanged.wakeAll();
+    m_keptChanged.wakeAll();
+}
+
+bool DBManagerThread::anyKept() const
+{
+    return std::any_of(m_keptChanges.cbegin(), m_keptChanges.cend(),
+                       [](const auto &kept) { return !kept.second->isEmpty(); });
+}
+
+QString DBManagerThread::nextDuePath() const
+{
+    for (const auto &kept : m_keptChanges) {
+        if (!kept.second->isEmpty() && kept.second->isDue())
+            return kept.first;
+    }
+    return QString();
 }
 
 void DBManagerThread::noteWritten()
 {
-    if (m_trouble.isEmpty() || !m_kept.isEmpty())
+    if (m_trouble.isEmpty() || anyKept())
         return;
     m_trouble.clear();
     emit historyWritesResumed();
@@ -410,22 +454,137 @@ void DBManagerThread::noteTrouble(const QSqlError &trouble)
     emit historyWriteFailed(m_trouble);
 }
 
-// The writer thread: the kept changes in order, each until it is written.
+// The writer thread: each history file's kept changes, a file whose trouble
+// lasts tried again after a pause while the others go on.
 void DBManagerThread::writeKeptChanges()
 {
-    QWriteLocker locker(&m_lock);
-    while (!m_stopWriting) {
-        if (m_kept.isEmpty()) {
-            m_keptChanged.wait(&m_lock);
-            continue;
+    forever {
+        QString path;
+        {
+            QWriteLocker locker(&m_lock);
+            while (!m_stopWriting && (path = nextDuePath()).isEmpty())
+                m_keptChanged.wait(&m_lock, anyKept() ? duePollMs : ULONG_MAX);
+            if (m_stopWriting)
+                return;
         }
-        Change change = m_kept.takeFirst();
-        if (write(change) == Outcome::Kept) {
-            m_kept.prepend(change);
-            m_keptChanged.wait(&m_lock, retryPauseMs);
+        catchUp(path);
+    }
+}
+
+bool DBManagerThread::catchUp(const QString &path)
+{
+    QMutexLocker catchingUp(&m_catchUpMutex);
+    {
+        QReadLocker locker(&m_lock);
+        if (m_keptChanges.at(path)->isEmpty())
+            return true;
+    }
+    const QString connection = connectionName() + QStringLiteral("-catch-up");
+    bool done = false;
+    {
+        QSqlError trouble;
+        // A file that cannot be opened now (a stick taken out) keeps its changes.
+        QSqlDatabase db = openDatabase(connection, path, trouble, busyTimeoutMs, true);
+        forever {
+            QList<Change> batch;
+            QHash<qint64, qint64> writtenRows;
+            {
+                QWriteLocker locker(&m_lock);
+                KeptChanges &kept = keptChangesOf(path);
+                if (kept.isEmpty()) {
+                    done = true;
+                    break;
+                }
+                if (!db.isOpen() || trouble.isValid()) {
+                    if (trouble.isValid())
+                        noteTrouble(trouble);
+                    kept.retryAfter(retryPauseMs);
+                    break;
+                }
+                batch = kept.changes().mid(0, batchSize);
+                writtenRows = kept.writtenRows();
+            }
+            qint64 firstAddedRow = 0;
+            const QHash<qint64, qint64> rows = writeBatch(db, batch, writtenRows, trouble, firstAddedRow);
+            if (!trouble.isValid())
+                settleBatch(path, batch, rows, firstAddedRow);
         }
     }
-    dropConnection(connectionName());
+    closeDatabase(connection);
+    return done;
+}
+
+// A progress save is needless when a later one of the same row follows with
+// nothing between that may read or change that row.
+bool DBManagerThread::isSupersededLater(const QList<Change> &batch, int index)
+{
+    const Change &change = batch.at(index);
+    if (change.statement.kind != Statement::Kind::Progress)
+        return false;
+    for (int later = index + 1; later < batch.size(); ++later) {
+        const Change &next = batch.at(later);
+        if (next.addsLink || (next.row() != 0 && next.row() != change.row()))
+            continue;
+        return next.row() == change.row() && next.statement.kind == Statement::Kind::Progress;
+    }
+    return false;
+}
+
+QHash<qint64, qint64> DBManagerThread::writeBatch(QSqlDatabase &db, const QList<Change> &batch,
+                                                  QHash<qint64, qint64> writtenRows, QSqlError &trouble,
+                                                  qint64 &firstAddedRow)
+{
+    QSqlQuery transaction(db);
+    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        trouble = transaction.lastError();
+        return {};
+    }
+    QHash<qint64, qint64> rows;
+    for (int index = 0; index < batch.size(); ++index) {
+        const Change &change = batch.at(index);
+        if (isSupersededLater(batch, index))
+            continue;
+        QSqlError failed;
+        if (change.addsLink) {
+            bool inserted = false;
+            const qint64 row = insertRow(db, change, writtenRows, failed, &inserted);
+            if (row > 0 && change.provisionalRow != 0) {
+                writtenRows.insert(change.provisionalRow, row);
+                rows.insert(change.provisionalRow, row);
+            }
+            if (inserted && !change.fromEarlierRun && firstAddedRow == 0)
+                firstAddedRow = row;
+        } else {
+            failed = runStatement(db, change.statement.sql, resolvedValues(writtenRows, change.statement.values));
+        }
+        if (isPassingTrouble(failed)) {
+            trouble = failed;
+            transaction.exec(QStringLiteral("ROLLBACK"));
+            return {};
+        }
+        if (failed.isValid())
+            qDebug() << "history statement failed:" << failed.text();
+    }
+    if (!transaction.exec(QStringLiteral("COMMIT"))) {
+        trouble = transaction.lastError();
+        transaction.exec(QStringLiteral("ROLLBACK"));
+        return {};
+    }
+    return rows;
+}
+
+void DBManagerThread::settleBatch(const QString &path, const QList<Change> &batch, const QHash<qint64, qint64> &rows,
+                                  qint64 firstAddedRow)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        keptChangesOf(path).markWritten(batch.size(), rows);
+        if (firstAddedRow > 0)
+            noteAddedDuringLoad(firstAddedRow);
+        noteWritten();
+    }
+    for (const Change &change : batch)
+        removeCachedFiles(change.statement.cachedFiles);
 }
 
 void DBManagerThread::stopWriter()
@@ -439,18 +598,24 @@ void DBManagerThread::stopWriter()
         m_writer->wait();
 }
 
-// The last chance before the program ends.
+// The last chance before the program ends; what still cannot be written
+// waits in its journal for the next start.
 void DBManagerThread::writeKeptChangesOnce()
 {
-    QWriteLocker locker(&m_lock);
-    while (!m_kept.isEmpty()) {
-        Change change = m_kept.takeFirst();
-        if (write(change) == Outcome::Kept) {
-            m_kept.prepend(change);
-            qWarning() << m_kept.size() << "changes of the download history" << change.path
-                       << "could not be written:" << m_trouble;
-            return;
+    QStringList paths;
+    {
+        QReadLocker locker(&m_lock);
+        for (const auto &kept : m_keptChanges) {
+            if (!kept.second->isEmpty())
+                paths << kept.first;
         }
+    }
+    for (const QString &path : qAsConst(paths)) {
+        if (catchUp(path))
+            continue;
+        QReadLocker locker(&m_lock);
+        qWarning() << m_keptChanges.at(path)->size() << "changes of the download history" << path
+                   << "could not be written:" << m_trouble << "; they are kept for the next start";
     }
 }
 
@@ -528,20 +693,25 @@ void DBManagerThread::setAsideUnreadableHistory()
 
 void DBManagerThread::loadAllData()
 {
-    const QString connection = connectionName();
+    const QString path = getDBPath();
+    const QString connection = connectionName() + QStringLiteral("-load");
     {
+        QMutexLocker catchingUp(&m_catchUpMutex);
         QWriteLocker locker(&m_lock);
         // A connection left open on a file set aside would, when it closes,
         // delete the new history's journal by its name.
         dropKeptConnections();
         setAsideUnreadableHistory();
+        keptChangesOf(path);
     }
+    // What an earlier run kept lands before the rows are read, if it can.
+    catchUp(path);
     {
         QSqlDatabase db;
-        if (openForLoad(connection, db) && askRestore(db)) {
+        if (openForLoad(connection, db) && askRestore(db, path)) {
             {
                 QWriteLocker locker(&m_lock);
-                m_count = countRows(db, "select count(*) from dldata", m_count);
+                m_count = countRows(db, "select count(*) from dldata", m_count) - m_rowsAwaitingRemoval;
                 m_delivered = 0;
             }
             deliverRows(db);
@@ -563,7 +733,11 @@ bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
         db = QSqlDatabase();
         closeDatabase(connection);
         QSqlError trouble;
-        db = openDatabase(connection, getDBPath(), trouble);
+        db = openDatabase(connection, getDBPath(), trouble, busyTimeoutMs);
+        // A read-only history of an older version is read as it stands; it
+        // gets the columns it lacks once it is writable.
+        if (db.isOpen() && isReadOnlyFile(trouble))
+            trouble = QSqlError();
         if (!trouble.isValid() && m_lastRowBeforeLoad < 0 && db.isOpen())
             trouble = readLastRowBeforeLoad(db);
         return trouble;
@@ -613,29 +787,57 @@ bool DBManagerThread::waitBeforeRetry()
 }
 
 // Returns false when the thread was told to stop while waiting for the answer.
-bool DBManagerThread::askRestore(QSqlDatabase &db)
+// A row that a kept change finishes is no failed download.
+bool DBManagerThread::askRestore(QSqlDatabase &db, const QString &path)
 {
     m_keepUnfinished = false;
     m_answered = false;
+    m_rowsAwaitingRemoval = 0;
     const qint64 lastAskedRow = m_lastRowBeforeLoad;
     {
         QWriteLocker locker(&m_lock);
-        m_count = countRows(db,
-                            "select count(*) from dldata where isfinished='0' and rowid<="
-                                + QString::number(lastAskedRow),
-                            m_count);
+        m_keptFinishes = keptChangesOf(path).keptFinishes();
+        m_count = countAskedRows(db, lastAskedRow);
     }
     if (m_count <= 0)
         return true;
     emit checkwillLoad();
     if (!waitForGui(m_answered))
         return false;
-    if (m_keepUnfinished.load(std::memory_order_acquire))
-        return true;
-    // Only the rows asked about go: a link the user added during the load stays.
-    return retryUntilDone([this, &db, lastAskedRow] {
-        return runStatement(db, "DELETE FROM dldata WHERE isfinished='0' and rowid<=?", {lastAskedRow});
-    });
+    if (!m_keepUnfinished.load(std::memory_order_acquire))
+        removeAskedRows(path, lastAskedRow);
+    return true;
+}
+
+int DBManagerThread::countAskedRows(QSqlDatabase &db, qint64 lastAskedRow)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare("select rowid from dldata where isfinished='0' and rowid<=?");
+    query.addBindValue(lastAskedRow);
+    if (!query.exec())
+        return m_count;
+    int count = 0;
+    while (query.next())
+        count += m_keptFinishes.contains(query.value(0).toLongLong()) ? 0 : 1;
+    return count;
+}
+
+// Only the rows asked about go: a link the user added during the load stays.
+// The removal is a change like any other: kept while the file cannot take
+// it, behind the changes kept before it, while the load goes on without
+// those rows.
+void DBManagerThread::removeAskedRows(const QString &path, qint64 lastAskedRow)
+{
+    Change removal;
+    removal.statement.sql = QStringLiteral("DELETE FROM dldata WHERE isfinished='0' and rowid<=?");
+    removal.statement.values = {lastAskedRow};
+    removal.path = path;
+    QWriteLocker locker(&m_lock);
+    submit(removal);
+    if (!keptChangesOf(path).isEmpty())
+        m_rowsAwaitingRemoval = m_count;
+    dropConnection(connectionName());
 }
 
 void DBManagerThread::deliverRows(QSqlDatabase &db)
@@ -658,6 +860,8 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
     const int isfinished = column("isfinished"), finishfilename = column("finishfilename");
     const int thumb = column("thumb"), duration = column("duration"), size = column("size");
     const int extformat = column("extformat"), rowid = column("rowid");
+    // A column that a read-only older history lacks reads as empty.
+    const auto at = [&query](int index) { return index < 0 ? QVariant() : query.value(index); };
 
     forever {
         {
@@ -665,31 +869,50 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
             if (!query.next())
                 break;
         }
+        const qint64 rowNumber = at(rowid).toLongLong();
+        const auto keptFinish = m_keptFinishes.constFind(rowNumber);
+        const bool awaitsRemoval = m_rowsAwaitingRemoval > 0 && at(isfinished).toString() == QLatin1String("0")
+                                   && keptFinish == m_keptFinishes.cend();
+        if (awaitsRemoval)
+            continue;
         m_row.clear();
-        const int finishedValue = query.value(isfinished).toInt();
+        const int finishedValue = at(isfinished).toInt();
         m_row.isenabled = true;
-        m_row.url = query.value(url).toString();
-        m_row.formatid = query.value(formatid).toString();
-        m_row.frame = query.value(frame).toString();
-        m_row.dlfolder = query.value(dlfolder).toString();
-        m_row.name = query.value(name).toString();
-        m_row.issubtitle = query.value(issubtitle).toInt() == 1;
-        m_row.subtitlelang = query.value(subtitlelang).toString();
-        m_row.convertformat = query.value(convertformat).toString();
-        m_row.savepath = query.value(savepath).toString();
-        m_row.progress = query.value(progress).toInt();
-        m_row.md5 = query.value(md5).toString();
-        m_row.rowid = query.value(rowid).toLongLong();
-        m_finishfilename = query.value(finishfilename).toString();
-        m_thumb = query.value(thumb).toString();
-        m_duration = query.value(duration).toString();
-        m_size = query.value(size).toString();
-        m_extformat = query.value(extformat).toString();
+        m_row.url = at(url).toString();
+        m_row.formatid = at(formatid).toString();
+        m_row.frame = at(frame).toString();
+        m_row.dlfolder = at(dlfolder).toString();
+        m_row.name = at(name).toString();
+        m_row.issubtitle = at(issubtitle).toInt() == 1;
+        m_row.subtitlelang = at(subtitlelang).toString();
+        m_row.convertformat = at(convertformat).toString();
+        m_row.savepath = at(savepath).toString();
+        m_row.progress = at(progress).toInt();
+        m_row.md5 = at(md5).toString();
+        m_row.rowid = rowNumber;
+        m_finishfilename = at(finishfilename).toString();
+        m_thumb = at(thumb).toString();
+        m_duration = at(duration).toString();
+        m_size = at(size).toString();
+        m_extformat = at(extformat).toString();
         m_delivered += 1;
         m_rowTaken = false;
         m_isfinished = finishedValue;
+        if (keptFinish != m_keptFinishes.cend())
+            applyKeptFinish(*keptFinish);
         emit updateloaditem();
         if (!waitForGui(m_rowTaken))
             break;
     }
+}
+
+void DBManagerThread::applyKeptFinish(const QVariantList &texts)
+{
+    m_isfinished = 1;
+    m_finishfilename = texts.value(0).toString();
+    m_row.name = texts.value(1).toString();
+    m_thumb = texts.value(2).toString();
+    m_duration = texts.value(3).toString();
+    m_size = texts.value(4).toString();
+    m_extformat = texts.value(5).toString();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "download/dliteminfo.h"
+#include "download/historychange.h"
+#include "download/keptchanges.h"
 
 #include <QHash>
 #include <QList>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QSqlDatabase;
@@ -25,23 +28,19 @@ class QSqlError;
 // stays open from one statement to the next while it still leads to the
 // data.db of the current cache folder.
 // A change that meets a passing trouble (another program's lock, a read-only
-// file, a full disk) is kept, in order, and written by a writer thread of the
-// history once the file takes it, and tried once more at the end; while
-// changes are kept, later ones queue behind them. A link added meanwhile gets
-// a provisional row number (negative), which its later changes use.
+// file, a full disk) is kept for its history file, in order, in a journal that
+// outlives the program, and written in batches by a writer thread of the
+// history once the file takes it; a later change of that file queues behind
+// it, while the changes of any other history file go on. What an earlier run
+// kept is taken up when its history is next used, at the latest by the load.
+// A link added meanwhile gets a provisional row number (negative), which its
+// later changes use.
 class DBManagerThread : public QThread
 {
     Q_OBJECT
 
 public:
-    // One statement with its values, bound to the "?" placeholders in order.
-    struct Statement
-    {
-        QString sql;
-        QVariantList values;
-        // Working files of the download that go once the statement is written.
-        QStringList cachedFiles;
-    };
+    using Statement = HistoryStatement;
 
     DBManagerThread();
     ~DBManagerThread() override;
@@ -56,7 +55,7 @@ public:
     // row, a provisional (negative) one when the insert is kept for later, 0
     // when the history cannot be opened.
     qint64 addUrl(const QString &url, const QSet<qint64> &heldRows = QSet<qint64>());
-    // Changes kept for a later write.
+    // Changes kept for a later write, of every history file.
     int keptChanges() const;
 
     static QString getDBPath();
@@ -106,17 +105,7 @@ private:
         }
     };
 
-    // A row change, or the insert of a new link, for the data.db at path.
-    struct Change
-    {
-        Statement statement;
-        bool addsLink = false;
-        QString addedUrl;
-        QSet<qint64> heldRows;
-        // The number the caller holds for the added link until it is written.
-        qint64 provisionalRow = 0;
-        QString path;
-    };
+    using Change = HistoryChange;
     enum class Outcome { Done, Kept };
 
     QString connectionName() const;
@@ -127,7 +116,10 @@ private:
     static OpenedFile fileAt(const QString &path);
     void dropKeptConnections();
     void dropConnection(const QString &connection);
-    QSqlDatabase openDatabase(const QString &connection, const QString &path, QSqlError &trouble);
+    // Gives up on another program's lock after busyMs. A file that cannot be
+    // opened is said by historyUnavailable unless quiet.
+    QSqlDatabase openDatabase(const QString &connection, const QString &path, QSqlError &trouble, int busyMs,
+                              bool quiet = false);
     void closeDatabase(const QString &connection);
     QSqlError prepareTable(QSqlDatabase &db);
     QSqlError addMissingColumns(QSqlDatabase &db);
@@ -136,16 +128,33 @@ private:
     int countRows(QSqlDatabase &db, const QString &statement, int fallback);
 
     // Under the write lock.
+    KeptChanges &keptChangesOf(const QString &path);
     void submit(Change change);
     Outcome write(const Change &change, qint64 *rowid = nullptr);
-    qint64 insertRow(QSqlDatabase &db, const Change &change, QSqlError &trouble);
-    qint64 resolvedRow(qint64 row) const;
-    QVariantList resolvedValues(const QVariantList &values) const;
+    qint64 insertRow(QSqlDatabase &db, const Change &change, const QHash<qint64, qint64> &writtenRows,
+                     QSqlError &trouble, bool *inserted = nullptr);
+    void noteAddedDuringLoad(qint64 row);
     Outcome settle(const Change &change, const QSqlError &trouble);
     void keep(Change change);
+    void wakeWriter();
     void noteWritten();
     void noteTrouble(const QSqlError &trouble);
+    bool anyKept() const;
+    QString nextDuePath() const;
+
+    // Catching up, one at a time (m_catchUpMutex), without the write lock but
+    // for a moment per batch: the window's statements never wait for it.
     void writeKeptChanges();
+    // Writes what path keeps, batch by batch, until nothing is kept or a
+    // trouble stops it; true when nothing is kept any more.
+    bool catchUp(const QString &path);
+    // One transaction; trouble set when a passing trouble undid it.
+    // firstAddedRow: the first row that a link added in this run got.
+    QHash<qint64, qint64> writeBatch(QSqlDatabase &db, const QList<Change> &batch,
+                                     QHash<qint64, qint64> writtenRows, QSqlError &trouble, qint64 &firstAddedRow);
+    static bool isSupersededLater(const QList<Change> &batch, int index);
+    void settleBatch(const QString &path, const QList<Change> &batch, const QHash<qint64, qint64> &rows,
+                     qint64 firstAddedRow);
     void writeKeptChangesOnce();
     void stopWriter();
 
@@ -155,8 +164,12 @@ private:
     // Runs attempt until it meets no passing trouble, saying the trouble
     // meanwhile; false when told to stop.
     bool retryUntilDone(const std::function<QSqlError()> &attempt);
-    bool askRestore(QSqlDatabase &db);
+    bool askRestore(QSqlDatabase &db, const QString &path);
+    int countAskedRows(QSqlDatabase &db, qint64 lastAskedRow);
+    void removeAskedRows(const QString &path, qint64 lastAskedRow);
     void deliverRows(QSqlDatabase &db);
+    // A row kept as finished is told as finished with its kept texts.
+    void applyKeptFinish(const QVariantList &texts);
     bool waitForGui(const std::atomic<bool> &flag);
     // The load waits out a passing trouble; false when told to stop.
     bool waitBeforeRetry();
@@ -178,6 +191,10 @@ private:
     qint64 m_lastRowBeforeLoad = 0;
     // The first row a link got while the load waited to read the file.
     qint64 m_firstRowAddedDuringLoad = 0;
+    // Read by the load: the rows that kept changes finish, and how many
+    // unfinished rows asked about wait for their removal to be written.
+    QHash<qint64, QVariantList> m_keptFinishes;
+    int m_rowsAwaitingRemoval = 0;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.
     mutable QReadWriteLock m_lock;
@@ -186,13 +203,13 @@ private:
     QMutex m_handshakeMutex;
     QWaitCondition m_handshakeChanged;
 
-    // Under m_lock: the kept changes in order, the provisional rows already
-    // written with their rowid, the trouble last said.
-    QList<Change> m_kept;
-    QHash<qint64, qint64> m_writtenRows;
+    // Under m_lock: the kept changes of each history file, the lowest
+    // provisional row handed out, the trouble last said.
+    std::map<QString, std::unique_ptr<KeptChanges>> m_keptChanges;
     qint64 m_lastProvisionalRow = 0;
     QString m_trouble;
     std::unique_ptr<QThread> m_writer;
     bool m_stopWriting = false;
     QWaitCondition m_keptChanged;
+    QMutex m_catchUpMutex;
 };

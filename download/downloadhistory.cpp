@@ -60,20 +60,20 @@ void DownloadHistory::saveProgress(const DLItemInfo &info)
                  + whereOwnUnfinishedRow,
              {info.frame, info.formatid, info.name, info.dlfolder, flagText(info.issubtitle), info.subtitlelang,
               QString::number(info.progress), info.savepath, info.convertformat, flagText(info.isenabled)},
-             info.rowid);
+             info.rowid, {}, DBManagerThread::Statement::Kind::Progress);
 }
 
 // The row number is the statement's last value (a provisional one is
 // negative); an item without a row of its own writes nothing.
 void DownloadHistory::runOnRow(const QString &sql, QVariantList values, qint64 rowid,
-                               const QStringList &cachedFiles)
+                               const QStringList &cachedFiles, DBManagerThread::Statement::Kind kind)
 {
     if (rowid == 0) {
         removeCachedFiles(cachedFiles);
         return;
     }
     values << rowid;
-    run({sql, values, cachedFiles});
+    run({sql, values, cachedFiles, kind});
 }
 
 void DownloadHistory::markFinished(const DLItemInfo &info, const QStringList &cachedFiles)
@@ -81,7 +81,7 @@ void DownloadHistory::markFinished(const DLItemInfo &info, const QStringList &ca
     runOnRow("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,isfinished='1' "
              "WHERE rowid=?",
              {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat}, info.rowid,
-             cachedFiles);
+             cachedFiles, DBManagerThread::Statement::Kind::Finish);
 }
 
 void DownloadHistory::removeUnfinished(qint64 rowid)

@@ -49,7 +49,8 @@ protected:
 
 private:
     void runOnRow(const QString &sql, QVariantList values, qint64 rowid,
-                  const QStringList &cachedFiles = QStringList());
+                  const QStringList &cachedFiles = QStringList(),
+                  DBManagerThread::Statement::Kind kind = DBManagerThread::Statement::Kind::Change);
 
     DBManagerThread *m_database;
 };

@@ -142,6 +142,8 @@ void DLManagerWidget::createBottomBar()
 {
     bottomBar = new QWidget(this);
     statusInfoLabel = new MyLabel(bottomBar);
+    // It names folders, whose names may look like markup.
+    statusInfoLabel->setTextFormat(Qt::PlainText);
     outputOpenButton = new MyTempButton2(bottomBar);
     pauseeAllButton = new MyTempButton2(bottomBar);
     resumeAllButton = new MyTempButton2(bottomBar);

@@ -1,8 +1,15 @@
 // Start-up load of a long history: fills data.db with 10,000 rows (half of
 // them finished) and times the load through the handshake until the last row
 // is delivered. Prints wall time and peak memory.
+// Then the catch-up: 1000 changes kept while another program holds the
+// history are written once it lets go, while the window goes on with its own
+// statements; prints the longest wait of one of them and how long the
+// catch-up took. Last, how long a window statement waits that meets another
+// program's lock.
 #include "download/dbmanagerthread.h"
 #include "services/settingsstore.h"
+#include "tests/download/catchupprobe.h"
+#include "tests/download/historyholder.h"
 #include "tests/support/testsandbox.h"
 
 #include <QCoreApplication>
@@ -53,6 +60,22 @@ void fillHistory(int rows)
     QSqlDatabase::removeDatabase("fill");
 }
 
+// How long one window statement waits when another program holds the history.
+qint64 timeStatementMeetingALock()
+{
+    setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("bench-held"));
+    DBManagerThread history;
+    const qint64 row = history.addUrl("http://127.0.0.1/held");
+    HistoryHolder holder;
+    holder.hold(DBManagerThread::getDBPath());
+    QElapsedTimer waited;
+    waited.start();
+    history.execSql("UPDATE dldata set name=? WHERE rowid=?", {"held", row});
+    const qint64 waitedMs = waited.elapsed();
+    holder.release();
+    return waitedMs;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,5 +109,14 @@ int main(int argc, char *argv[])
                 static_cast<long long>(textBytes));
     std::printf("load wall time: %lld ms\n", static_cast<long long>(elapsedMs));
     std::printf("peak RSS before load: %ld KiB, after load: %ld KiB\n", rssBefore, peakRssKiB());
+
+    setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("bench-catch-up"));
+    DBManagerThread catchingUp;
+    const CatchUpProbe catchUp = CatchUpProbe::run(catchingUp, 1000, 600000);
+    std::printf("catch-up of %d kept changes: %lld ms; longest wait of %d window statements meanwhile: %lld ms\n",
+                catchUp.keptBefore, static_cast<long long>(catchUp.catchUpMs), catchUp.statements,
+                static_cast<long long>(catchUp.longestWaitMs));
+    std::printf("a window statement meeting another program's lock: %lld ms\n",
+                static_cast<long long>(timeStatementMeetingALock()));
     return delivered == rows ? 0 : 1;
 }

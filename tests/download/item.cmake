@@ -1,7 +1,14 @@
 # Download item and history database.
 pomarel_add_test(test_dbmanagerthread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dbmanagerthread.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/historyholder.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/historyholder.cpp ${CMAKE_CURRENT_LIST_DIR}/catchupprobe.cpp
                  LIBS pomarel_download Qt5::Sql TIMEOUT 120)
+pomarel_add_test(test_historyjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historyjournal.cpp LIBS pomarel_download
+                 TIMEOUT 120)
+# Killed while it keeps a change that another program's lock held back.
+add_executable(history_keeper ${CMAKE_CURRENT_LIST_DIR}/history_keeper.cpp)
+target_link_libraries(history_keeper PRIVATE pomarel_download)
+set_target_properties(history_keeper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+add_dependencies(test_dbmanagerthread history_keeper)
 
 # The crash test kills this writer in the middle of a burst of statements.
 add_executable(history_writer ${CMAKE_CURRENT_LIST_DIR}/history_writer.cpp)

@@ -1,11 +1,15 @@
 #include "download/dbmanagerthread.h"
+#include "download/downloadhistory.h"
 #include "services/settingsstore.h"
+#include "tests/download/catchupprobe.h"
 #include "tests/download/historyholder.h"
 #include "tests/download/historyinspector.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
 #include <QDir>
+#include <QStandardPaths>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +19,9 @@
 
 #include <memory>
 
+#include <csignal>
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,6 +39,7 @@ public:
 
     std::function<void()> beforeTaking;
     int questions = 0;
+    QList<int> askedCounts;
     QList<DLItemInfo> rows;
     QList<int> finishedFlags;
     QList<int> deliveredCounts;
@@ -44,6 +50,7 @@ private slots:
     void answer()
     {
         ++questions;
+        askedCounts << m_thread.count();
         m_thread.answerRestore(m_keep);
     }
     void take()
@@ -81,13 +88,28 @@ bool runLoad(DBManagerThread &history)
     return finished.wait(30000) || history.isFinished();
 }
 
-// Root writes a file without write permission all the same, so for root the
-// file is made immutable instead. False when neither works here.
-bool setReadOnly(const QString &path, bool readOnly)
+// Where the program keeps what the history could not take yet.
+QString journalFolder()
 {
-    if (::geteuid() == 0)
-        return QProcess::execute("chattr", {readOnly ? "+i" : "-i", path}) == 0;
-    return QFile::setPermissions(path, readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tovanix/history";
+}
+
+// A program that keeps the finish of row (the history is held) and is
+// killed while it waits.
+bool keepFinishThenKill(qint64 row, const QString &finishFileName)
+{
+    QProcess keeper;
+    keeper.start(QCoreApplication::applicationDirPath() + "/history_keeper",
+                 {QString::number(row), finishFileName});
+    QByteArray output;
+    const QDeadlineTimer deadline(30000);
+    while (!output.contains('\n') && !deadline.hasExpired() && keeper.state() != QProcess::NotRunning) {
+        keeper.waitForReadyRead(100);
+        output += keeper.readAllStandardOutput();
+    }
+    ::kill(static_cast<pid_t>(keeper.processId()), SIGKILL);
+    keeper.waitForFinished(10000);
+    return output.startsWith("kept 1");
 }
 
 } // namespace
@@ -476,13 +498,13 @@ private slots:
             row = seeding.addUrl("http://127.0.0.1/ro");
         }
         const QString path = DBManagerThread::getDBPath();
-        if (!setReadOnly(path, true))
+        if (!TestFiles::setReadOnly(path, true))
             QSKIP("this file system cannot make the history read-only for this user");
         DBManagerThread history;
         QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
         history.execSql("UPDATE dldata set isfinished='1' WHERE rowid=?", {row});
         const int kept = history.keptChanges();
-        QVERIFY(setReadOnly(path, false));
+        QVERIFY(TestFiles::setReadOnly(path, false));
         QCOMPARE(kept, 1);
         QCOMPARE(failed.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
@@ -571,6 +593,176 @@ private slots:
         QTRY_COMPARE(history.keptChanges(), 0);
         QCOMPARE(HistoryInspector().column("select url from dldata order by rowid"),
                  (QVariantList{"f1", "f2", "pasted"}));
+    }
+
+    // A finish that the history could not take outlives the program, ended or
+    // killed: at the next start the download is told as finished, is not
+    // asked about, and a "No" leaves it, also while the file is still held.
+    void finishKeptAtTheEndOutlivesTheProgram_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::addColumn<bool>("heldAtNextStart");
+        QTest::newRow("ended, free at the next start") << false << false;
+        QTest::newRow("ended, still held at the next start") << false << true;
+        QTest::newRow("killed, free at the next start") << true << false;
+        QTest::newRow("killed, still held at the next start") << true << true;
+    }
+    void finishKeptAtTheEndOutlivesTheProgram()
+    {
+        QFETCH(bool, killed);
+        QFETCH(bool, heldAtNextStart);
+        const QString savedFile = "/saved/Saved.mp4";
+        qint64 saved = 0;
+        {
+            DBManagerThread seeding;
+            saved = seeding.addUrl("http://127.0.0.1/saved");
+            seedRow(seeding, "http://127.0.0.1/failed", "m-failed", "0");
+        }
+        HistoryHolder holder;
+        QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+        if (killed) {
+            QVERIFY(keepFinishThenKill(saved, savedFile));
+        } else {
+            DBManagerThread history;
+            DLItemInfo info;
+            info.rowid = saved;
+            info.finishfilename = savedFile;
+            DownloadHistory(&history).markFinished(info);
+            QCOMPARE(history.keptChanges(), 1);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("changes of the download history .* could not be "
+                                                                  "written"));
+        }
+        if (!heldAtNextStart)
+            holder.release();
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, false);
+        QVERIFY(runLoad(next));
+        QCOMPARE(receiver.askedCounts, QList<int>{1});
+        QCOMPARE(receiver.rows.size(), 1);
+        QCOMPARE(receiver.rows.first().url, QStringLiteral("http://127.0.0.1/saved"));
+        QCOMPARE(receiver.finishedFlags, QList<int>{1});
+        QCOMPARE(receiver.finishedNames, QStringList{savedFile});
+
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().column("select url||isfinished||finishfilename from dldata"),
+                 QVariantList{"http://127.0.0.1/saved1" + savedFile});
+        QCOMPARE(QDir(journalFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    // The history of the cache folder chosen now takes its changes at once,
+    // whatever keeps the old folder's history from taking its own; the
+    // trouble is said until the old one takes them too.
+    void oneHistoryNeverWaitsBehindAnother_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("held by another program") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void oneHistoryNeverWaitsBehindAnother()
+    {
+        QFETCH(bool, readOnly);
+        const QString oldFolder = getSettingValue("DownloadTempFolder");
+        qint64 oldRow = 0;
+        {
+            DBManagerThread seeding;
+            oldRow = seeding.addUrl("http://127.0.0.1/old");
+        }
+        const QString oldPath = DBManagerThread::getDBPath();
+        HistoryHolder holder;
+        if (readOnly && !TestFiles::setReadOnly(oldPath, true))
+            QSKIP("this file system cannot make the history read-only for this user");
+        if (!readOnly)
+            QVERIFY(holder.hold(oldPath));
+        DBManagerThread history;
+        QSignalSpy resumed(&history, &DBManagerThread::historyWritesResumed);
+        history.execSql("UPDATE dldata set name=? WHERE rowid=?", {"kept", oldRow});
+
+        setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("healthy"));
+        const qint64 added = history.addUrl("http://127.0.0.1/new");
+        history.execSql("UPDATE dldata set name=? WHERE rowid=?", {"written", added});
+        const QVariantList newRows = HistoryInspector().column("select url||name from dldata");
+        const int kept = history.keptChanges();
+        if (readOnly)
+            QVERIFY(TestFiles::setReadOnly(oldPath, false));
+        holder.release();
+        QVERIFY(added > 0);
+        QCOMPARE(newRows, QVariantList{"http://127.0.0.1/newwritten"});
+        QCOMPARE(kept, 1);
+        QCOMPARE(resumed.count(), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QTRY_COMPARE(resumed.count(), 1);
+        setSettingValue("DownloadTempFolder", oldFolder);
+        QCOMPARE(HistoryInspector().column("select url||name from dldata"), QVariantList{"http://127.0.0.1/oldkept"});
+    }
+
+    // A read-only history at start, of this version or an older one: the
+    // load ends, the "No" leaves out the rows asked about, and their removal,
+    // like a link pasted meanwhile, lands once the file is writable.
+    void readOnlyHistoryAtStartLoadsAndRemovesOnceWritable_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QStringList>("finishedUrls");
+        QTest::newRow("this version") << false << QStringList{"f"};
+        QTest::newRow("older version") << true << QStringList{"f1", "f2"};
+    }
+    void readOnlyHistoryAtStartLoadsAndRemovesOnceWritable()
+    {
+        QFETCH(bool, older);
+        QFETCH(QStringList, finishedUrls);
+        const QString path = DBManagerThread::getDBPath();
+        if (older) {
+            QVERIFY(HistoryHolder::writeOlderHistory(path));
+        } else {
+            DBManagerThread seeding;
+            seedRow(seeding, "u", "", "0");
+            seedRow(seeding, "f", "m1", "1");
+        }
+        if (!TestFiles::setReadOnly(path, true))
+            QSKIP("this file system cannot make the history read-only for this user");
+        DBManagerThread history;
+        LoadReceiver receiver(history, false);
+        const bool loaded = runLoad(history);
+        const qint64 pasted = history.addUrl("http://127.0.0.1/pasted");
+        const int kept = history.keptChanges();
+        QVERIFY(TestFiles::setReadOnly(path, false));
+        QVERIFY(loaded);
+        QCOMPARE(receiver.askedCounts, QList<int>{1});
+        QStringList urls;
+        for (const DLItemInfo &row : qAsConst(receiver.rows))
+            urls << row.url;
+        QCOMPARE(urls, finishedUrls);
+        QVERIFY(pasted < 0);
+        QCOMPARE(kept, 2);
+
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QVariantList expected;
+        for (const QString &url : finishedUrls + QStringList{"http://127.0.0.1/pasted"})
+            expected << url;
+        QCOMPARE(HistoryInspector().column("select url from dldata order by rowid"), expected);
+    }
+
+    // Thousands of kept changes are written while the window looks in and
+    // adds its own: none of its statements waits for the catch-up, which it
+    // sees part-way, and each row ends with its last progress.
+    void windowIsAnsweredDuringALargeCatchUp()
+    {
+        DBManagerThread history;
+        const int changes = 3000;
+        const CatchUpProbe probe = CatchUpProbe::run(history, changes, 60000);
+        QCOMPARE(probe.keptBefore, changes);
+        QCOMPARE(probe.keptAfter, 0);
+        QVERIFY2(probe.longestWaitMs < momentMs, qPrintable(QString::number(probe.longestWaitMs)));
+        QVERIFY(probe.seenPartWay);
+        HistoryInspector file;
+        for (int i = 0; i < probe.rows.size(); ++i) {
+            QCOMPARE(file.value("select progress from dldata where rowid=?", {probe.rows.at(i)}).toInt(),
+                     changes - probe.rows.size() + i);
+        }
+        QCOMPARE(file.value("select size from dldata where rowid=?", {probe.rows.first()}).toString(),
+                 QStringLiteral("1 M"));
     }
 
     void closingWhileTheLoadWaitsForAHeldHistoryEndsIt()

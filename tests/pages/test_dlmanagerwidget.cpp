@@ -14,12 +14,14 @@
 #include "tests/download/historyinspector.h"
 #include "tests/pages/pagefixture.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/mylabel.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -38,8 +40,10 @@ private slots:
     void historyRestoresOrDropsUnfinishedRows();
     void historyWithoutUnfinishedRowsAsksNothing();
     void unreadableHistoryIsToldOnce();
+    void historyThatCannotOpenIsToldOnTheStatusLine_data();
     void historyThatCannotOpenIsToldOnTheStatusLine();
     void historyHeldAtStartLeavesThePageUsable();
+    void readOnlyHistoryAtStartLetsTheListSchedule();
     void removingOneOfTwoEqualDownloadsKeepsTheOther_data();
     void removingOneOfTwoEqualDownloadsKeepsTheOther();
     void liveSettingsAreTheCoresOptions();
@@ -145,11 +149,21 @@ void TestDLManagerWidget::unreadableHistoryIsToldOnce()
     QCOMPARE(history.value("select count(*) from dldata").toInt(), 1);
 }
 
+void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain name") << "plain";
+    QTest::newRow("name like markup") << "<b>x</b>";
+}
+
 // The cache folder cannot be made (a file holds its place): a new link's row
-// cannot be written, and the status line says why instead of the counts.
+// cannot be written, and the status line says why instead of the counts,
+// with the folder's name as written.
 void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine()
 {
-    const QString plainFile = m_fx.cacheFolder() + "/a file";
+    QFETCH(QString, folder);
+    QVERIFY(QDir().mkpath(m_fx.cacheFolder() + "/" + folder));
+    const QString plainFile = m_fx.cacheFolder() + "/" + folder + "/a file";
     QFile blocker(plainFile);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -159,6 +173,7 @@ void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine()
     const QString expected = "The download history " + plainFile + "/cache/data.db cannot be opened: ";
     QTRY_VERIFY2(m_fx.page->statusInfoLabel->text().startsWith(expected),
                  qPrintable(m_fx.page->statusInfoLabel->text()));
+    QCOMPARE(m_fx.page->statusInfoLabel->textFormat(), Qt::PlainText);
 }
 
 // Another program holds an older history at start: the page answers at
@@ -193,6 +208,36 @@ void TestDLManagerWidget::historyHeldAtStartLeavesThePageUsable()
                               qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(HistoryInspector().value("select count(*) from dldata where url=?",
                                                        {"http://127.0.0.1:9/pasted"}).toInt(), 1, 30000);
+}
+
+// A read-only history at start holds an unfinished download of an earlier
+// run: "No" ends the load, so the list schedules what is pasted, the status
+// line says why the history waits, and the removal lands once writable.
+void TestDLManagerWidget::readOnlyHistoryAtStartLetsTheListSchedule()
+{
+    seedHistory(1, 2);
+    const QString path = DBManagerThread::getDBPath();
+    if (!TestFiles::setReadOnly(path, true))
+        QSKIP("this file system cannot make the history read-only for this user");
+    m_fx.makePage();
+    DialogAnswerer answerer;
+    answerer.clickButton("No");
+    const bool loaded = load();
+    const bool listLoading = m_fx.page->dlListWidget->loading;
+    const QString trouble = "The download history cannot be written: ";
+    const bool said = QTest::qWaitFor([&] { return m_fx.page->statusInfoLabel->text().startsWith(trouble); }, 30000);
+    const QString status = m_fx.page->statusInfoLabel->text();
+    QVERIFY(TestFiles::setReadOnly(path, false));
+    QVERIFY(loaded);
+    QVERIFY(!listLoading);
+    QVERIFY2(said, qPrintable(status));
+    QCOMPARE(answerer.answeredCount(), 1);
+    QCOMPARE(m_fx.page->dlListWidget->itemCount(), 0);
+    QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(HistoryInspector().value("select count(*) from dldata where isfinished='0'").toInt(), 0,
+                              30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_fx.page->statusInfoLabel->text().startsWith(trouble),
+                              qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
 }
 
 void TestDLManagerWidget::removingOneOfTwoEqualDownloadsKeepsTheOther_data()

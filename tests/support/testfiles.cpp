@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
 
 bool TestFiles::waitForFile(const QString &path, int timeoutMs, qint64 minimumSize)
 {
@@ -36,4 +39,11 @@ bool TestFiles::writeScript(const QString &path, const QByteArray &body)
     return write(path, text)
            && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                               | QFile::ReadGroup | QFile::ExeGroup);
+}
+
+bool TestFiles::setReadOnly(const QString &path, bool readOnly)
+{
+    if (::geteuid() == 0)
+        return QProcess::execute("chattr", {readOnly ? "+i" : "-i", path}) == 0;
+    return QFile::setPermissions(path, readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
 }

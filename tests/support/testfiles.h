@@ -14,4 +14,7 @@ public:
     static bool write(const QString &path, const QByteArray &data);
     // Writes an executable shell script (for stand-ins of outside tools).
     static bool writeScript(const QString &path, const QByteArray &body);
+    // Root writes a file without write permission all the same, so for root
+    // the file is made immutable instead. False when neither works here.
+    static bool setReadOnly(const QString &path, bool readOnly);
 };

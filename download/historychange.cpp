@@ -1,0 +1,41 @@
+#include "download/historychange.h"
+
+#include <QDataStream>
+
+qint64 HistoryChange::row() const
+{
+    if (addsLink || statement.values.isEmpty() || statement.values.last().type() != QVariant::LongLong)
+        return 0;
+    return statement.values.last().toLongLong();
+}
+
+QDataStream &operator<<(QDataStream &out, const HistoryChange &change)
+{
+    return out << change.statement.sql << change.statement.values << change.statement.cachedFiles
+               << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
+               << change.provisionalRow << change.path;
+}
+
+QDataStream &operator>>(QDataStream &in, HistoryChange &change)
+{
+    qint32 kind = 0;
+    in >> change.statement.sql >> change.statement.values >> change.statement.cachedFiles >> kind >> change.addsLink
+        >> change.addedUrl >> change.heldRows >> change.provisionalRow >> change.path;
+    change.statement.kind = HistoryStatement::Kind(kind);
+    return in;
+}
+
+qint64 resolvedRow(const QHash<qint64, qint64> &writtenRows, qint64 row)
+{
+    return row < 0 ? writtenRows.value(row, 0) : row;
+}
+
+QVariantList resolvedValues(const QHash<qint64, qint64> &writtenRows, const QVariantList &values)
+{
+    QVariantList resolved = values;
+    for (QVariant &value : resolved) {
+        if (value.type() == QVariant::LongLong)
+            value = resolvedRow(writtenRows, value.toLongLong());
+    }
+    return resolved;
+}

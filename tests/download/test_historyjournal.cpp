@@ -1,0 +1,72 @@
+#include "download/historyjournal.h"
+#include "tests/support/testmain.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+// The journal of kept history changes, as a later start reads it.
+class TestHistoryJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        static int histories = 0;
+        m_history = QStringLiteral("/media/stick%1/Temp_Download/data.db").arg(++histories);
+    }
+
+    // Written changes are left out; what follows a record cut short by a kill
+    // is kept after the next start's rewrite.
+    void nextStartReadsWhatWasNotWritten()
+    {
+        {
+            HistoryJournal journal(m_history);
+            QVERIFY(journal.append("first"));
+            QVERIFY(journal.append("second"));
+            journal.markWritten(1, {{-1, 7}});
+            QVERIFY(journal.append("third"));
+            QFile file(journal.filePath());
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(QByteArray("\0\0\0\x40\x12", 5) + "cut");
+        }
+        {
+            HistoryJournal journal(m_history);
+            const HistoryJournal::Contents contents = journal.adopt();
+            QCOMPARE(contents.changes, (QList<QByteArray>{"second", "third"}));
+            QCOMPARE(contents.writtenRows, (QHash<qint64, qint64>{{-1, 7}}));
+            QVERIFY(journal.append("fourth"));
+            journal.markWritten(2, {});
+        }
+        HistoryJournal journal(m_history);
+        QCOMPARE(journal.adopt().changes, QList<QByteArray>{"fourth"});
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(journal.filePath()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        QCOMPARE(::stat(QFile::encodeName(HistoryJournal::folder()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+    }
+
+    // Each history has a journal of its own; one whose changes are all
+    // written is gone.
+    void journalsArePerHistoryAndGoOnceWritten()
+    {
+        HistoryJournal mine(m_history);
+        HistoryJournal other(m_history + ".other");
+        QVERIFY(mine.filePath() != other.filePath());
+        QVERIFY(mine.append("mine"));
+        QVERIFY(other.append("other"));
+        mine.remove();
+        QVERIFY(!QFileInfo::exists(mine.filePath()));
+        QCOMPARE(HistoryJournal(m_history).adopt().changes, QList<QByteArray>());
+        QCOMPARE(HistoryJournal(m_history + ".other").adopt().changes, QList<QByteArray>{"other"});
+    }
+
+private:
+    QString m_history;
+};
+
+POMAREL_TEST_GUILESS_MAIN(TestHistoryJournal)
+#include "test_historyjournal.moc"
