@@ -292,7 +292,8 @@ void DrovitzObj::convertOutputMoved(const QString &target, int error)
         keepSegmentsBesideOutput(m_runJson);
         QFile::remove(concatListPath());
     }
-    m_runJson->m_cachedFiles = m_ffmpegInputs;
+    // Copied across file systems, the output is still in the cache folder.
+    m_runJson->m_cachedFiles = m_ffmpegInputs + QStringList{m_convertOutput};
     endFfmpegJob(true);
 }
 

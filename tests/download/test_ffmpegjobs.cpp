@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -168,6 +169,8 @@ private slots:
     void failedRemuxSavesNothing();
     void plainDownloadEndListsItsWorkFileOnce_data();
     void plainDownloadEndListsItsWorkFileOnce();
+    void workFilesLeaveTheCacheOnceSaved_data();
+    void workFilesLeaveTheCacheOnceSaved();
 };
 
 void TestFfmpegJobs::initTestCase()
@@ -667,6 +670,56 @@ void TestFfmpegJobs::plainDownloadEndListsItsWorkFileOnce()
 
     QCOMPARE(int(job.record->m_status), 3);
     QCOMPARE(TestFiles::read(calls), QByteArray("-i " + job.record->m_workPath.toUtf8() + "\n"));
+}
+
+void TestFfmpegJobs::workFilesLeaveTheCacheOnceSaved_data()
+{
+    QTest::addColumn<QString>("step");   // how the work files become the saved file
+
+    QTest::newRow("merge") << "merge";
+    QTest::newRow("conversion") << "conversion";
+    QTest::newRow("remux") << "remux";
+    QTest::newRow("plain") << "plain";
+}
+
+// The save folder on another file system than the cache: the saved file is a
+// copy, and no work file, the job's output included, stays behind.
+void TestFfmpegJobs::workFilesLeaveTheCacheOnceSaved()
+{
+    QFETCH(QString, step);
+    QTemporaryDir otherDisk(QStringLiteral("/dev/shm/pomarel-saved-XXXXXX"));
+    struct stat cache {}, other {};
+    if (!otherDisk.isValid() || ::stat(QFile::encodeName(getDownloadTempFolder()).constData(), &cache) != 0
+        || ::stat(QFile::encodeName(otherDisk.path()).constData(), &other) != 0 || cache.st_dev == other.st_dev)
+        QSKIP("/dev/shm is no other file system here");
+
+    JobFixture job("elsewhere-" + step);
+    job.driver.m_saveFolder = otherDisk.path();
+    job.record->m_outputPath = job.driver.uniqueOutputPath(job.record, QString());
+    const QString video = job.record->m_workPath;
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    if (step == "merge") {
+        QVERIFY(makeClip(video, false));
+        job.driver.m_audioFile = job.audioPath("m4a");
+        QVERIFY(makeAudio(job.driver.m_audioFile));
+        job.driver.m_runType = DrovitzObj::Run_Audio;
+        job.driver.convertVideoAndAudio(job.record);
+    } else if (step == "conversion") {
+        QVERIFY(makeClip(video, true));
+        job.driver.m_convertFormat = "mp3";
+        job.driver.convertVideoAndAudio(job.record);
+    } else {
+        QVERIFY(step == "remux" ? makeTransportStream(video) : makeClip(video, true));
+        job.driver.m_completeSeen = true;
+        job.driver.downLoadThread_Finished_Type3();
+    }
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(int(job.record->m_status), 3);
+    QCOMPARE(QFileInfo(job.record->m_outputPath).path(), otherDisk.path());
+    QVERIFY(MediaProbe::probe(job.record->m_outputPath).ok);
+    QCOMPARE(job.completedValue(), job.record->m_outputPath);
+    QCOMPARE(cachedWorkFiles(job), QStringList());
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestFfmpegJobs)
