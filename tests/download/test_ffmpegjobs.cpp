@@ -679,6 +679,7 @@ void TestFfmpegJobs::workFilesLeaveTheCacheOnceSaved_data()
     QTest::newRow("merge") << "merge";
     QTest::newRow("conversion") << "conversion";
     QTest::newRow("remux") << "remux";
+    QTest::newRow("join") << "join";
     QTest::newRow("plain") << "plain";
 }
 
@@ -704,6 +705,12 @@ void TestFfmpegJobs::workFilesLeaveTheCacheOnceSaved()
         QVERIFY(makeAudio(job.driver.m_audioFile));
         job.driver.m_runType = DrovitzObj::Run_Audio;
         job.driver.convertVideoAndAudio(job.record);
+    } else if (step == "join") {
+        job.driver.m_partRecords = {job.record, new DLJsonData};
+        selectFormat(*job.driver.m_partRecords.last(), "mp4", 720);
+        for (int n = 1; n <= 2; ++n)
+            QVERIFY(makeClip(PartFileNames::partPath(video, n), true));
+        job.driver.concatParts(job.record);
     } else if (step == "conversion") {
         QVERIFY(makeClip(video, true));
         job.driver.m_convertFormat = "mp3";
