@@ -1,5 +1,5 @@
-// The ffmpeg jobs of a download: merge or conversion, the audio probe and the
-// join of downloaded parts.
+// The ffmpeg jobs of a download: merge or conversion, the audio probe, the
+// join of downloaded parts and the remux of a stream in the wrong container.
 #include "download/drovitzobj.h"
 
 #include "download/cachedfiles.h"
@@ -154,7 +154,7 @@ bool DrovitzObj::probeWorkFile(DLJsonData *djson)
 
 bool DrovitzObj::workFileHoldsTransportStream(DLJsonData *djson)
 {
-    // The probe of the sound has mostly listed the file already.
+    // The probe for sound has usually listed the file already.
     if (m_listedWorkFile != djson->m_workPath)
         probeWorkFile(djson);
     static const QStringList transportStreamSuffixes{"ts", "m2ts", "mts"};
