@@ -556,6 +556,7 @@ bool DrovitzObj::startSubtitleFallback()
 void DrovitzObj::finishSingleFile()
 {
     const QString workPath = m_runJson->m_workPath;
+    m_listedWorkFile.clear();
     if (checkVideoHadAudioString(m_runJson)) {
         const QString workExt = workPath.mid(workPath.lastIndexOf('.') + 1);
         if (!m_convertFormat.isEmpty() && m_convertFormat != workExt) {
@@ -567,13 +568,22 @@ void DrovitzObj::finishSingleFile()
             m_runJson->m_selected->filesize = size;
             m_runJson->m_selected->totalFilesize = size;
         }
-        moveWorkFileIntoPlace();
+        saveWorkFile();
         return;
     }
     if (!m_reusedTempFile)
         itemConfig().setValue("TempVideo_OK", workPath);
     if (m_runJson->selectAudioFormat(false) && autoSelectAudiotoDownload(m_runJson))
         return;
+    saveWorkFile();
+}
+
+void DrovitzObj::saveWorkFile()
+{
+    if (workFileHoldsTransportStream(m_runJson)) {
+        remuxWorkFile(m_runJson);
+        return;
+    }
     moveWorkFileIntoPlace();
 }
 

@@ -219,6 +219,19 @@ private:
     QString partExtension(int index, DLJsonData *djson) const;
     void discardFfmpegJobFiles();
     void keepSegmentsBesideOutput(DLJsonData *djson);
+    // Lists the work file with "ffmpeg -i" into m_workFileListing; false when
+    // ffmpeg did not answer in time.
+    bool probeWorkFile(DLJsonData *djson);
+    // A transport stream under the name of another container: what the
+    // downloader leaves when stopped before it remuxes an HLS download.
+    bool workFileHoldsTransportStream(DLJsonData *djson);
+    // Copies the work file's streams into the container its name says; the
+    // result is saved as a merge's is.
+    void remuxWorkFile(DLJsonData *djson);
+    void dropUnremuxableWorkFile();
+    // What the last probe printed about m_listedWorkFile.
+    QString m_workFileListing;
+    QString m_listedWorkFile;
     // Files the running ffmpeg job reads; deleted only once its output is in place.
     QStringList m_ffmpegInputs;
     // Copies of the parts beside the join's list file.
@@ -249,6 +262,9 @@ private:
     bool startSubtitleFallback();
     void finishSingleFile();
     void moveWorkFileIntoPlace();
+    // Saves the work file as it is, or its remux when its container is not
+    // the one its name says.
+    void saveWorkFile();
     void workFileMoved(const QString &target, int error);
     // Moves source into the save folder under a name free for the file and
     // its subtitles, chosen when it arrives; then calls done.

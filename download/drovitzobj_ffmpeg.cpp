@@ -1,7 +1,8 @@
-// The ffmpeg jobs of a download: merge or conversion, the audio probe and the
-// join of downloaded parts.
+// The ffmpeg jobs of a download: merge or conversion, the audio probe, the
+// join of downloaded parts and the remux of a stream in the wrong container.
 #include "download/drovitzobj.h"
 
+#include "download/cachedfiles.h"
 #include "download/concatlistfile.h"
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
@@ -23,7 +24,7 @@
 #include <QSettings>
 
 namespace {
-enum FfmpegJob { MergeJob = 0, JoinJob = 1 };
+enum FfmpegJob { MergeJob = 0, JoinJob = 1, RemuxJob = 2 };
 
 const int kProbeTimeoutMs = 3000;
 const int kStartTimeoutMs = 10000;
@@ -119,12 +120,8 @@ bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
     }
     qDebug("checkVideoHadAudioString <1080 ");
 
-    ToolProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.startTool(getFFmpegPath(), {"-i", djson->m_workPath});
-    probe.waitForFinished(Clock::scaledInterval(kProbeTimeoutMs));
-    const bool probeTimedOut = probe.state() != QProcess::NotRunning;
-    const QString output = QString::fromUtf8(cutAtNul(probe.readAllStandardOutput()));
+    const bool probeTimedOut = !probeWorkFile(djson);
+    const QString &output = m_workFileListing;
     // A slow disk or a busy machine can keep ffmpeg from answering in time:
     // its silence then says nothing, and the format the tool described decides.
     if (probeTimedOut && !FfmpegOutputReader::hasAudioStream(output)) {
@@ -141,6 +138,41 @@ bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
     const bool hasAudio = FfmpegOutputReader::hasAudioStream(output);
     qDebug(hasAudio ? "checkVideoHadAudioString return true" : "checkVideoHadAudioString return false");
     return hasAudio;
+}
+
+bool DrovitzObj::probeWorkFile(DLJsonData *djson)
+{
+    ToolProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.startTool(getFFmpegPath(), {"-i", djson->m_workPath});
+    probe.waitForFinished(Clock::scaledInterval(kProbeTimeoutMs));
+    const bool answered = probe.state() == QProcess::NotRunning;
+    m_workFileListing = QString::fromUtf8(cutAtNul(probe.readAllStandardOutput()));
+    m_listedWorkFile = djson->m_workPath;
+    return answered;
+}
+
+bool DrovitzObj::workFileHoldsTransportStream(DLJsonData *djson)
+{
+    // The probe for sound has usually listed the file already.
+    if (m_listedWorkFile != djson->m_workPath)
+        probeWorkFile(djson);
+    static const QStringList transportStreamSuffixes{"ts", "m2ts", "mts"};
+    return FfmpegOutputReader::inputFormat(m_workFileListing) == QLatin1String("mpegts")
+           && !transportStreamSuffixes.contains(QFileInfo(djson->m_workPath).suffix().toLower());
+}
+
+void DrovitzObj::remuxWorkFile(DLJsonData *djson)
+{
+    qDebug("remux: %s holds a transport stream", qUtf8Printable(djson->m_workPath));
+    abandonFfmpegJob();
+    m_ffmpegJob = RemuxJob;
+    m_ffmpegInputs = QStringList{djson->m_workPath};
+    m_convertInputBytes = QFileInfo(djson->m_workPath).size();
+    const FfmpegCommandLine::MergePlan plan = FfmpegCommandLine::remux(djson->m_workPath);
+    m_convertOutput = plan.tempOutput;
+    QFile::remove(m_convertOutput);
+    startFfmpegJob(plan.arguments);
 }
 
 void DrovitzObj::parseFfmpegProgress(const QString &text)
@@ -166,10 +198,22 @@ void DrovitzObj::convertProcess_Finished(int index)
         return;
     }
     if (!ffmpegJobSucceeded(index)) {
+        if (m_ffmpegJob == RemuxJob)
+            dropUnremuxableWorkFile();
         endFfmpegJob(false);
         return;
     }
     moveConvertOutputIntoPlace();
+}
+
+void DrovitzObj::dropUnremuxableWorkFile()
+{
+    // A full disk may let the next attempt remux it; a stream that cannot be
+    // copied into its container is fetched again instead.
+    if (convertJob->reportedWriteFailure())
+        return;
+    qWarning("remux failed: %s is fetched again", qUtf8Printable(m_runJson->m_workPath));
+    removeCachedFiles(m_ffmpegInputs);
 }
 
 void DrovitzObj::conncatProcess_Finished(int index)
@@ -248,7 +292,8 @@ void DrovitzObj::convertOutputMoved(const QString &target, int error)
         keepSegmentsBesideOutput(m_runJson);
         QFile::remove(concatListPath());
     }
-    m_runJson->m_cachedFiles = m_ffmpegInputs;
+    // Copied across file systems, the output is still in the cache folder.
+    m_runJson->m_cachedFiles = m_ffmpegInputs + QStringList{m_convertOutput};
     endFfmpegJob(true);
 }
 

@@ -18,11 +18,23 @@ FfmpegCommandLine::MergePlan FfmpegCommandLine::merge(const MergeRequest &reques
         plan.arguments << copyCodecArguments(request, outputExtension);
     }
 
-    const int lastDot = request.videoPath.lastIndexOf('.');
-    plan.tempOutput = (lastDot < 0 ? request.videoPath : request.videoPath.left(lastDot))
-                      + "_tmp." + outputExtension;
+    plan.tempOutput = tempOutputPath(request.videoPath, outputExtension);
     plan.arguments << plan.tempOutput;
     return plan;
+}
+
+FfmpegCommandLine::MergePlan FfmpegCommandLine::remux(const QString &videoPath)
+{
+    MergePlan plan;
+    plan.tempOutput = tempOutputPath(videoPath, extensionAfterLastDot(videoPath));
+    plan.arguments = QStringList{"-i", videoPath, "-map", "0", "-dn", "-ignore_unknown", "-c", "copy", plan.tempOutput};
+    return plan;
+}
+
+QString FfmpegCommandLine::tempOutputPath(const QString &videoPath, const QString &extension)
+{
+    const int lastDot = videoPath.lastIndexOf('.');
+    return (lastDot < 0 ? videoPath : videoPath.left(lastDot)) + "_tmp." + extension;
 }
 
 QString FfmpegCommandLine::finalExtension(const MergeRequest &request)

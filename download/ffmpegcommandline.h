@@ -5,7 +5,8 @@
 
 // Argument lists of the download core's ffmpeg jobs: the merge of a video
 // with its separately fetched audio (which is also the container
-// conversion) and the join of downloaded parts through a concat list.
+// conversion), the join of downloaded parts through a concat list and the
+// remux of a stream into the container its name says.
 class FfmpegCommandLine
 {
 public:
@@ -32,8 +33,13 @@ public:
     // (a conversion, or Matroska for 360 video); empty when it keeps it.
     static QString finalExtension(const MergeRequest &request);
     static QStringList join(const QString &listFile, const QString &output);
+    // Every stream of the video copied into the container its name says, as
+    // the downloader mends an HLS download; the output is named as a merge's.
+    static MergePlan remux(const QString &videoPath);
 
 private:
     static QString extensionAfterLastDot(const QString &path);
+    // Beside the video, "_tmp." and the extension.
+    static QString tempOutputPath(const QString &videoPath, const QString &extension);
     static QStringList copyCodecArguments(const MergeRequest &request, const QString &outputExtension);
 };

@@ -61,6 +61,14 @@ bool FfmpegOutputReader::hasAudioStream(const QString &probeOutput)
     });
 }
 
+QString FfmpegOutputReader::inputFormat(const QString &probeOutput)
+{
+    // "Input #0, mpegts, from 'name':" - the reader's names hold no ", from '".
+    static const QRegularExpression inputLine(QStringLiteral("^Input #0, (.+?), from '"),
+                                              QRegularExpression::MultilineOption);
+    return inputLine.match(probeOutput).captured(1);
+}
+
 bool FfmpegOutputReader::reportsWriteFailure(const QString &text)
 {
     // Only at a line's start, so that no file name in the listing counts.

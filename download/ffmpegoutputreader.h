@@ -16,6 +16,10 @@ public:
     // True when a line lists an audio stream ("Stream #", "Audio:", "Hz,").
     static bool hasAudioStream(const QString &probeOutput);
 
+    // The container of the first input as ffmpeg names its reader
+    // ("mpegts", "mov,mp4,m4a,3gp,3g2,mj2"); empty when no input was read.
+    static QString inputFormat(const QString &probeOutput);
+
     // True when a line says that writing an output failed (a full disk, a
     // size limit): ffmpeg then still ends with exit code 0.
     static bool reportsWriteFailure(const QString &text);

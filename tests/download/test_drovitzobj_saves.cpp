@@ -34,6 +34,8 @@ private slots:
     void replacedFileOfAnEarlierDownloadIsFetchedAgain();
     void cacheFolderIsTakenLiterally_data();
     void cacheFolderIsTakenLiterally();
+    void hlsDownloadIsSavedAsMp4_data();
+    void hlsDownloadIsSavedAsMp4();
 
 private:
     DrovitzObj *analyse(const QString &url, QSignalSpy **startedSpy = nullptr)
@@ -43,6 +45,9 @@ private:
     // Analyses and downloads url into saveFolder in the tool's own format;
     // returns the file it saved, empty when the download failed.
     QString download(const QString &url, const QString &saveFolder);
+    // An HLS playlist of the site's clip in one-second transport-stream
+    // segments; its address, and the segment files in order in *segments.
+    QString serveHls(QStringList *segments);
 
     DriverRunSite m_run;
 };
@@ -259,6 +264,68 @@ void TestDrovitzObjSaves::cacheFolderIsTakenLiterally()
     const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     QCOMPARE(QDir(parent).entryList(everything), QStringList{cacheName});
     QCOMPARE(QDir(cache).entryList(everything), QStringList{DrovitzObj::md5Hex(url)});
+}
+
+QString TestDrovitzObjSaves::serveHls(QStringList *segments)
+{
+    const QString folder = TestSandbox::makeFolder("hls");
+    if (!ClipMaker::runFfmpeg({"-y", "-i", m_run.site.clipPath(), "-c", "copy", "-f", "hls", "-hls_time", "1",
+                               "-hls_list_size", "0", "-hls_segment_filename", folder + "/segment%d.ts",
+                               folder + "/index.m3u8"}))
+        return QString();
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({"segment*.ts"}, QDir::Files, QDir::Name)) {
+        m_run.server.serveFile("/hls/" + name, dir.filePath(name), "video/mp2t");
+        segments->append(dir.filePath(name));
+    }
+    m_run.server.serveFile("/hls/index.m3u8", dir.filePath("index.m3u8"), "application/vnd.apple.mpegurl");
+    return m_run.server.url("/hls/index.m3u8");
+}
+
+void TestDrovitzObjSaves::hlsDownloadIsSavedAsMp4_data()
+{
+    QTest::addColumn<bool>("stoppedBeforeRemux");
+
+    QTest::newRow("whole run") << false;
+    // The downloader joined the segments under the work file's name and was
+    // stopped before its remux; the next run takes that file as downloaded.
+    QTest::newRow("stopped before the downloader's remux") << true;
+}
+
+void TestDrovitzObjSaves::hlsDownloadIsSavedAsMp4()
+{
+    QFETCH(bool, stoppedBeforeRemux);
+    downloadSpeedLimit = "";
+    QStringList segments;
+    const QString playlist = serveHls(&segments);
+    QVERIFY(!playlist.isEmpty());
+    // A link of its own for each row, so that no earlier finish is reused.
+    DrovitzObj *driver = analyse(playlist + "?stopped=" + QString::number(stoppedBeforeRemux));
+    DLJsonData *record = DriverRunSite::chooseDefaultFormat(driver, QStringLiteral("hls-%1").arg(stoppedBeforeRemux));
+    QVERIFY(record);
+    QCOMPARE(record->m_selected->ext, QString("mp4"));
+    const QString workPath = driver->tempFilePath(record, QString());
+    if (stoppedBeforeRemux) {
+        QByteArray joined;
+        for (const QString &segment : qAsConst(segments))
+            joined += TestFiles::read(segment);
+        QVERIFY(TestFiles::write(workPath, joined));
+        QCOMPARE(MediaProbe::probe(workPath).formatName, QString("mpegts"));
+    }
+
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    driver->startDownload(record);
+    QVERIFY(finished.wait(DriverFixture::runGuardMs));
+
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(QFileInfo(record->m_outputPath).suffix(), QString("mp4"));
+    const MediaProbe saved = MediaProbe::probe(record->m_outputPath);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY2(saved.formatName.split(',').contains("mp4"), qPrintable(saved.formatName));
+    QCOMPARE(saved.count("video"), 1);
+    QCOMPARE(saved.count("audio"), 1);
+    QVERIFY(qAbs(saved.durationSeconds - MediaProbe::probe(m_run.site.clipPath()).durationSeconds) < 0.5);
+    QVERIFY(!QFileInfo::exists(workPath));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjSaves)

@@ -29,6 +29,8 @@ private slots:
 
     void audioStream_data();
     void audioStream();
+    void inputFormat_data();
+    void inputFormat();
 };
 
 void TestFfmpegCommands::mergeArguments_data()
@@ -208,6 +210,29 @@ void TestFfmpegCommands::audioStream()
     QFETCH(QString, output);
     QFETCH(bool, expected);
     QCOMPARE(FfmpegOutputReader::hasAudioStream(output), expected);
+}
+
+void TestFfmpegCommands::inputFormat_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("expected");
+
+    const QString banner = "ffmpeg version 5.1\n  built with gcc 12\n";
+    QTest::newRow("transport stream") << banner + "Input #0, mpegts, from 'x.mp4':\n  Duration: 00:00:08.02\n"
+                                      << "mpegts";
+    QTest::newRow("mp4 family") << banner + "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'x.mp4':\n"
+                                << "mov,mp4,m4a,3gp,3g2,mj2";
+    QTest::newRow("name that repeats the line")
+        << "Input #0, matroska,webm, from 'a, from 'Input #0, mpegts, from 'b.mkv':\r\n" << "matroska,webm";
+    QTest::newRow("no such file") << banner + "x.mp4: No such file or directory\n" << "";
+    QTest::newRow("nothing read") << "" << "";
+}
+
+void TestFfmpegCommands::inputFormat()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, expected);
+    QCOMPARE(FfmpegOutputReader::inputFormat(output), expected);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestFfmpegCommands)

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -110,6 +112,27 @@ bool waitForFinish(QSignalSpy &spy)
 {
     return spy.count() > 0 || spy.wait(kJobTimeoutMs);
 }
+
+// The streams of a clip (with sound, or the silent large one) in a transport
+// stream under path's name, as the downloader leaves an HLS download stopped
+// before its remux.
+bool makeTransportStream(const QString &path, bool large = false)
+{
+    const QString clip = path + ".clip.mp4";
+    const bool made = (large ? makeLargeClip(clip) : makeClip(clip, true))
+                      && ClipMaker::runFfmpeg({"-y", "-i", clip, "-c", "copy", "-f", "mpegts", path});
+    QFile::remove(clip);
+    return made;
+}
+
+// The files named after the download's work file left in the cache folder.
+QStringList cachedWorkFiles(const JobFixture &job)
+{
+    QStringList left;
+    for (const QString &base : {job.driver.tempBaseName(QString()), job.driver.tempBaseName("audio")})
+        left << QDir(getDownloadTempFolder()).entryList({base + "*"}, QDir::Files | QDir::Hidden);
+    return left;
+}
 } // namespace
 
 class TestFfmpegJobs : public QObject
@@ -140,6 +163,14 @@ private slots:
     void failedJoinKeepsParts();
 
     void progressFromTheDriversRecord();
+
+    void transportStreamIsRemuxedIntoItsContainer();
+    void failedRemuxSavesNothing_data();
+    void failedRemuxSavesNothing();
+    void plainDownloadEndListsItsWorkFileOnce_data();
+    void plainDownloadEndListsItsWorkFileOnce();
+    void workFilesLeaveTheCacheOnceSaved_data();
+    void workFilesLeaveTheCacheOnceSaved();
 };
 
 void TestFfmpegJobs::initTestCase()
@@ -547,6 +578,155 @@ void TestFfmpegJobs::progressFromTheDriversRecord()
     job.driver.m_runJson = nullptr;
     job.driver.parseFfmpegProgress("frame= 1 size=  9000kB time=00:00:05.00");
     QCOMPARE(job.record->m_progress, 9800 + 200.0 * 5000192 / 10000000);
+}
+
+// A finished download whose work file holds a transport stream under .mp4 is
+// saved as an MP4 with the same streams, copied, not as the stream it is.
+void TestFfmpegJobs::transportStreamIsRemuxedIntoItsContainer()
+{
+    JobFixture job("remux");
+    QVERIFY(makeTransportStream(job.record->m_workPath));
+    const MediaProbe source = MediaProbe::probe(job.record->m_workPath);
+    QCOMPARE(source.formatName, QString("mpegts"));
+    job.driver.m_completeSeen = true;
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.downLoadThread_Finished_Type3();
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 3);
+    const QString output = job.saveFolder + "/Clip.mp4";
+    QCOMPARE(job.record->m_outputPath, output);
+    const MediaProbe saved = MediaProbe::probe(output);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY2(saved.formatName.split(',').contains("mp4"), qPrintable(saved.formatName));
+    QCOMPARE(saved.codecOf("video"), source.codecOf("video"));
+    QCOMPARE(saved.codecOf("audio"), source.codecOf("audio"));
+    QVERIFY(qAbs(saved.durationSeconds - source.durationSeconds) < 0.2);
+    QCOMPARE(job.completedValue(), output);
+    QCOMPARE(cachedWorkFiles(job), QStringList());
+}
+
+void TestFfmpegJobs::failedRemuxSavesNothing_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<bool>("workFileKept");
+
+    // Another attempt on the same file could only fail again.
+    QTest::newRow("streams the container refuses") << false << false;
+    QTest::newRow("full disk") << true << true;
+}
+
+void TestFfmpegJobs::failedRemuxSavesNothing()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(bool, workFileKept);
+    JobFixture job(QString("remux-fails-%1").arg(fullDisk));
+    QVERIFY(makeTransportStream(job.record->m_workPath, true));
+    const QByteArray realFfmpeg = QStandardPaths::findExecutable("ffmpeg").toUtf8();
+    // The stand-in fails only the remux, the one job that copies every stream.
+    StandInFfmpeg failing(fullDisk ? StandInFfmpeg::installedWithFileLimit(kFullDiskKb)
+                                   : "#!/bin/bash\n[[ \" $* \" == *' -map 0 '* ]] && exit 1\nexec '" + realFfmpeg
+                                         + "' \"$@\"\n");
+    job.driver.m_completeSeen = true;
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.downLoadThread_Finished_Type3();
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QCOMPARE(QDir(job.saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(job.completedValue(), QString("NULL"));
+    QCOMPARE(QFile::exists(job.record->m_workPath), workFileKept);
+    QVERIFY(!QFile::exists(job.driver.m_convertOutput));
+}
+
+void TestFfmpegJobs::plainDownloadEndListsItsWorkFileOnce_data()
+{
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("probed for its sound") << 720;
+    QTest::newRow("taken as video only by its height") << 1080;
+}
+
+// The container check reads the listing the sound check made; without one it
+// lists the file itself, once.
+void TestFfmpegJobs::plainDownloadEndListsItsWorkFileOnce()
+{
+    QFETCH(int, height);
+    JobFixture job(QString("probes-%1").arg(height), "mp4", height);
+    QVERIFY(makeClip(job.record->m_workPath, true));
+    const QString calls = TestSandbox::makeFolder("ffmpeg-calls") + "/" + QString::number(height) + ".log";
+    const QByteArray realFfmpeg = QStandardPaths::findExecutable("ffmpeg").toUtf8();
+    StandInFfmpeg counting("#!/bin/bash\nprintf '%s\\n' \"$*\" >> '" + calls.toUtf8() + "'\nexec '" + realFfmpeg
+                           + "' \"$@\"\n");
+    job.driver.m_completeSeen = true;
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.downLoadThread_Finished_Type3();
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(int(job.record->m_status), 3);
+    QCOMPARE(TestFiles::read(calls), QByteArray("-i " + job.record->m_workPath.toUtf8() + "\n"));
+}
+
+void TestFfmpegJobs::workFilesLeaveTheCacheOnceSaved_data()
+{
+    QTest::addColumn<QString>("step");   // how the work files become the saved file
+
+    QTest::newRow("merge") << "merge";
+    QTest::newRow("conversion") << "conversion";
+    QTest::newRow("remux") << "remux";
+    QTest::newRow("join") << "join";
+    QTest::newRow("plain") << "plain";
+}
+
+// The save folder on another file system than the cache: the saved file is a
+// copy, and no work file, the job's output included, stays behind.
+void TestFfmpegJobs::workFilesLeaveTheCacheOnceSaved()
+{
+    QFETCH(QString, step);
+    QTemporaryDir otherDisk(QStringLiteral("/dev/shm/pomarel-saved-XXXXXX"));
+    struct stat cache {}, other {};
+    if (!otherDisk.isValid() || ::stat(QFile::encodeName(getDownloadTempFolder()).constData(), &cache) != 0
+        || ::stat(QFile::encodeName(otherDisk.path()).constData(), &other) != 0 || cache.st_dev == other.st_dev)
+        QSKIP("/dev/shm is no other file system here");
+
+    JobFixture job("elsewhere-" + step);
+    job.driver.m_saveFolder = otherDisk.path();
+    job.record->m_outputPath = job.driver.uniqueOutputPath(job.record, QString());
+    const QString video = job.record->m_workPath;
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    if (step == "merge") {
+        QVERIFY(makeClip(video, false));
+        job.driver.m_audioFile = job.audioPath("m4a");
+        QVERIFY(makeAudio(job.driver.m_audioFile));
+        job.driver.m_runType = DrovitzObj::Run_Audio;
+        job.driver.convertVideoAndAudio(job.record);
+    } else if (step == "join") {
+        job.driver.m_partRecords = {job.record, new DLJsonData};
+        selectFormat(*job.driver.m_partRecords.last(), "mp4", 720);
+        for (int n = 1; n <= 2; ++n)
+            QVERIFY(makeClip(PartFileNames::partPath(video, n), true));
+        job.driver.concatParts(job.record);
+    } else if (step == "conversion") {
+        QVERIFY(makeClip(video, true));
+        job.driver.m_convertFormat = "mp3";
+        job.driver.convertVideoAndAudio(job.record);
+    } else {
+        QVERIFY(step == "remux" ? makeTransportStream(video) : makeClip(video, true));
+        job.driver.m_completeSeen = true;
+        job.driver.downLoadThread_Finished_Type3();
+    }
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(int(job.record->m_status), 3);
+    QCOMPARE(QFileInfo(job.record->m_outputPath).path(), otherDisk.path());
+    QVERIFY(MediaProbe::probe(job.record->m_outputPath).ok);
+    QCOMPARE(job.completedValue(), job.record->m_outputPath);
+    QCOMPARE(cachedWorkFiles(job), QStringList());
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestFfmpegJobs)

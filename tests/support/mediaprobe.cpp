@@ -13,7 +13,7 @@ MediaProbe MediaProbe::probe(const QString &path)
     ffprobe.start(QStringLiteral("ffprobe"),
                   {"-v", "error", "-show_entries",
                    "stream=codec_type,codec_name,width,height,sample_aspect_ratio,display_aspect_ratio,r_frame_rate,"
-                   "channels:stream_tags=language:format=duration",
+                   "channels:stream_tags=language:format=duration,format_name",
                    "-of", "json", "--", path});
     if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) {
         result.error = QString::fromLocal8Bit(ffprobe.readAllStandardError()) + ffprobe.errorString();
@@ -33,6 +33,7 @@ MediaProbe MediaProbe::probe(const QString &path)
             result.videoSize = QSize(stream.value("width").toInt(), stream.value("height").toInt());
     }
     result.durationSeconds = root.value("format").toObject().value("duration").toString().toDouble();
+    result.formatName = root.value("format").toObject().value("format_name").toString();
     result.ok = !result.streams.isEmpty();
     if (!result.ok)
         result.error = QStringLiteral("no streams in ") + path;

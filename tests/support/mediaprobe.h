@@ -23,6 +23,7 @@ public:
     bool ok = false;
     QString error;
     double durationSeconds = 0;
+    QString formatName;     // ffprobe format_name, e.g. "mpegts", "mov,mp4,m4a,3gp,3g2,mj2"
     QSize videoSize;
     QList<Stream> streams;
 
