@@ -232,8 +232,6 @@ void DrovitzObj::recordPlacement(const QString &source, const QString &target)
 // when its size and time are those the source had.
 bool DrovitzObj::isPlacedBeforeStop()
 {
-    if (m_partIndex >= 0)
-        return false;
     const QString workPath = tempFilePath(m_runJson, QString());
     const QSettings config = itemConfig();
     const QString target = config.value(completedKey("placing", workPath)).toString();
