@@ -599,8 +599,10 @@ void DrovitzObj::moveIntoSaveFolder(const QString &source, const QString &extens
     connect(m_saveMove, &SaveFolderMove::finished, this, done);
     // The row goes on showing the download until the file is in place.
     DLJsonData *record = m_runJson;
-    m_saveMove->start(source, m_saveFolder, [this, record, extension] {
-        return uniqueOutputPath(record, extension);
+    m_saveMove->start(source, m_saveFolder, [this, record, source, extension] {
+        const QString target = uniqueOutputPath(record, extension);
+        recordPlacement(source, target);
+        return target;
     });
 }
 
@@ -612,8 +614,13 @@ void DrovitzObj::workFileMoved(const QString &target, int error)
         failDownload();
         return;
     }
+    finishPlacedFile(target, QStringList{m_runJson->m_workPath});
+}
+
+void DrovitzObj::finishPlacedFile(const QString &target, const QStringList &cachedFiles)
+{
     finishMoveIntoPlace(target);
-    m_runJson->m_cachedFiles = QStringList{m_runJson->m_workPath};
+    m_runJson->m_cachedFiles = cachedFiles;
     m_runJson->m_status = 3;
     m_runJson->m_progress = 10000;
     emitDownloadFinished();
@@ -634,8 +641,10 @@ void DrovitzObj::emitDownloadFinished()
 void DrovitzObj::finishMoveIntoPlace(const QString &target)
 {
     m_runJson->m_outputPath = target;
-    recordCompletedFile(m_runJson);
+    // The finish is recorded last: a start after a stop before it still
+    // moves the subtitles.
     moveSubtitleFiles();
+    recordCompletedFile(m_runJson);
 }
 
 void DrovitzObj::keepSaveFolderFailure(int error)

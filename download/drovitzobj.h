@@ -127,6 +127,8 @@ public:
     bool isCompleted();
     // Records the final file of the finished download for isCompleted().
     void recordCompletedFile(DLJsonData *djson);
+    // Records, before the move, the name the finished file is moved to.
+    void recordPlacement(const QString &source, const QString &target);
     bool isTempFileReady(bool video);
     void yougetInfoFinished();
     void yougetChannelFinished();
@@ -266,6 +268,12 @@ private:
     // the one its name says.
     void saveWorkFile();
     void workFileMoved(const QString &target, int error);
+    // The file is in place under target: subtitles, the record, the finish.
+    void finishPlacedFile(const QString &target, const QStringList &cachedFiles);
+    // A file a stop left in place before its finish was recorded (isCompleted()).
+    bool isPlacedBeforeStop();
+    void placedFileRestored();
+    QStringList recordSubtitleSuffixes();
     // Moves source into the save folder under a name free for the file and
     // its subtitles, chosen when it arrives; then calls done.
     void moveIntoSaveFolder(const QString &source, const QString &extension,

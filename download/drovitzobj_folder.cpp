@@ -54,6 +54,42 @@ bool isRecordedFile(const QSettings &config, const QString &workPath, const QFil
            && (!time.isValid() || time.toString() == QString::number(file.lastModified().toMSecsSinceEpoch()));
 }
 
+// A file a rename took there keeps the size and time recorded before the move.
+bool hasPlacedSizeAndTime(const QSettings &config, const QString &workPath, const QFileInfo &file)
+{
+    return config.value(completedKey("placingsize", workPath)).toString() == QString::number(file.size())
+           && config.value(completedKey("placingtime", workPath)).toString()
+                  == QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+// What the record of a move into the save folder holds, until its finish is recorded.
+constexpr const char *placementKeys[] = {"placing", "placingsource", "placingsize", "placingtime", "placingsubtitles"};
+
+QStringList existingFiles(const QStringList &paths)
+{
+    QStringList existing;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isFile() && !existing.contains(path))
+            existing.append(path);
+    }
+    return existing;
+}
+
+bool sameFileContents(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunkBytes = 1 << 20;
+    while (!a.atEnd()) {
+        const QByteArray chunk = a.read(chunkBytes);
+        if (chunk.isEmpty() || chunk != b.read(chunk.size()))
+            return false;
+    }
+    return b.atEnd();
+}
+
 QStringList splitLanguageList(const QString &stored)
 {
     QStringList langs;
@@ -158,8 +194,10 @@ bool DrovitzObj::isCompleted()
     const QString stored = config.value(completedKey("completed", workPath), "NULL").toString();
     if (stored == "NULL" || !QFileInfo::exists(stored) || hasPartialMarker(stored)
         || !isRecordedFile(config, workPath, QFileInfo(stored)))
-        return false;
+        return isPlacedBeforeStop();
     m_runJson->m_outputPath = stored;
+    // A copy of the video a stop left in the cache goes once the finish is recorded.
+    m_runJson->m_cachedFiles = existingFiles({workPath});
     scheduleStep(1000, &DrovitzObj::checkisDLFinished_slots);
     return true;
 }
@@ -173,6 +211,50 @@ void DrovitzObj::recordCompletedFile(DLJsonData *djson)
     config.setValue(completedKey("completedsize", workPath), QString::number(file.size()));
     config.setValue(completedKey("completedtime", workPath),
                     QString::number(file.lastModified().toMSecsSinceEpoch()));
+    for (const char *key : placementKeys)
+        config.remove(completedKey(key, workPath));
+}
+
+void DrovitzObj::recordPlacement(const QString &source, const QString &target)
+{
+    const QString workPath = tempFilePath(m_runJson, QString());
+    const QFileInfo file(source);
+    QSettings config = itemConfig();
+    config.setValue(completedKey("placing", workPath), target);
+    config.setValue(completedKey("placingsource", workPath), source);
+    config.setValue(completedKey("placingsize", workPath), QString::number(file.size()));
+    config.setValue(completedKey("placingtime", workPath), QString::number(file.lastModified().toMSecsSinceEpoch()));
+}
+
+// A stop between the move into the save folder and the record of its finish
+// leaves the file at the name recorded before the move; it is the download's
+// own when its bytes are the source's, or, once a rename took the source,
+// when its size and time are those the source had.
+bool DrovitzObj::isPlacedBeforeStop()
+{
+    const QString workPath = tempFilePath(m_runJson, QString());
+    const QSettings config = itemConfig();
+    const QString target = config.value(completedKey("placing", workPath)).toString();
+    const QString source = config.value(completedKey("placingsource", workPath)).toString();
+    const QFileInfo placed(target);
+    if (target.isEmpty() || placed.isSymLink() || !placed.isFile())
+        return false;
+    const bool own = QFileInfo::exists(source) ? sameFileContents(source, target)
+                                               : hasPlacedSizeAndTime(config, workPath, placed);
+    if (!own)
+        return false;
+    m_runJson->m_outputPath = target;
+    m_runJson->m_cachedFiles = existingFiles({source, workPath});
+    scheduleStep(0, &DrovitzObj::placedFileRestored);
+    return true;
+}
+
+void DrovitzObj::placedFileRestored()
+{
+    if (!m_runJson)
+        return;
+    const QStringList cachedFiles = m_runJson->m_cachedFiles;
+    finishPlacedFile(m_runJson->m_outputPath, cachedFiles);
 }
 
 bool DrovitzObj::isTempFileReady(bool video)
@@ -253,25 +335,44 @@ void DrovitzObj::moveSubtitleFiles()
 {
     if (!m_runJson || !m_runJson->m_selected)
         return;
-    const QString base = tempBaseName(QString());
+    const QString cacheStem = getDownloadTempFolder() + "/" + tempBaseName(QString()) + ".";
     // The video is in place already, maybe converted: its own extension goes.
     const QString &outputPath = m_runJson->m_outputPath;
     const QString outputStem = outputPath.left(outputPath.lastIndexOf('.') + 1);
-    for (const QFileInfo &file : plainFiles(getDownloadTempFolder())) {
-        if (file.baseName() != base || file.suffix().toLower() != "vtt")
-            continue;
-        const QString target = outputStem + file.completeSuffix();
-        if (!moveWithoutReplacing(file.absoluteFilePath(), target)) {
-            qWarning("cannot move the subtitle %s to %s", qUtf8Printable(file.absoluteFilePath()),
-                     qUtf8Printable(target));
+    for (const QString &suffix : recordSubtitleSuffixes()) {
+        const QString source = cacheStem + suffix;
+        const QString target = outputStem + suffix;
+        // Moved before a stop: only its srt copy may be missing.
+        if (QFileInfo::exists(source) && !moveWithoutReplacing(source, target)) {
+            qWarning("cannot move the subtitle %s to %s", qUtf8Printable(source), qUtf8Printable(target));
             continue;
         }
         // The copy belongs to the program, not to this driver: the finished
         // item may leave the list, and take the driver with it, while it runs.
-        if (target.endsWith("vtt", Qt::CaseInsensitive))
+        if (target.endsWith("vtt", Qt::CaseInsensitive) && QFileInfo::exists(target))
             FfmpegFileJob::run({"-i", target, srtPathOf(target)}, srtPathOf(target), srtCopyWaitMs,
                                QCoreApplication::instance());
     }
+}
+
+// The subtitles of the running download, recorded before any moves, so that
+// a start after a stop moves the rest and makes the srt copies still missing.
+QStringList DrovitzObj::recordSubtitleSuffixes()
+{
+    const QString key = completedKey("placingsubtitles", tempFilePath(m_runJson, QString()));
+    QSettings config = itemConfig();
+    QStringList suffixes = config.value(key).toStringList();
+    const QString base = tempBaseName(QString());
+    bool added = false;
+    for (const QFileInfo &file : plainFiles(getDownloadTempFolder())) {
+        if (file.baseName() != base || file.suffix().toLower() != "vtt" || suffixes.contains(file.completeSuffix()))
+            continue;
+        suffixes.append(file.completeSuffix());
+        added = true;
+    }
+    if (added)
+        config.setValue(key, suffixes);
+    return suffixes;
 }
 
 void DrovitzObj::ensureThumbJpg()

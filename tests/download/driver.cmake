@@ -7,7 +7,7 @@ pomarel_add_test(test_drovitzobj_folder
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drovitzobj_folder.cpp ${driver_support}
                  LIBS pomarel_download TIMEOUT 120)
 # Whole runs with the real yt-dlp, one program per group so that they run side by side.
-foreach(group analysis saves stops)
+foreach(group analysis restores saves stops)
   pomarel_add_test(test_drovitzobj_${group}
                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drovitzobj_${group}.cpp ${driver_support}
                            ${CMAKE_CURRENT_LIST_DIR}/driverrunsite.cpp
@@ -18,3 +18,8 @@ pomarel_add_test(test_drovitzobj_standins
                  LIBS pomarel_download TIMEOUT 600)
 pomarel_add_test(test_downloaderoutput SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_downloaderoutput.cpp
                  LIBS pomarel_download TIMEOUT 300)
+# The restore test kills this downloader at the moment it looks at.
+add_executable(stopped_downloader ${CMAKE_CURRENT_LIST_DIR}/stopped_downloader.cpp)
+target_link_libraries(stopped_downloader PRIVATE pomarel_download)
+set_target_properties(stopped_downloader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+add_dependencies(test_drovitzobj_restores stopped_downloader)

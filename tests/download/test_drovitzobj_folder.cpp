@@ -40,6 +40,7 @@ private slots:
     void tempFileReady();
     void completedDownloadIsReported();
     void completedButDeletedRunsAgain();
+    void completedDownloadHandsOverItsCachedCopy();
     void completedFileMustStillBeItsOwn_data();
     void completedFileMustStillBeItsOwn();
     void uniqueOutputPath();
@@ -303,6 +304,26 @@ void TestDrovitzObjFolder::completedDownloadIsReported()
     QCOMPARE(finished.first().first().value<void *>(), static_cast<void *>(record));
     QCOMPARE(int(record->m_status), 3);
     QCOMPARE(record->m_progress, 10000.0);
+}
+
+// A stop after the finish was recorded but before the history took it leaves
+// the copy in the cache; the restored finish hands it over for removal.
+void TestDrovitzObjFolder::completedDownloadHandsOverItsCachedCopy()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    const QString finalFile = TestSandbox::makeFolder("completed-copy") + "/Clip.mp4";
+    QVERIFY(TestFiles::write(finalFile, "done"));
+    QVERIFY(TestFiles::write(record->m_workPath, "done"));
+    record->m_outputPath = finalFile;
+    m_driver->recordCompletedFile(record);
+    record->m_outputPath.clear();
+
+    QSignalSpy finished(m_driver, &DrovitzObj::downloadFinished);
+    QVERIFY(m_driver->isCompleted());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(record->m_cachedFiles, QStringList{record->m_workPath});
+    QFile::remove(record->m_workPath);
 }
 
 void TestDrovitzObjFolder::completedButDeletedRunsAgain()
