@@ -272,6 +272,9 @@ private:
     void finishPlacedFile(const QString &target, const QStringList &cachedFiles);
     // A file a stop left in place before its finish was recorded (isCompleted()).
     bool isPlacedBeforeStop();
+    // The work files of a finished download that a stop may have left in the
+    // cache: the video, its separate sound and the output of their merge.
+    QStringList leftWorkFiles(const QString &outputPath) const;
     void placedFileRestored();
     QStringList recordSubtitleSuffixes();
     // Moves source into the save folder under a name free for the file and

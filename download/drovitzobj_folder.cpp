@@ -196,8 +196,8 @@ bool DrovitzObj::isCompleted()
         || !isRecordedFile(config, workPath, QFileInfo(stored)))
         return isPlacedBeforeStop();
     m_runJson->m_outputPath = stored;
-    // A copy of the video a stop left in the cache goes once the finish is recorded.
-    m_runJson->m_cachedFiles = existingFiles({workPath});
+    // What a stop left in the cache goes once the finish is recorded.
+    m_runJson->m_cachedFiles = leftWorkFiles(stored);
     scheduleStep(1000, &DrovitzObj::checkisDLFinished_slots);
     return true;
 }
@@ -244,9 +244,19 @@ bool DrovitzObj::isPlacedBeforeStop()
     if (!own)
         return false;
     m_runJson->m_outputPath = target;
-    m_runJson->m_cachedFiles = existingFiles({source, workPath});
+    m_runJson->m_cachedFiles = existingFiles(QStringList{source} + leftWorkFiles(target));
     scheduleStep(0, &DrovitzObj::placedFileRestored);
     return true;
+}
+
+QStringList DrovitzObj::leftWorkFiles(const QString &outputPath) const
+{
+    const QString workPath = tempFilePath(m_runJson, QString());
+    const QString workStem = workPath.left(workPath.lastIndexOf('.'));
+    // A merge copied to another disk leaves its output, named for the saved file's container.
+    const QString mergeOutput = workStem + "_tmp." + QFileInfo(outputPath).suffix();
+    const QString sound = itemConfig().value("TempAudio").toString();
+    return existingFiles({workPath, sound, mergeOutput});
 }
 
 void DrovitzObj::placedFileRestored()

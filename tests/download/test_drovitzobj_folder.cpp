@@ -40,6 +40,7 @@ private slots:
     void tempFileReady();
     void completedDownloadIsReported();
     void completedButDeletedRunsAgain();
+    void completedDownloadHandsOverItsCachedCopy_data();
     void completedDownloadHandsOverItsCachedCopy();
     void completedFileMustStillBeItsOwn_data();
     void completedFileMustStillBeItsOwn();
@@ -307,13 +308,33 @@ void TestDrovitzObjFolder::completedDownloadIsReported()
 }
 
 // A stop after the finish was recorded but before the history took it leaves
-// the copy in the cache; the restored finish hands it over for removal.
+// the work files in the cache (a merge's output too, when it was copied to
+// another disk); the restored finish hands them over for removal.
+void TestDrovitzObjFolder::completedDownloadHandsOverItsCachedCopy_data()
+{
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<QString>("savedName");
+    QTest::newRow("one file") << false << "Clip.mp4";
+    QTest::newRow("merged with its sound") << true << "Clip.mp4";
+    QTest::newRow("converted while merged") << true << "Clip.mkv";
+}
+
 void TestDrovitzObjFolder::completedDownloadHandsOverItsCachedCopy()
 {
+    QFETCH(bool, merged);
+    QFETCH(QString, savedName);
     DLJsonData *record = startRecord(*m_driver);
-    const QString finalFile = TestSandbox::makeFolder("completed-copy") + "/Clip.mp4";
+    const QString finalFile = TestSandbox::makeFolder("completed-copy") + "/" + savedName;
     QVERIFY(TestFiles::write(finalFile, "done"));
-    QVERIFY(TestFiles::write(record->m_workPath, "done"));
+    QStringList workFiles{record->m_workPath};
+    if (merged) {
+        const QString workStem = record->m_workPath.left(record->m_workPath.lastIndexOf('.'));
+        const QString sound = getDownloadTempFolder() + "/" + m_driver->tempBaseName("audio") + ".m4a";
+        m_driver->itemConfig().setValue("TempAudio", sound);
+        workFiles << sound << workStem + "_tmp." + QFileInfo(savedName).suffix();
+    }
+    for (const QString &file : workFiles)
+        QVERIFY(TestFiles::write(file, "done"));
     record->m_outputPath = finalFile;
     m_driver->recordCompletedFile(record);
     record->m_outputPath.clear();
@@ -322,8 +343,9 @@ void TestDrovitzObjFolder::completedDownloadHandsOverItsCachedCopy()
     QVERIFY(m_driver->isCompleted());
     QVERIFY(finished.wait(10000));
     QCOMPARE(int(record->m_status), 3);
-    QCOMPARE(record->m_cachedFiles, QStringList{record->m_workPath});
-    QFile::remove(record->m_workPath);
+    QCOMPARE(record->m_cachedFiles, workFiles);
+    for (const QString &file : workFiles)
+        QFile::remove(file);
 }
 
 void TestDrovitzObjFolder::completedButDeletedRunsAgain()
