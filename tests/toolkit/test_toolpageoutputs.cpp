@@ -114,6 +114,7 @@ private slots:
     void aFileMadeAtTheChosenNameStays_data();
     void aFileMadeAtTheChosenNameStays();
     void twoCutsOfOneNameKeepBothOutputs();
+    void aStoppedCutLeavesNothing();
 
 private:
     QString m_clip;
@@ -205,6 +206,34 @@ void TestToolPageOutputs::twoCutsOfOneNameKeepBothOutputs()
         QVERIFY(probe.durationSeconds > 3);
     }
     QCOMPARE(temporariesIn(folder), QStringList());
+}
+
+void TestToolPageOutputs::aStoppedCutLeavesNothing()
+{
+    const QString folder = TestSandbox::makeFolder("stopped");
+    const QString clip = folder + "/clip.mp4";
+    QVERIFY(QFile::copy(m_clip, clip));
+    // The probe is the real one; the cut writes part of its output and then
+    // works on until it is stopped.
+    StandInFfmpeg ffmpeg("#!/bin/bash\n[ $# -gt 2 ] || exec '" + QStandardPaths::findExecutable("ffmpeg").toUtf8()
+                         + "' \"$@\"\n"
+                           "for a; do case \"$a\" in *.mp4) out=\"$a\";; esac; done\n"
+                           "head -c 50000 /dev/zero > \"$out\"\nexec sleep 120\n");
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    QVERIFY(loadCut(page, clip));
+    page.startButton_slots();
+    const QDir::Filters files = QDir::Files | QDir::Hidden;
+    const auto outputWritten = [&] {
+        for (const QFileInfo &file : QDir(folder).entryInfoList(files))
+            if (file.fileName() != "clip.mp4" && file.size() == 50000)
+                return true;
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(outputWritten, kJobTimeoutMs));
+
+    page.stopProcess();
+    QCOMPARE(QDir(folder).entryList(files), QStringList{"clip.mp4"});
 }
 
 POMAREL_TEST_MAIN(TestToolPageOutputs)
