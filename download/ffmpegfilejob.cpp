@@ -50,6 +50,6 @@ void FfmpegFileJob::run(const QStringList &arguments, const QString &outputPath,
                          ffmpeg->deleteLater();
                      });
     // The temporary is the job's own, so ffmpeg may write over it.
-    ffmpeg->startTool(getFFmpegPath(), jobArguments + QStringList{QStringLiteral("-y")});
+    ffmpeg->startTool(getFFmpegPath(), QStringList{QStringLiteral("-y")} + jobArguments);
     ffmpeg->waitForFinished(waitMs);
 }
