@@ -65,7 +65,7 @@ void choose(ToolPageSession &session, MyTempButton2 *button, const QStringList &
 }
 
 // Picks the page's inputs in folder as a user does: clip.mp4, and the
-// second file of the two-file pages; the join takes clip.mp4 twice.
+// second file of the two-file pages; the join takes a copy of clip.mp4 too.
 void chooseInputs(ToolPageSession &session, ToolPageWidget *page, Page kind, const QString &folder)
 {
     const QString clip = folder + "/clip.mp4";
@@ -74,7 +74,10 @@ void chooseInputs(ToolPageSession &session, ToolPageWidget *page, Page kind, con
     case Page::Rotate: choose(session, static_cast<VideoRotateWidget *>(page)->addfileButton, {clip}); break;
     case Page::Cut: choose(session, static_cast<VideoCutterWidget *>(page)->addfileButton, {clip}); break;
     case Page::Split: choose(session, static_cast<VideoSpliterWidget *>(page)->addfileButton, {clip}); break;
-    case Page::Join: choose(session, static_cast<VideoJionerWidget *>(page)->addfileButton, {clip, clip}); break;
+    case Page::Join:
+        QFile::copy(clip, folder + "/other.mp4");
+        choose(session, static_cast<VideoJionerWidget *>(page)->addfileButton, {clip, folder + "/other.mp4"});
+        break;
     case Page::AddAudio:
     case Page::AddSubtitle: {
         auto *twoFiles = static_cast<TwoFilePageWidget *>(page);
@@ -115,6 +118,7 @@ private slots:
     void aFileMadeAtTheChosenNameStays();
     void twoCutsOfOneNameKeepBothOutputs();
     void aStoppedCutLeavesNothing();
+    void theJoinsSecondMethodWritesItsOwnFile();
 
 private:
     QString m_clip;
@@ -146,7 +150,7 @@ void TestToolPageOutputs::aFileMadeAtTheChosenNameStays_data()
     QTest::newRow("cut") << Page::Cut << "clip_cut.mp4";
     QTest::newRow("split") << Page::Split << "clip_segment_0.mp4";
     QTest::newRow("add subtitle") << Page::AddSubtitle << "clip_subtitle.mkv";
-    QTest::newRow("join, both methods") << Page::Join << "Join_file.mp4";
+    QTest::newRow("join") << Page::Join << "Join_file.mp4";
 }
 
 void TestToolPageOutputs::aFileMadeAtTheChosenNameStays()
@@ -234,6 +238,32 @@ void TestToolPageOutputs::aStoppedCutLeavesNothing()
 
     page.stopProcess();
     QCOMPARE(QDir(folder).entryList(files), QStringList{"clip.mp4"});
+}
+
+void TestToolPageOutputs::theJoinsSecondMethodWritesItsOwnFile()
+{
+    const QString folder = TestSandbox::makeFolder("second method");
+    const QString clip = folder + "/clip.mp4";
+    QVERIFY(QFile::copy(m_clip, clip));
+    const QString planted = folder + "/Join_file.mp4";
+    // The copy through the concat list fails once another program has made
+    // a file at the join's name; the filter method is the real one.
+    StandInFfmpeg ffmpeg("#!/bin/bash\nif [[ \" $* \" == *\" concat \"* ]]; then\n"
+                         "  printf '" + kTheirs.trimmed() + "\\n' > '" + planted.toUtf8() + "'\n  exit 1\nfi\n"
+                         "exec '" + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n");
+    RecordingToolHost host;
+    VideoJionerWidget page(nullptr);
+    ToolPageSession session(&page);
+    chooseInputs(session, &page, Page::Join, folder);
+
+    QCOMPARE(session.startAndWaitForMessage(kJobTimeoutMs), QString("Conversion completed."));
+    QCOMPARE(session.messages.size(), 1);
+    QCOMPARE(TestFiles::read(planted), kTheirs);
+    QCOMPARE(page.outputFilePath, folder + "/Join_file(0).mp4");
+    const MediaProbe probe = MediaProbe::probe(page.outputFilePath);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY(probe.durationSeconds > 7);
+    QCOMPARE(temporariesIn(folder), QStringList());
 }
 
 POMAREL_TEST_MAIN(TestToolPageOutputs)
