@@ -135,8 +135,12 @@ bool ToolPageWidget::publishOutput()
 {
     if (!m_outputClaim.isHeld())
         return true;
-    const QString name = m_outputNames ? m_outputClaim.publish(m_outputNames)
-                                       : m_outputClaim.publishAs(outputFilePath) ? outputFilePath : QString();
+    // A path set without its form of names has only itself.
+    QString name;
+    if (m_outputNames)
+        name = m_outputClaim.publish(m_outputNames);
+    else if (m_outputClaim.publishAs(outputFilePath))
+        name = outputFilePath;
     if (name.isEmpty()) {
         qDebug("Cannot give the output of %s a free name", qUtf8Printable(outputFilePath));
         return false;
