@@ -1,11 +1,9 @@
 #include "download/ffmpegjobrunner.h"
 
 #include "download/ffmpegoutputreader.h"
-#include "platform/noreplacemove.h"
 #include "services/formatting.h"
 #include "services/toolpaths.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -33,8 +31,6 @@ void FfmpegJobRunner::start(const QStringList &arguments, const QString &outputP
     m_output.clear();
     m_linesTaken = 0;
     m_outputPath = outputPath;
-    // Only a file this job makes may be removed when it fails.
-    m_ownsOutput = !outputPath.isEmpty() && arguments.contains(outputPath) && !pathIsTaken(outputPath);
     ++m_jobSerial;
     const QString program = getFFmpegPath();
     qDebug() << "ffmpeg" << program << arguments;
@@ -141,12 +137,6 @@ bool FfmpegJobRunner::outputLargerThan(qint64 threshold) const
 {
     const QFileInfo output(m_outputPath);
     return output.exists() && output.size() > threshold;
-}
-
-void FfmpegJobRunner::removeOwnOutput()
-{
-    if (m_ownsOutput)
-        QFile::remove(m_outputPath);
 }
 
 ToolProcess &FfmpegJobRunner::process()

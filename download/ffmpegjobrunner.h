@@ -19,8 +19,7 @@ public:
     ~FfmpegJobRunner() override;
 
     // Starts ffmpeg with the arguments. outputPath is the file the job
-    // writes (empty when none); the job owns it when it is among the
-    // arguments and nothing stands there yet. A start that fails is
+    // writes (empty when none). A start that fails is
     // reported from the event loop as finished(-1), unless another job
     // started meanwhile.
     void start(const QStringList &arguments, const QString &outputPath);
@@ -49,9 +48,6 @@ public:
     bool reportedWriteFailure() const;
     // True when the job's output holds more than threshold bytes.
     bool outputLargerThan(qint64 threshold) const;
-    // Removes the job's output if the job created it; a file that stood
-    // there before always stays.
-    void removeOwnOutput();
 
     // The job's process, for its state, group and signals.
     ToolProcess &process();
@@ -71,7 +67,6 @@ private:
     QString m_output;
     int m_linesTaken = 0;   // the length of output() that takeEndedLines gave
     QString m_outputPath;
-    bool m_ownsOutput = false;
     bool m_startFailed = false;
     int m_jobSerial = 0;
 };

@@ -31,16 +31,16 @@ QString JoinPlan::outputExtension() const
     return lowerSuffix(0);
 }
 
-QString JoinPlan::outputPath() const
+QString JoinPlan::outputName(int number) const
 {
     const QString folder = QFileInfo(m_inputs.value(0)).absolutePath() + QLatin1Char('/');
-    const QString extension = QLatin1Char('.') + outputExtension();
-    return firstFreePath(
-        [&](int k) {
-            const QString numbering = k < 0 ? QString() : "(" + QString::number(k) + ")";
-            return folder + QStringLiteral("Join_file") + numbering + extension;
-        },
-        pathIsTaken);
+    const QString numbering = number < 0 ? QString() : "(" + QString::number(number) + ")";
+    return folder + QStringLiteral("Join_file") + numbering + QLatin1Char('.') + outputExtension();
+}
+
+QString JoinPlan::outputPath() const
+{
+    return firstFreePath([this](int number) { return outputName(number); }, pathIsTaken);
 }
 
 QStringList JoinPlan::workingNames() const

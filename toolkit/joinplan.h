@@ -40,8 +40,10 @@ public:
     // The shared suffix in lower case; "mp4" for mixed files or a suffix
     // that is not plain letters and digits.
     QString outputExtension() const;
-    // The first free "Join_file.<ext>", "Join_file(0).<ext>", ... in the
-    // first file's folder.
+    // "Join_file.<ext>" for a number below 0, else "Join_file(<number>).<ext>",
+    // in the first file's folder.
+    QString outputName(int number) const;
+    // The first free outputName.
     QString outputPath() const;
 
     // "segment_<i>" plus the file's own suffix when that is plain.

@@ -38,6 +38,8 @@ ToolPageWidget::~ToolPageWidget()
     // The page below is gone: no finish may reach it while the runner
     // stops the job.
     ffmpegJob.disconnect(this);
+    ffmpegJob.abandon();
+    m_outputClaim.discard();
 }
 
 void ToolPageWidget::stopProcess()
@@ -48,6 +50,7 @@ void ToolPageWidget::stopProcess()
         fileListTreeWidget->clear();
     currentRow = -1;
     ffmpegJob.stop();
+    m_outputClaim.discard();
     processLock.unlock();
 }
 
@@ -70,7 +73,8 @@ void ToolPageWidget::hidePage()
 void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString &overlayText)
 {
     isStopped = false;
-    ffmpegJob.start(arguments, outputFilePath);
+    const QStringList jobArguments = claimOutput(arguments);
+    ffmpegJob.start(jobArguments, m_outputClaim.isHeld() ? m_outputClaim.path() : outputFilePath);
     showOverlay(QString());
     showOverlay(overlayText);
     processLock.unlock();
@@ -81,27 +85,68 @@ QString ToolPageWidget::nextOutputPath(const QString &inputPath, const QString &
     const QFileInfo input(inputPath);
     const QString suffix = input.suffix();
     const QString stem = suffix.isEmpty() ? input.fileName() : input.fileName().chopped(suffix.length() + 1);
-    outputFilePath = firstFreePath(
-        [&](int number) {
-            // A long stem gives up its end, so that the name stays within
-            // what the file system takes.
-            const QString ending = numberedStem(tag, number) + "." + extension;
-            return folderOf(inputPath) + cutToUtf8Bytes(stem, maxFileNameBytes - ending.toUtf8().size()) + ending;
-        },
-        pathIsTaken);
+    const QString folder = folderOf(inputPath);
+    return chooseOutputPath([=](int number) {
+        // A long stem gives up its end, so that the name stays within what
+        // the file system takes.
+        const QString ending = numberedStem(tag, number) + "." + extension;
+        return folder + cutToUtf8Bytes(stem, maxFileNameBytes - ending.toUtf8().size()) + ending;
+    });
+}
+
+QString ToolPageWidget::chooseOutputPath(const OutputClaim::Names &names)
+{
+    m_outputNames = names;
+    outputFilePath = firstFreePath(names, pathIsTaken);
     return outputFilePath;
+}
+
+QStringList ToolPageWidget::claimOutput(QStringList arguments)
+{
+    m_outputClaim.discard();
+    const int at = outputFilePath.isEmpty() ? -1 : arguments.lastIndexOf(outputFilePath);
+    // The same path after "-i" is an input, such as the last output probed.
+    if (at < 0 || (at > 0 && arguments.at(at - 1) == QLatin1String("-i")))
+        return arguments;
+    // Without a file of its own the job keeps the path: ffmpeg then never
+    // writes over a file, as it is never told to.
+    if (!m_outputClaim.create(outputFilePath)) {
+        qDebug("Cannot create a file beside %s", qUtf8Printable(outputFilePath));
+        return arguments;
+    }
+    arguments[at] = m_outputClaim.path();
+    arguments << QStringLiteral("-y");
+    return arguments;
 }
 
 bool ToolPageWidget::judgeOutputFile(qint64 threshold, SmallOutput smallOutput)
 {
     const bool exitedCleanly = ffmpegJob.exitedCleanly() && !ffmpegJob.reportedWriteFailure();
-    if (exitedCleanly && ffmpegJob.outputLargerThan(threshold))
-        return true;
+    const bool written = exitedCleanly && ffmpegJob.outputLargerThan(threshold);
     // A failed job's file is broken; a small one from a clean exit goes only
     // in the delete form.
-    if (!exitedCleanly || smallOutput == SmallOutput::Delete)
-        ffmpegJob.removeOwnOutput();
+    if (written || (exitedCleanly && smallOutput == SmallOutput::Keep))
+        return publishOutput() && written;
+    m_outputClaim.discard();
     return false;
+}
+
+bool ToolPageWidget::publishOutput()
+{
+    if (!m_outputClaim.isHeld())
+        return true;
+    // A path set without its form of names has only itself.
+    QString name;
+    if (m_outputNames)
+        name = m_outputClaim.publish(m_outputNames);
+    else if (m_outputClaim.publishAs(outputFilePath))
+        name = outputFilePath;
+    if (name.isEmpty()) {
+        qDebug("Cannot give the output of %s a free name", qUtf8Printable(outputFilePath));
+        return false;
+    }
+    outputFilePath = name;
+    return true;
 }
 
 bool ToolPageWidget::jobFailedToStart() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/ffmpegjobrunner.h"
+#include "download/outputclaim.h"
 
 #include <QReadWriteLock>
 #include <QWidget>
@@ -72,17 +73,23 @@ protected:
     // Starts ffmpeg with the arguments and shows the overlay. The caller
     // holds processLock for writing (tryLockForWrite); this releases it. A
     // failed start reaches ffmpegProcess_Finished(-1) from the event loop.
+    // A job that names outputFilePath as its output writes a file of the
+    // page's own instead (OutputClaim), which judgeOutputFile names.
     void startFFmpegJob(const QStringList &arguments, const QString &overlayText);
     // Beside the input: base + tag + "." + extension, else the first free
     // base + tag + " (n)." + extension; anything at a name, even a dangling
     // link, takes it. The base loses its last characters where the name
     // would pass maxFileNameBytes. Stored in outputFilePath.
     QString nextOutputPath(const QString &inputPath, const QString &tag, const QString &extension);
+    // The first of names(-1), names(0), ... that is free, stored in
+    // outputFilePath; the finished output takes the first one free then.
+    QString chooseOutputPath(const OutputClaim::Names &names);
     // True when the job exited normally with code 0, reported no failed
-    // write and left an output larger than threshold. Otherwise the output
-    // goes when the job made it (a file that was there before always stays)
-    // and either the job failed or the form is Delete; Keep leaves the small
-    // output of a clean exit.
+    // write and left an output larger than threshold; the output then takes
+    // the first free name of its form, never replacing a file, and
+    // outputFilePath says which. Keep also names the small output of a clean
+    // exit. Any other output of the job goes; no file the page did not
+    // create is ever removed.
     bool judgeOutputFile(qint64 threshold, SmallOutput smallOutput);
     // True when the last job never ran because ffmpeg could not start.
     bool jobFailedToStart() const;
@@ -165,6 +172,15 @@ private:
 
     void removeSelectedRows();
     static QString failedStartLine();
+    // The arguments with the output swapped for a new OutputClaim, and -y,
+    // as ffmpeg overwrites only that; unchanged for a job without output.
+    QStringList claimOutput(QStringList arguments);
+    // Gives a held claim its name; false when no name could be given.
+    bool publishOutput();
+
+    // The file the running or last job writes, until it has its name.
+    OutputClaim m_outputClaim;
+    OutputClaim::Names m_outputNames;
 
     // The row's input while its description runs; empty otherwise.
     QString m_probedInput;

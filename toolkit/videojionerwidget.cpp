@@ -100,7 +100,7 @@ bool VideoJionerWidget::startJoin()
         return false;
     JoinPlan plan(paths);
     plan.setClips(probedClips);
-    outputFilePath = plan.outputPath();
+    chooseOutputPath([plan](int number) { return plan.outputName(number); });
     QStringList arguments;
     if (!plan.hasMixedSuffixes() && plan.streamsAlike() && joinMethod == 0)
         arguments = listMethodArguments(plan, outputFilePath);

@@ -12,3 +12,7 @@ pomarel_add_test(test_ffmpegjobrunner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffm
                  LIBS pomarel_download TIMEOUT 60)
 pomarel_add_test(test_ffmpegdurationline SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdurationline.cpp
                  LIBS pomarel_download TIMEOUT 120)
+pomarel_add_test(test_ffmpegfilejob SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegfilejob.cpp
+                 LIBS pomarel_download TIMEOUT 120)
+pomarel_add_test(test_outputclaim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_outputclaim.cpp
+                 LIBS pomarel_download TIMEOUT 60)

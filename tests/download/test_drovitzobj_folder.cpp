@@ -546,9 +546,10 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion_data()
 {
     QTest::addColumn<QByteArray>("ffmpegBody");
     QTest::addColumn<QByteArray>("srt");
-    // The srt path is the stand-in's fourth argument (after "-n"); a hanging
-    // stand-in goes on once the test writes the srt path + ".go".
-    const QByteArray hangUntilGo = "while [ ! -e \"$4.go\" ]; do sleep 0.05; done\n";
+    // The file ffmpeg writes, beside the srt path, is the stand-in's fourth
+    // argument (after "-y"); a hanging stand-in goes on once the test writes
+    // "go" into that folder.
+    const QByteArray hangUntilGo = "while [ ! -e \"${4%/*}/go\" ]; do sleep 0.05; done\n";
     QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\n" + hangUntilGo + "printf whole > \"$4\"\n")
                                           << QByteArray("whole");
     QTest::newRow("fails half-way") << QByteArray("#!/bin/sh\nprintf half > \"$4\"\nexit 1\n") << QByteArray();
@@ -571,12 +572,14 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
 
     QVERIFY2(elapsed < 1000 + 250, qPrintable(QString::number(elapsed)));
     QVERIFY(QFileInfo::exists(save + "/Clip.en.vtt"));
-    QVERIFY(TestFiles::write(srtPath + ".go", ""));
+    QVERIFY(TestFiles::write(save + "/go", ""));
     if (srt.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(srtPath), DriverFixture::runGuardMs);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(TestFiles::read(srtPath), srt, DriverFixture::runGuardMs);
     }
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(save).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList(),
+                              DriverFixture::runGuardMs);
 }
 
 // The finished item leaves the downloading list, and its driver goes, while
@@ -590,7 +593,7 @@ void TestDrovitzObjFolder::srtCopyOutlivesItsDriver_data()
     QTest::newRow("converts") << QByteArray("exec '" + QFile::encodeName(ffmpeg) + "' \"$@\"\n") << true;
     QTest::newRow("fails")
         << QByteArray("printf half > \"$4\"\necho \"$3: Invalid data found when processing input\" >&2\n"
-                      ": > \"$4.done\"\nexit 1\n")
+                      ": > \"${4%/*}/done\"\nexit 1\n")
         << false;
 }
 
@@ -598,9 +601,10 @@ void TestDrovitzObjFolder::srtCopyOutlivesItsDriver()
 {
     QFETCH(QByteArray, afterGo);
     QFETCH(bool, written);
-    // The stand-in holds the srt job until the test writes the srt path + ".go".
+    // The stand-in holds the srt job until the test writes "go" beside the srt path.
     const QString srtPath = subtitleWithFfmpegStandIn(
-        "#!/bin/sh\nwhile [ ! -e \"$4.go\" ]; do sleep 0.05; done\n" + afterGo, "orphan-srt");
+        "#!/bin/sh\nwhile [ ! -e \"${4%/*}/go\" ]; do sleep 0.05; done\n" + afterGo, "orphan-srt");
+    const QString save = QFileInfo(srtPath).path();
     QVERIFY(!srtPath.isEmpty());
 
     m_driver->moveSubtitleFiles();
@@ -608,14 +612,15 @@ void TestDrovitzObjFolder::srtCopyOutlivesItsDriver()
     m_driver = nullptr;
     if (!written)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Clip\\.en\\.srt.*Invalid data found"));
-    QVERIFY(TestFiles::write(srtPath + ".go", ""));
+    QVERIFY(TestFiles::write(save + "/go", ""));
 
     if (written) {
         QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(srtPath).contains("00:00:00,000 --> 00:00:01,000"), 30000);
     } else {
         // The stand-in marks its last step, then the half-written copy goes.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(srtPath + ".done") && !QFileInfo::exists(srtPath), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(save + "/done") && !QFileInfo::exists(srtPath), 30000);
     }
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(save).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList(), 30000);
     QVERIFY(QFileInfo::exists(QFileInfo(srtPath).path() + "/Clip.en.vtt"));
 }
 
