@@ -330,7 +330,7 @@ void TestDrovitzObjFolder::completedDownloadHandsOverItsCachedCopy()
     if (merged) {
         const QString workStem = record->m_workPath.left(record->m_workPath.lastIndexOf('.'));
         const QString sound = getDownloadTempFolder() + "/" + m_driver->tempBaseName("audio") + ".m4a";
-        m_driver->itemConfig().setValue("TempAudio", sound);
+        writeConfig({{"TempAudio", sound}});
         workFiles << sound << workStem + "_tmp." + QFileInfo(savedName).suffix();
     }
     for (const QString &file : workFiles)
