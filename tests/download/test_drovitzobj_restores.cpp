@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -167,7 +168,12 @@ void TestDrovitzObjRestores::stopAmidTheSubtitlesEndsWithEverySubtitle()
         QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(folder + "/" + stem + "." + lang + ".srt").contains("-->"),
                                  DriverFixture::runGuardMs);
     }
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 5);
+    // The kill came as ffmpeg was to write the first srt copy: the hidden file
+    // the job had made for it may stay, and nothing else of the program's.
+    const QStringList hidden = QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden);
+    QVERIFY2(hidden.size() <= 1 && hidden.filter(QRegularExpression("\\.pomarel-[0-9a-f]+\\.srt$")) == hidden,
+             qPrintable(hidden.join(", ")));
     QCOMPARE(cachedFilesOf(m_driver), QStringList());
 }
 
