@@ -30,16 +30,25 @@ bool isIndentedAsTheInputsOwn(const QString &line)
     return line.startsWith(QLatin1String("  ")) ? !line.startsWith(QLatin1String("   "))
                                                 : !line.startsWith(QLatin1Char(' '));
 }
+
+// What ffmpeg lists after an input's duration line: its chapters, programs and
+// streams, whose tags (keys with line breaks too) follow them.
+bool beginsWhatFollowsTheDuration(const QString &line)
+{
+    static const QRegularExpression sectionStart(QStringLiteral("^(Input #|  (Chapters:|Program |Stream #))"));
+    return sectionStart.match(line).hasMatch();
+}
 } // namespace
 
 FfmpegDurationLine FfmpegDurationLine::firstIn(const QString &text)
 {
-    // A name or a tag, even one with line breaks, is printed before the
-    // input's own duration line, so the last such line of an input is its own.
+    // A name or an input's tag, even one with line breaks, is printed before
+    // the input's own duration line, and the tags of its streams after what
+    // follows it, so the last such line before that is the input's own.
     static const QRegularExpression lineEnd("[\\r\\n]");
     FfmpegDurationLine found;
     for (const QString &line : text.split(lineEnd)) {
-        if (found.isListed() && line.startsWith(QLatin1String("Input #")))
+        if (found.isListed() && beginsWhatFollowsTheDuration(line))
             break;
         const FfmpegDurationLine read = FfmpegDurationLine::read(line);
         if (read.isListed() && isIndentedAsTheInputsOwn(line))

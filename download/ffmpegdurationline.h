@@ -8,8 +8,9 @@
 // input's name within the "Input #0, ..., from '...':" line and each tag after
 // its key ("    title : ..."), a tag's further lines after an indented ":".
 // A name or a tag key may still hold a line break followed by a line of this
-// form, but always before the input's own line, which ends the input's header
-// at exactly two spaces.
+// form: the input's own tags come before the input's own line, which ends the
+// input's header at exactly two spaces, and its streams' tags after the first
+// stream.
 class FfmpegDurationLine
 {
 public:
@@ -17,7 +18,8 @@ public:
     static FfmpegDurationLine read(const QString &line);
     // The first input's own line in text, whose lines end at "\n" or "\r":
     // the last line of this form, indented by two spaces or not at all, before
-    // the next "Input #" line. Text without "Input #" lines counts as one input.
+    // the input's chapters, programs or streams, or the next "Input #" line.
+    // Text without "Input #" lines counts as one input.
     static FfmpegDurationLine firstIn(const QString &text);
 
     // True for ffmpeg's duration line, also one without a clock ("N/A").

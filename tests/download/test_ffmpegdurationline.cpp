@@ -22,7 +22,11 @@ bool makeClip(const QString &path, const QString &title, const QString &tagKey =
     options.title = title;
     QStringList arguments = ClipMaker::arguments(path, options);
     arguments.removeLast();
-    if (!tagKey.isEmpty())
+    // "stream:" before a key makes it a tag of the video stream.
+    static const QString streamTag = QStringLiteral("stream:");
+    if (tagKey.startsWith(streamTag))
+        arguments << "-metadata:s:v:0" << tagKey.mid(streamTag.size()) + "=x";
+    else if (!tagKey.isEmpty())
         arguments << "-metadata" << tagKey + "=x" << "-movflags" << "use_metadata_tags";
     return ClipMaker::runFfmpeg(arguments << path);
 }
@@ -80,6 +84,9 @@ void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine_data()
     QTest::newRow("tag key") << "keyed.mp4" << QString() << "Duration:05:00:00.00" << 0.0;
     QTest::newRow("tag key with a line break") << "keyed.mp4" << QString()
                                                << "k\n  Duration: 06:00:00.00, start: 1.000000" << 0.0;
+    // A stream's tags follow the input's own line.
+    QTest::newRow("stream tag key with a line break")
+        << "keyed.nut" << QString() << "stream:k\n  Duration: 05:00:00.00, start: 2.000000, bitrate: 1 kb/s" << 0.0;
 }
 
 void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine()
