@@ -16,3 +16,5 @@ pomarel_add_test(test_ffmpegfilejob SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpe
                  LIBS pomarel_download TIMEOUT 120)
 pomarel_add_test(test_outputclaim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_outputclaim.cpp
                  LIBS pomarel_download TIMEOUT 60)
+pomarel_add_test(test_mediainput SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_mediainput.cpp
+                 LIBS pomarel_download TIMEOUT 300)

@@ -1,0 +1,130 @@
+// Inputs handed to ffmpeg open as media only, on the real ffmpeg: a real clip,
+// sound or subtitle opens, while a file that is a playlist or a list under a
+// media name is refused before it reads the file it names.
+#include "download/mediainput.h"
+#include "tests/support/clipmaker.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testsandbox.h"
+
+#include <QProcess>
+
+namespace {
+const int kFfmpegTimeoutMs = 60000;
+
+struct Copy
+{
+    bool succeeded = false;
+    QByteArray output;
+};
+
+// Copies the input's streams into a Matroska file, as a job would read it.
+Copy copyThrough(const QStringList &input, const QString &output)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-nostdin", "-v", "error", "-y"} + input + QStringList{"-map", "0", "-c", "copy", output});
+    Copy copy;
+    copy.succeeded = ffmpeg.waitForFinished(kFfmpegTimeoutMs) && ffmpeg.exitStatus() == QProcess::NormalExit
+                     && ffmpeg.exitCode() == 0;
+    copy.output = TestFiles::read(output);
+    return copy;
+}
+
+QString s_folder;
+QString s_secret;
+const QByteArray kSecretLine = "secret words";
+}
+
+class TestMediaInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mediaOpens_data();
+    void mediaOpens();
+    void listsAreRefused_data();
+    void listsAreRefused();
+    void picturesOpenAsPictures();
+};
+
+void TestMediaInput::initTestCase()
+{
+    s_folder = TestSandbox::makeFolder("inputs");
+    s_secret = s_folder + "/secret.mp4";
+    ClipMaker::Options options;
+    options.title = QString::fromLatin1(kSecretLine);
+    QString error;
+    QVERIFY2(ClipMaker::make(s_secret, options, &error), qPrintable(error));
+    QVERIFY(TestFiles::write(s_folder + "/secret.srt", "1\n00:00:00,000 --> 00:00:01,000\n" + kSecretLine + "\n"));
+}
+
+void TestMediaInput::mediaOpens_data()
+{
+    // An empty content stands for a clip that ffmpeg makes.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("mp4") << "clip.mp4" << QByteArray();
+    QTest::newRow("webm") << "clip.webm" << QByteArray();
+    QTest::newRow("mkv") << "clip.mkv" << QByteArray();
+    QTest::newRow("transport stream") << "clip.ts" << QByteArray();
+    QTest::newRow("m4a") << "sound.m4a" << QByteArray();
+    QTest::newRow("mp3") << "sound.mp3" << QByteArray();
+    QTest::newRow("srt") << "subs.srt" << QByteArray("1\n00:00:00,500 --> 00:00:02,000\nHello\n");
+    QTest::newRow("vtt") << "subs.vtt" << QByteArray("WEBVTT\n\n00:00:00.500 --> 00:00:02.000\nHello\n");
+}
+
+void TestMediaInput::mediaOpens()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = s_folder + "/" + name;
+    QString error;
+    QVERIFY2(content.isEmpty() ? ClipMaker::make(path, &error) : TestFiles::write(path, content), qPrintable(error));
+    QVERIFY(copyThrough(MediaInput::arguments(path), s_folder + "/out-" + name + ".mkv").succeeded);
+}
+
+void TestMediaInput::listsAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" + s_secret.toUtf8()
+                                + "\n#EXT-X-ENDLIST\n";
+    const QByteArray endless = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nfile://" + s_secret.toUtf8() + "\n";
+    QTest::newRow("playlist named as a video") << "clip.webm" << playlist;
+    QTest::newRow("playlist without an end") << "live.mp4" << endless;
+    QTest::newRow("playlist named as a subtitle") << "subs.en.vtt"
+                                                  << "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n"
+                                                         + s_folder.toUtf8() + "/secret.srt\n#EXT-X-ENDLIST\n";
+    QTest::newRow("concat list") << "list.mkv" << "ffconcat version 1.0\nfile '" + s_secret.toUtf8() + "'\n";
+    QTest::newRow("dash manifest") << "clip.mp4"
+                                   << "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+                                      "type=\"static\" mediaPresentationDuration=\"PT2S\"><Period><AdaptationSet>"
+                                      "<Representation id=\"0\" bandwidth=\"1000\"><BaseURL>"
+                                          + s_secret.toUtf8()
+                                          + "</BaseURL></Representation></AdaptationSet></Period></MPD>\n";
+}
+
+void TestMediaInput::listsAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString folder = TestSandbox::makeFolder(QTest::currentDataTag());
+    QVERIFY(TestFiles::write(folder + "/" + name, content));
+    const Copy copy = copyThrough(MediaInput::arguments(folder + "/" + name), folder + "/out.mkv");
+    QVERIFY(!copy.succeeded);
+    QVERIFY(!copy.output.contains(kSecretLine));
+}
+
+void TestMediaInput::picturesOpenAsPictures()
+{
+    const QString jpg = s_folder + "/frame.jpg";
+    QString error;
+    QVERIFY2(ClipMaker::extractFrame(s_secret, jpg, 0.5, &error), qPrintable(error));
+    QVERIFY(copyThrough(MediaInput::pictureArguments(jpg), s_folder + "/frame.mkv").succeeded);
+    QVERIFY(!copyThrough(MediaInput::pictureArguments(s_secret), s_folder + "/clip-as-picture.mkv").succeeded);
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestMediaInput)
+#include "test_mediainput.moc"
