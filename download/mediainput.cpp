@@ -9,7 +9,9 @@ const char *const kMediaDemuxers =
     "mp3,aac,ac3,eac3,dts,flac,wav,w64,aiff,amr,ape,caf,mpc,mpc8,tta,wv,iff,"
     "srt,webvtt,ass,subviewer,microdvd,sami";
 
-const char *const kPictureDemuxers = "jpeg_pipe,png_pipe,webp_pipe,bmp_pipe,gif";
+// ffmpeg takes some JPEG files for the image2 reader; it reads a sequence
+// only for a name with a pattern, and pictures are named by the program.
+const char *const kPictureDemuxers = "image2,jpeg_pipe,png_pipe,webp_pipe,bmp_pipe,gif";
 
 QStringList withWhitelist(const QString &demuxers, const QString &path)
 {
