@@ -236,27 +236,35 @@ private slots:
         QCOMPARE(receiver.rows.first().url, QStringLiteral("http://127.0.0.1/first"));
     }
 
-    // A cache folder that cannot be made: every statement and the load say
-    // that the history is not there, with SQLite's reason.
-    void historyThatCannotOpenSaysSo()
+    // A cache folder that cannot be made (a stick pulled out): the history
+    // says it is not there, with SQLite's reason, and keeps every change
+    // until the folder is back, as it keeps one the file cannot take.
+    void historyThatCannotOpenSaysSoAndKeepsTheChanges()
     {
         const QString plainFile = TestSandbox::makeFolder("blocked") + "/a file";
         QVERIFY(TestFiles::write(plainFile, "not a folder"));
         setSettingValue("DownloadTempFolder", plainFile + "/cache");
         DBManagerThread history;
         QSignalSpy unavailable(&history, &DBManagerThread::historyUnavailable);
-        QCOMPARE(history.addUrl("http://127.0.0.1/lost"), qint64(0));
+        QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
+        const qint64 lost = history.addUrl("http://127.0.0.1/lost");
+        QVERIFY(lost < 0);
         QCOMPARE(unavailable.count(), 1);
         QCOMPARE(unavailable.first().at(0).toString(), plainFile + "/cache/data.db");
         QVERIFY(!unavailable.first().at(1).toString().isEmpty());
+        QCOMPARE(failed.count(), 1);
 
-        history.execSql("UPDATE dldata set name='x'");
-        QCOMPARE(unavailable.count(), 2);
+        history.execSql("UPDATE dldata set name='x' WHERE rowid=?", {lost});
+        QCOMPARE(history.keptChanges(), 2);
         LoadReceiver receiver(history, true);
         QVERIFY(runLoad(history));
-        QTRY_COMPARE(unavailable.count(), 3);
+        QTRY_COMPARE(unavailable.count(), 2);
         QCOMPARE(receiver.rows.size(), 0);
         QVERIFY(QFileInfo(plainFile).isFile());
+
+        QVERIFY(QFile::remove(plainFile));
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().column("select url||name from dldata"), QVariantList{"http://127.0.0.1/lostx"});
     }
 
     void unreadableHistoryIsKeptAsideAndANewOneStarts_data()
