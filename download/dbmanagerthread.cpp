@@ -938,8 +938,11 @@ bool DBManagerThread::waitBeforeRetry()
 
 // Returns false when the thread was told to stop while waiting for the answer.
 // A row that a kept change or its item folder finishes is no failed download.
+// No kept change is written from the rows' reading to the answer's record: an
+// earlier run's "No" must not land on a row that this answer restores.
 bool DBManagerThread::askRestore(QSqlDatabase &db, const QString &path)
 {
+    QMutexLocker catchingUp(&m_catchUpMutex);
     m_keepUnfinished = false;
     m_answered = false;
     findAskedRows(db, path, m_lastRowBeforeLoad);
