@@ -1,6 +1,7 @@
 #include "download/dbmanagerthread.h"
 
 #include "download/cachedfiles.h"
+#include "download/downloadhistory.h"
 #include "download/itemfinishrecord.h"
 #include "services/folders.h"
 #include "services/formatting.h"
@@ -153,8 +154,9 @@ QString DBManagerThread::connectionName() const
         .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16);
 }
 
-// A file that cannot be opened is said by historyUnavailable and leaves
-// trouble unset; trouble tells why an opened file cannot take the rows.
+// A file that cannot be opened is said by historyUnavailable (unless quiet)
+// and sets trouble to SQLite's reason, as does an opened file that cannot
+// take the rows.
 QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QString &path, QSqlError &trouble,
                                            int busyMs, bool quiet)
 {
@@ -168,7 +170,7 @@ QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QStr
         qDebug() << "failed to connect.";
         if (!quiet)
             emit historyUnavailable(path, db.lastError().text());
-        // Kept like a change the file cannot take: a stick pulled out comes back.
+        // A change meeting it is kept: a stick pulled out comes back.
         trouble = db.lastError();
         return db;
     }
@@ -1000,19 +1002,19 @@ void DBManagerThread::finishRecordedDownload(const QString &path, const HistoryR
 {
     const QFileInfo placed(file);
     const QString thumb = getDownloadTempFolder() + "/" + getStringMd5(row.url) + "/thumb.jpg";
-    const QVariantList texts{file,
-                             name.isEmpty() ? placed.completeBaseName() : name,
-                             QFileInfo::exists(thumb) ? thumb : QString(),
-                             QString(),
-                             QString(),
-                             placed.suffix()};
+    DLItemInfo info;
+    info.rowid = row.rowid;
+    info.url = row.url;
+    info.md5 = row.md5;
+    info.finishfilename = file;
+    info.name = name.isEmpty() ? placed.completeBaseName() : name;
+    info.thumb = QFileInfo::exists(thumb) ? thumb : QString();
+    info.extformat = placed.suffix();
     Change finish;
-    finish.statement = {"UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,"
-                        "isfinished='1' WHERE rowid=?",
-                        texts + QVariantList{row.rowid}, {}, Statement::Kind::Finish, true, row.url, row.md5};
+    finish.statement = DownloadHistory::finishStatement(info);
     finish.path = path;
     QWriteLocker locker(&m_lock);
-    m_keptFinishes.insert(row.rowid, texts);
+    m_keptFinishes.insert(row.rowid, finish.statement.values);
     submit(finish);
     dropConnection(connectionName());
 }

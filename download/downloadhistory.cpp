@@ -60,36 +60,48 @@ void DownloadHistory::saveProgress(const DLItemInfo &info)
                  + whereOwnUnfinishedRow,
              {info.frame, info.formatid, info.name, info.dlfolder, flagText(info.issubtitle), info.subtitlelang,
               QString::number(info.progress), info.savepath, info.convertformat, flagText(info.isenabled)},
-             info, info.md5, {}, DBManagerThread::Statement::Kind::Progress);
+             info, info.md5, DBManagerThread::Statement::Kind::Progress);
 }
 
 // The row number is the statement's last value (a provisional one is
 // negative); an item without a row of its own writes nothing. The row is
 // also named by its link, when the item knows it, so that a change kept for
 // later never lands on another download.
-void DownloadHistory::runOnRow(const QString &sql, QVariantList values, const DLItemInfo &info,
-                               const QString &rowMd5, const QStringList &cachedFiles,
-                               DBManagerThread::Statement::Kind kind)
+void DownloadHistory::runOnRow(const QString &sql, const QVariantList &values, const DLItemInfo &info,
+                               const QString &rowMd5, DBManagerThread::Statement::Kind kind)
 {
-    if (info.rowid == 0) {
-        removeCachedFiles(cachedFiles);
-        return;
-    }
+    if (info.rowid != 0)
+        run(rowStatement(sql, values, info, rowMd5, {}, kind));
+}
+
+DBManagerThread::Statement DownloadHistory::rowStatement(const QString &sql, QVariantList values,
+                                                         const DLItemInfo &info, const QString &rowMd5,
+                                                         const QStringList &cachedFiles,
+                                                         DBManagerThread::Statement::Kind kind)
+{
     values << info.rowid;
-    run({sql, values, cachedFiles, kind, !info.url.isEmpty(), info.url, rowMd5});
+    return {sql, values, cachedFiles, kind, !info.url.isEmpty(), info.url, rowMd5};
 }
 
 void DownloadHistory::markFinished(const DLItemInfo &info, const QStringList &cachedFiles)
 {
-    runOnRow("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,isfinished='1' "
-             "WHERE rowid=?",
-             {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat}, info, info.md5,
-             cachedFiles, DBManagerThread::Statement::Kind::Finish);
+    if (info.rowid == 0)
+        removeCachedFiles(cachedFiles);
+    else
+        run(finishStatement(info, cachedFiles));
+}
+
+DBManagerThread::Statement DownloadHistory::finishStatement(const DLItemInfo &info, const QStringList &cachedFiles)
+{
+    return rowStatement("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,"
+                        "isfinished='1' WHERE rowid=?",
+                        {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat},
+                        info, info.md5, cachedFiles, DBManagerThread::Statement::Kind::Finish);
 }
 
 void DownloadHistory::removeUnfinished(const DLItemInfo &info)
 {
-    runOnRow(QStringLiteral("DELETE FROM dldata") + whereOwnUnfinishedRow, {}, info, info.md5, {},
+    runOnRow(QStringLiteral("DELETE FROM dldata") + whereOwnUnfinishedRow, {}, info, info.md5,
              DBManagerThread::Statement::Kind::Removal);
 }
 

@@ -36,6 +36,9 @@ public:
     void saveProgress(const DLItemInfo &info);
     // The download's cached files go once the finish is written.
     void markFinished(const DLItemInfo &info, const QStringList &cachedFiles = QStringList());
+    // The statement of that finish, for the item's row (info.rowid).
+    static DBManagerThread::Statement finishStatement(const DLItemInfo &info,
+                                                      const QStringList &cachedFiles = QStringList());
     // An item leaves the downloading list: its row goes while unfinished; a
     // finished one goes only with its entry of the finished list.
     void removeUnfinished(const DLItemInfo &info);
@@ -48,10 +51,12 @@ protected:
     virtual void run(const DBManagerThread::Statement &statement);
 
 private:
-    // rowMd5 is what the row holds before the statement.
-    void runOnRow(const QString &sql, QVariantList values, const DLItemInfo &info, const QString &rowMd5,
-                  const QStringList &cachedFiles = QStringList(),
+    void runOnRow(const QString &sql, const QVariantList &values, const DLItemInfo &info, const QString &rowMd5,
                   DBManagerThread::Statement::Kind kind = DBManagerThread::Statement::Kind::Change);
+    // The statement on the item's row; rowMd5 is what the row holds before it.
+    static DBManagerThread::Statement rowStatement(const QString &sql, QVariantList values, const DLItemInfo &info,
+                                                   const QString &rowMd5, const QStringList &cachedFiles,
+                                                   DBManagerThread::Statement::Kind kind);
 
     DBManagerThread *m_database;
 };

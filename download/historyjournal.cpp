@@ -109,6 +109,16 @@ bool appendDurably(const QString &path, const QByteArray &firstRecords, const QB
     return written;
 }
 
+bool cutAt(const QString &path, qint64 size)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool cut = ::ftruncate(fd, size) == 0 && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return cut;
+}
+
 QString newIdentity()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -136,15 +146,15 @@ HistoryJournal::Contents HistoryJournal::adopt()
 {
     Contents contents;
     QFile file(m_filePath);
-    if (m_filePath.isEmpty() || !file.open(QIODevice::ReadWrite))
+    if (m_filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return contents;
     const QByteArray data = file.readAll();
+    file.close();
     int end = 0;
     const QList<QByteArray> records = readRecords(data, end);
-    // Cut off what a kill left half written, so that an append is read again.
-    if (end < data.size() && (!file.resize(end) || ::fdatasync(file.handle()) != 0))
+    // Cut off what a kill left half written, so that a later append is read.
+    if (end < data.size() && !cutAt(m_filePath, end))
         qWarning() << "the cut record at the end of" << m_filePath << "cannot be cut off";
-    file.close();
 
     QString identity;
     qint64 counted = 0;

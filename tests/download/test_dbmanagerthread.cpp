@@ -837,7 +837,7 @@ private slots:
         endHeldRun(history);
         holder.release();
 
-        for (const QString &suffix : {"", "-wal", "-shm"})
+        for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(path + suffix);
         QVERIFY(QFile::copy(otherCache + "/data.db", path));
         const QString before = "http://127.0.0.1/other1 1 /saved/Other video 1.mp4|http://127.0.0.1/other2 0 ";
@@ -861,12 +861,15 @@ private slots:
     void keptNoNeverRemovesARowRestoredOrFinishedAfterIt_data()
     {
         QTest::addColumn<bool>("finishedSince");
-        QTest::newRow("restored") << false;
-        QTest::newRow("restored and finished") << true;
+        QTest::addColumn<bool>("heldToTheEnd");
+        QTest::newRow("restored") << false << false;
+        QTest::newRow("restored and finished") << true << false;
+        QTest::newRow("restored, still held at the end") << false << true;
     }
     void keptNoNeverRemovesARowRestoredOrFinishedAfterIt()
     {
         QFETCH(bool, finishedSince);
+        QFETCH(bool, heldToTheEnd);
         const QString path = DBManagerThread::getDBPath();
         const QString url = "http://127.0.0.1/stopped";
         auto history = std::make_unique<DBManagerThread>();
@@ -887,6 +890,14 @@ private slots:
         QCOMPARE(deliveredUrls(yes.rows), QStringList{url});
         if (finishedSince)
             DownloadHistory(history.get()).markFinished(savedDownload(stopped, url, "m-stopped", "/saved/S.mp4"));
+        if (heldToTheEnd) {
+            endHeldRun(history);
+            holder.release();
+            history = std::make_unique<DBManagerThread>();
+            LoadReceiver again(*history, true);
+            QVERIFY(runLoad(*history));
+            QCOMPARE(again.askedCounts, QList<int>{1});
+        }
         holder.release();
         QTRY_COMPARE_WITH_TIMEOUT(history->keptChanges(), 0, 30000);
         QCOMPARE(HistoryInspector().column("select url||isfinished from dldata"),

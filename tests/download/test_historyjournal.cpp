@@ -1,6 +1,9 @@
 #include "download/historyjournal.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,6 +65,52 @@ private slots:
         QVERIFY(!QFileInfo::exists(mine.filePath()));
         QCOMPARE(HistoryJournal(m_history).adopt().changes, (QMap<qint64, QByteArray>()));
         QCOMPARE(HistoryJournal(m_history + ".other").adopt().changes, (QMap<qint64, QByteArray>{{1, "other"}}));
+    }
+
+    // A change the journal could not take leaves a gap in the numbers; a
+    // later mark names the last number written, so the change after the gap
+    // is never taken as written.
+    void marksNameTheLastWrittenNumber()
+    {
+        {
+            HistoryJournal journal(m_history);
+            QVERIFY(journal.append(1, "first"));
+            QVERIFY(journal.append(3, "third"));
+            QVERIFY(journal.markWritten(2, {}));
+        }
+        QCOMPARE(HistoryJournal(m_history).adopt().changes, (QMap<qint64, QByteArray>{{3, "third"}}));
+    }
+
+    // A journal an earlier version wrote (changes numbered by their order,
+    // marks that count them) is read as it stands and goes on under numbers.
+    void earlierVersionsJournalIsRead()
+    {
+        const QString path = HistoryJournal(m_history).filePath();
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QByteArray data;
+        const auto append = [&data](const QByteArray &record) {
+            QDataStream out(&data, QIODevice::WriteOnly | QIODevice::Append);
+            out << quint32(record.size()) << qChecksum(record.constData(), uint(record.size()));
+            data.append(record);
+        };
+        for (const QByteArray &change : {QByteArray("one"), QByteArray("two"), QByteArray("three")}) {
+            QByteArray record;
+            QDataStream(&record, QIODevice::WriteOnly) << quint8(1) << change;
+            append(record);
+        }
+        QByteArray mark;
+        QDataStream(&mark, QIODevice::WriteOnly) << quint8(2) << qint64(1) << QHash<qint64, qint64>{{-1, 4}};
+        append(mark);
+        QVERIFY(TestFiles::write(path, data));
+        {
+            HistoryJournal journal(m_history);
+            const HistoryJournal::Contents contents = journal.adopt();
+            QCOMPARE(contents.changes, (QMap<qint64, QByteArray>{{2, "two"}, {3, "three"}}));
+            QCOMPARE(contents.writtenRows, (QHash<qint64, qint64>{{-1, 4}}));
+            QVERIFY(journal.markWritten(2, {}));
+            QVERIFY(journal.append(4, "four"));
+        }
+        QCOMPARE(HistoryJournal(m_history).adopt().changes, (QMap<qint64, QByteArray>{{3, "three"}, {4, "four"}}));
     }
 
 private:
