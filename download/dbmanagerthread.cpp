@@ -1,15 +1,20 @@
 #include "download/dbmanagerthread.h"
 
 #include "download/cachedfiles.h"
+#include "download/downloadhistory.h"
+#include "download/itemfinishrecord.h"
 #include "services/folders.h"
+#include "services/formatting.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +31,15 @@ const char createTableStatement[] =
     "convertformat varchar(64),issubtitle int,subtitlelang varchar(64),progress int,isfinished int,"
     "isenabled int,md5 varchar(64),finishfilename varchar(2048),thumb varchar(1024),duration varchar(64),"
     "size varchar(64),extformat varchar(64))";
+
+// Beside dldata, never in it, so that an older version reads the file as it
+// always did: the file's own identity, and the kept changes it took from
+// each journal (the last sequence number, and the rows its links got).
+const char identityTableStatement[] = "CREATE TABLE IF NOT EXISTS historyidentity (identity varchar(64))";
+const char takenTableStatement[] =
+    "CREATE TABLE IF NOT EXISTS keptchangestaken (journal varchar(64) primary key, taken int)";
+const char takenRowsTableStatement[] =
+    "CREATE TABLE IF NOT EXISTS keptchangesrows (journal varchar(64), provisional int, row int)";
 
 // A statement that meets another program's lock gives up this soon, and the
 // change is kept for later; the window's own statements sooner still.
@@ -140,8 +154,9 @@ QString DBManagerThread::connectionName() const
         .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16);
 }
 
-// A file that cannot be opened is said by historyUnavailable and leaves
-// trouble unset; trouble tells why an opened file cannot take the rows.
+// A file that cannot be opened is said by historyUnavailable (unless quiet)
+// and sets trouble to SQLite's reason, as does an opened file that cannot
+// take the rows.
 QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QString &path, QSqlError &trouble,
                                            int busyMs, bool quiet)
 {
@@ -155,6 +170,8 @@ QSqlDatabase DBManagerThread::openDatabase(const QString &connection, const QStr
         qDebug() << "failed to connect.";
         if (!quiet)
             emit historyUnavailable(path, db.lastError().text());
+        // A change meeting it is kept: a stick pulled out comes back.
+        trouble = db.lastError();
         return db;
     }
     // WAL keeps the file whole when the program dies in the middle of a write;
@@ -193,6 +210,8 @@ QSqlDatabase DBManagerThread::statementDatabase(const QString &path, QSqlError &
     }
     {
         QSqlDatabase db = openDatabase(connection, path, trouble, statementBusyTimeoutMs);
+        if (db.isOpen())
+            learnIdentity(path, db);
         if (db.isOpen() && !trouble.isValid()) {
             m_keptConnections.insert(connection, fileAt(path));
             return db;
@@ -219,9 +238,39 @@ QSqlError DBManagerThread::prepareTable(QSqlDatabase &db)
         if (query.next())
             tables = query.value(0).toInt();
     }
-    if (tables == 0)
-        return runStatement(db, createTableStatement, {});
-    return addMissingColumns(db);
+    const QSqlError trouble = tables == 0 ? runStatement(db, createTableStatement, {}) : addMissingColumns(db);
+    return trouble.isValid() ? trouble : prepareKeepingTables(db);
+}
+
+// Each statement writes only when something is missing, so a file another
+// program holds is still read.
+QSqlError DBManagerThread::prepareKeepingTables(QSqlDatabase &db)
+{
+    if (!readIdentity(db).isEmpty())
+        return QSqlError();
+    for (const char *statement : {identityTableStatement, takenTableStatement, takenRowsTableStatement}) {
+        const QSqlError trouble = runStatement(db, statement, {});
+        if (trouble.isValid())
+            return trouble;
+    }
+    return runStatement(db, "INSERT INTO historyidentity (identity) values(?)",
+                        {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+}
+
+QString DBManagerThread::readIdentity(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (query.exec("select identity from historyidentity limit 1") && query.next())
+        return query.value(0).toString();
+    return QString();
+}
+
+// Under the write lock: a change kept from now on belongs to this file.
+void DBManagerThread::learnIdentity(const QString &path, QSqlDatabase &db)
+{
+    const QString identity = readIdentity(db);
+    if (!identity.isEmpty())
+        keptChangesOf(path).setHistoryIdentity(identity);
 }
 
 QSqlError DBManagerThread::addMissingColumns(QSqlDatabase &db)
@@ -254,14 +303,6 @@ QSqlError DBManagerThread::runStatement(QSqlDatabase &db, const QString &stateme
     if (!query.exec())
         return query.lastError();
     return QSqlError();
-}
-
-int DBManagerThread::countRows(QSqlDatabase &db, const QString &statement, int fallback)
-{
-    QSqlQuery query(db);
-    if (query.exec(statement) && query.next())
-        return query.value(0).toInt();
-    return fallback;
 }
 
 void DBManagerThread::execSql(const QString &statement, const QVariantList &values)
@@ -334,8 +375,6 @@ DBManagerThread::Outcome DBManagerThread::write(const Change &change, qint64 *ro
     QSqlError trouble;
     {
         QSqlDatabase db = statementDatabase(change.path, trouble);
-        if (!db.isOpen() && !trouble.isValid())
-            return Outcome::Done;
         const QHash<qint64, qint64> &writtenRows = keptChangesOf(change.path).writtenRows();
         if (db.isOpen() && change.addsLink) {
             bool inserted = false;
@@ -345,7 +384,7 @@ DBManagerThread::Outcome DBManagerThread::write(const Change &change, qint64 *ro
             if (inserted)
                 noteAddedDuringLoad(row);
         } else if (db.isOpen()) {
-            trouble = runStatement(db, change.statement.sql, resolvedValues(writtenRows, change.statement.values));
+            trouble = runChange(db, change, writtenRows, false);
         }
     }
     return settle(change, trouble);
@@ -381,6 +420,23 @@ qint64 DBManagerThread::insertRow(QSqlDatabase &db, const Change &change, const 
     return insert.lastInsertId().toLongLong();
 }
 
+QSqlError DBManagerThread::runChange(QSqlDatabase &db, const Change &change,
+                                     const QHash<qint64, qint64> &writtenRows, bool kept)
+{
+    for (const HistoryRowName &row : change.askedRows) {
+        const QSqlError trouble = runStatement(
+            db, "DELETE FROM dldata WHERE rowid=? and ifnull(url,'')=? and ifnull(md5,'')=? and isfinished='0'",
+            {row.rowid, row.url, row.md5});
+        if (trouble.isValid())
+            return trouble;
+    }
+    QVariantList values = resolvedValues(writtenRows, change.statement.values);
+    if (!kept || !change.statement.namesRow)
+        return change.statement.sql.isEmpty() ? QSqlError() : runStatement(db, change.statement.sql, values);
+    values << change.statement.rowUrl << change.statement.rowMd5;
+    return runStatement(db, change.statement.sql + " and ifnull(url,'')=? and ifnull(md5,'')=?", values);
+}
+
 void DBManagerThread::noteAddedDuringLoad(qint64 row)
 {
     if (m_lastRowBeforeLoad < 0 && m_firstRowAddedDuringLoad == 0)
@@ -408,7 +464,21 @@ DBManagerThread::Outcome DBManagerThread::settle(const Change &change, const QSq
 void DBManagerThread::keep(Change change)
 {
     keptChangesOf(change.path).keep(std::move(change));
+    noteDurability();
     wakeWriter();
+}
+
+void DBManagerThread::noteDurability()
+{
+    const auto notDurable = std::find_if(m_keptChanges.cbegin(), m_keptChanges.cend(),
+                                         [](const auto &kept) { return !kept.second->isDurable(); });
+    if ((notDurable != m_keptChanges.cend()) == m_notDurable)
+        return;
+    m_notDurable = !m_notDurable;
+    if (m_notDurable)
+        emit keptChangesNotDurable(notDurable->second->journalPath());
+    else
+        emit keptChangesDurable();
 }
 
 void DBManagerThread::wakeWriter()
@@ -488,6 +558,7 @@ bool DBManagerThread::catchUp(const QString &path)
         forever {
             QList<Change> batch;
             QHash<qint64, qint64> writtenRows;
+            QString journal;
             {
                 QWriteLocker locker(&m_lock);
                 KeptChanges &kept = keptChangesOf(path);
@@ -503,11 +574,11 @@ bool DBManagerThread::catchUp(const QString &path)
                 }
                 batch = kept.changes().mid(0, batchSize);
                 writtenRows = kept.writtenRows();
+                journal = kept.journalIdentity();
             }
-            qint64 firstAddedRow = 0;
-            const QHash<qint64, qint64> rows = writeBatch(db, batch, writtenRows, trouble, firstAddedRow);
-            if (!trouble.isValid())
-                settleBatch(path, batch, rows, firstAddedRow);
+            const BatchResult result = writeBatch(db, batch, journal, writtenRows, trouble);
+            if (!trouble.isValid() && !settleBatch(path, batch, result))
+                break;
         }
     }
     closeDatabase(connection);
@@ -530,61 +601,120 @@ bool DBManagerThread::isSupersededLater(const QList<Change> &batch, int index)
     return false;
 }
 
-QHash<qint64, qint64> DBManagerThread::writeBatch(QSqlDatabase &db, const QList<Change> &batch,
-                                                  QHash<qint64, qint64> writtenRows, QSqlError &trouble,
-                                                  qint64 &firstAddedRow)
+DBManagerThread::BatchResult DBManagerThread::writeBatch(QSqlDatabase &db, const QList<Change> &batch,
+                                                         const QString &journal, QHash<qint64, qint64> writtenRows,
+                                                         QSqlError &trouble)
 {
     QSqlQuery transaction(db);
     if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         trouble = transaction.lastError();
         return {};
     }
-    QHash<qint64, qint64> rows;
+    BatchResult result = writeBatchChanges(db, batch, journal, writtenRows, trouble);
+    if (!trouble.isValid() && transaction.exec(QStringLiteral("COMMIT")))
+        return result;
+    if (!trouble.isValid())
+        trouble = transaction.lastError();
+    transaction.exec(QStringLiteral("ROLLBACK"));
+    return {};
+}
+
+// A change the history took before (a stop between its commit and the
+// journal's mark) is skipped; one kept for another history is set aside.
+DBManagerThread::BatchResult DBManagerThread::writeBatchChanges(QSqlDatabase &db, const QList<Change> &batch,
+                                                                const QString &journal,
+                                                                QHash<qint64, qint64> writtenRows, QSqlError &trouble)
+{
+    BatchResult result;
+    const qint64 taken = takenSequence(db, journal, &writtenRows);
+    const QString identity = readIdentity(db);
+    bool written = false;
     for (int index = 0; index < batch.size(); ++index) {
         const Change &change = batch.at(index);
-        if (isSupersededLater(batch, index))
+        result.lastSequence = std::max(result.lastSequence, change.sequence);
+        if (change.sequence <= taken || isSupersededLater(batch, index))
             continue;
+        if (!change.historyIdentity.isEmpty() && change.historyIdentity != identity) {
+            result.setAside << change;
+            continue;
+        }
+        written = true;
         QSqlError failed;
         if (change.addsLink) {
             bool inserted = false;
             const qint64 row = insertRow(db, change, writtenRows, failed, &inserted);
             if (row > 0 && change.provisionalRow != 0) {
                 writtenRows.insert(change.provisionalRow, row);
-                rows.insert(change.provisionalRow, row);
+                result.rows.insert(change.provisionalRow, row);
             }
-            if (inserted && !change.fromEarlierRun && firstAddedRow == 0)
-                firstAddedRow = row;
+            if (inserted && !change.fromEarlierRun && result.firstAddedRow == 0)
+                result.firstAddedRow = row;
         } else {
-            failed = runStatement(db, change.statement.sql, resolvedValues(writtenRows, change.statement.values));
+            failed = runChange(db, change, writtenRows, true);
         }
         if (isPassingTrouble(failed)) {
             trouble = failed;
-            transaction.exec(QStringLiteral("ROLLBACK"));
             return {};
         }
         if (failed.isValid())
             qDebug() << "history statement failed:" << failed.text();
     }
-    if (!transaction.exec(QStringLiteral("COMMIT"))) {
-        trouble = transaction.lastError();
-        transaction.exec(QStringLiteral("ROLLBACK"));
-        return {};
-    }
-    return rows;
+    if (written)
+        trouble = recordTaken(db, journal, result);
+    return result;
 }
 
-void DBManagerThread::settleBatch(const QString &path, const QList<Change> &batch, const QHash<qint64, qint64> &rows,
-                                  qint64 firstAddedRow)
+qint64 DBManagerThread::takenSequence(QSqlDatabase &db, const QString &journal, QHash<qint64, qint64> *writtenRows)
 {
+    QSqlQuery rows(db);
+    rows.prepare("select provisional,row from keptchangesrows where journal=?");
+    rows.addBindValue(journal);
+    if (writtenRows && rows.exec()) {
+        while (rows.next())
+            writtenRows->insert(rows.value(0).toLongLong(), rows.value(1).toLongLong());
+    }
+    QSqlQuery query(db);
+    query.prepare("select taken from keptchangestaken where journal=?");
+    query.addBindValue(journal);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+QSqlError DBManagerThread::recordTaken(QSqlDatabase &db, const QString &journal, const BatchResult &result)
+{
+    QSqlError trouble = runStatement(db, "INSERT OR REPLACE INTO keptchangestaken (journal,taken) values(?,?)",
+                                     {journal, result.lastSequence});
+    for (auto row = result.rows.cbegin(); row != result.rows.cend() && !trouble.isValid(); ++row) {
+        trouble = runStatement(db, "INSERT INTO keptchangesrows (journal,provisional,row) values(?,?,?)",
+                               {journal, row.key(), row.value()});
+    }
+    return trouble;
+}
+
+// Written changes are marked only once those set aside are safe in their
+// own file; until then a retry skips what the history took.
+bool DBManagerThread::settleBatch(const QString &path, const QList<Change> &batch, const BatchResult &result)
+{
+    QSet<qint64> setAside;
+    for (const Change &change : result.setAside)
+        setAside.insert(change.sequence);
     {
         QWriteLocker locker(&m_lock);
-        keptChangesOf(path).markWritten(batch.size(), rows);
-        if (firstAddedRow > 0)
-            noteAddedDuringLoad(firstAddedRow);
+        KeptChanges &kept = keptChangesOf(path);
+        if (!setAside.isEmpty() && !kept.setAside(result.setAside)) {
+            kept.retryAfter(retryPauseMs);
+            return false;
+        }
+        kept.markWritten(result.lastSequence, result.rows);
+        if (result.firstAddedRow > 0)
+            noteAddedDuringLoad(result.firstAddedRow);
         noteWritten();
+        noteDurability();
     }
-    for (const Change &change : batch)
-        removeCachedFiles(change.statement.cachedFiles);
+    for (const Change &change : batch) {
+        if (!setAside.contains(change.sequence))
+            removeCachedFiles(change.statement.cachedFiles);
+    }
+    return true;
 }
 
 void DBManagerThread::stopWriter()
@@ -711,10 +841,11 @@ void DBManagerThread::loadAllData()
         if (openForLoad(connection, db) && askRestore(db, path)) {
             {
                 QWriteLocker locker(&m_lock);
-                m_count = countRows(db, "select count(*) from dldata", m_count) - m_rowsAwaitingRemoval;
+                m_count = countDeliveredRows(db) + m_keptLinks.size();
                 m_delivered = 0;
             }
             deliverRows(db);
+            deliverKeptLinks();
         }
     }
     closeDatabase(connection);
@@ -734,11 +865,15 @@ bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
         closeDatabase(connection);
         QSqlError trouble;
         db = openDatabase(connection, getDBPath(), trouble, busyTimeoutMs);
+        // A file that cannot be opened ends the load; its changes are kept.
+        if (!db.isOpen())
+            return QSqlError();
+        learnIdentity(getDBPath(), db);
         // A read-only history of an older version is read as it stands; it
         // gets the columns it lacks once it is writable.
-        if (db.isOpen() && isReadOnlyFile(trouble))
+        if (isReadOnlyFile(trouble))
             trouble = QSqlError();
-        if (!trouble.isValid() && m_lastRowBeforeLoad < 0 && db.isOpen())
+        if (!trouble.isValid() && m_lastRowBeforeLoad < 0)
             trouble = readLastRowBeforeLoad(db);
         return trouble;
     });
@@ -746,16 +881,33 @@ bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
 }
 
 // The rows of earlier runs, read before a change kept meanwhile can land:
-// only they are asked about and delivered.
+// only they are asked about and delivered. What the kept changes finish,
+// remove or add is read at the same moment, in the same read transaction as
+// the kept changes the history took, so no row is told twice or missed.
 QSqlError DBManagerThread::readLastRowBeforeLoad(QSqlDatabase &db)
 {
+    const KeptChanges &kept = keptChangesOf(getDBPath());
     QSqlQuery query(db);
-    if (!query.exec("select ifnull(max(rowid),0) from dldata") || !query.next())
+    if (!query.exec("BEGIN"))
         return query.lastError();
+    if (!query.exec("select ifnull(max(rowid),0) from dldata") || !query.next()) {
+        const QSqlError trouble = query.lastError();
+        query.exec("ROLLBACK");
+        return trouble;
+    }
     m_lastRowBeforeLoad = query.value(0).toLongLong();
+    m_takenBeforeLoad = takenSequence(db, kept.journalIdentity(), nullptr);
+    query.exec("COMMIT");
     // A link added while the load waited for the file comes after them.
     if (m_firstRowAddedDuringLoad > 0)
         m_lastRowBeforeLoad = std::min(m_lastRowBeforeLoad, m_firstRowAddedDuringLoad - 1);
+    m_keptFinishes = kept.keptFinishes();
+    m_leftOutRows = kept.keptRemovals();
+    m_keptLinks.clear();
+    for (const KeptFinishedLink &link : kept.keptFinishedLinks()) {
+        if (link.sequence > m_takenBeforeLoad)
+            m_keptLinks << link;
+    }
     return QSqlError();
 }
 
@@ -787,57 +939,115 @@ bool DBManagerThread::waitBeforeRetry()
 }
 
 // Returns false when the thread was told to stop while waiting for the answer.
-// A row that a kept change finishes is no failed download.
+// A row that a kept change or its item folder finishes is no failed download.
+// No kept change is written from the rows' reading to the answer's record: an
+// earlier run's "No" must not land on a row that this answer restores.
 bool DBManagerThread::askRestore(QSqlDatabase &db, const QString &path)
 {
+    QMutexLocker catchingUp(&m_catchUpMutex);
     m_keepUnfinished = false;
     m_answered = false;
-    m_rowsAwaitingRemoval = 0;
-    const qint64 lastAskedRow = m_lastRowBeforeLoad;
-    {
-        QWriteLocker locker(&m_lock);
-        m_keptFinishes = keptChangesOf(path).keptFinishes();
-        m_count = countAskedRows(db, lastAskedRow);
-    }
+    findAskedRows(db, path, m_lastRowBeforeLoad);
+    m_count = m_askedRows.size();
     if (m_count <= 0)
         return true;
     emit checkwillLoad();
     if (!waitForGui(m_answered))
         return false;
-    if (!m_keepUnfinished.load(std::memory_order_acquire))
-        removeAskedRows(path, lastAskedRow);
+    if (!m_keepUnfinished.load(std::memory_order_acquire)) {
+        removeAskedRows(path);
+        return true;
+    }
+    // An earlier run's kept "No" leaves the rows this answer restored.
+    QSet<qint64> restored;
+    for (const HistoryRowName &row : qAsConst(m_askedRows))
+        restored.insert(row.rowid);
+    QWriteLocker locker(&m_lock);
+    keptChangesOf(path).restoreRows(restored);
     return true;
 }
 
-int DBManagerThread::countAskedRows(QSqlDatabase &db, qint64 lastAskedRow)
+void DBManagerThread::findAskedRows(QSqlDatabase &db, const QString &path, qint64 lastAskedRow)
+{
+    m_askedRows.clear();
+    QList<QPair<HistoryRowName, QString>> unfinished;
+    {
+        QWriteLocker locker(&m_lock);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare("select rowid,ifnull(url,''),ifnull(md5,''),ifnull(name,'') from dldata "
+                      "where isfinished='0' and rowid<=?");
+        query.addBindValue(lastAskedRow);
+        query.exec();
+        while (query.next()) {
+            const HistoryRowName row{query.value(0).toLongLong(), query.value(1).toString(),
+                                     query.value(2).toString()};
+            if (!m_keptFinishes.contains(row.rowid) && !m_leftOutRows.contains(row.rowid))
+                unfinished.append({row, query.value(3).toString()});
+        }
+    }
+    for (const auto &row : qAsConst(unfinished)) {
+        const QString file = ItemFinishRecord::recordedFile(row.first.url, row.first.md5);
+        if (file.isEmpty())
+            m_askedRows << row.first;
+        else
+            finishRecordedDownload(path, row.first, row.second, file);
+    }
+}
+
+// The item folder recorded the finish and the file is in place: the history
+// follows it, before any "No" can be written.
+void DBManagerThread::finishRecordedDownload(const QString &path, const HistoryRowName &row, const QString &name,
+                                             const QString &file)
+{
+    const QFileInfo placed(file);
+    const QString thumb = getDownloadTempFolder() + "/" + getStringMd5(row.url) + "/thumb.jpg";
+    DLItemInfo info;
+    info.rowid = row.rowid;
+    info.url = row.url;
+    info.md5 = row.md5;
+    info.finishfilename = file;
+    info.name = name.isEmpty() ? placed.completeBaseName() : name;
+    info.thumb = QFileInfo::exists(thumb) ? thumb : QString();
+    info.extformat = placed.suffix();
+    Change finish;
+    finish.statement = DownloadHistory::finishStatement(info);
+    finish.path = path;
+    QWriteLocker locker(&m_lock);
+    m_keptFinishes.insert(row.rowid, finish.statement.values);
+    submit(finish);
+    dropConnection(connectionName());
+}
+
+// Only the rows asked about go, as they stood: a link the user added during
+// the load stays, and so does a row restored or finished since. The removal
+// is a change like any other: kept while the file cannot take it, behind the
+// changes kept before it, while the load goes on without those rows.
+void DBManagerThread::removeAskedRows(const QString &path)
+{
+    Change removal;
+    removal.statement.kind = Statement::Kind::Removal;
+    removal.askedRows = m_askedRows;
+    removal.path = path;
+    QWriteLocker locker(&m_lock);
+    for (const HistoryRowName &row : qAsConst(m_askedRows))
+        m_leftOutRows.insert(row.rowid);
+    submit(removal);
+    dropConnection(connectionName());
+}
+
+int DBManagerThread::countDeliveredRows(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare("select rowid from dldata where isfinished='0' and rowid<=?");
-    query.addBindValue(lastAskedRow);
-    if (!query.exec())
-        return m_count;
+    query.prepare("select rowid from dldata where rowid<=?");
+    query.addBindValue(m_lastRowBeforeLoad);
     int count = 0;
-    while (query.next())
-        count += m_keptFinishes.contains(query.value(0).toLongLong()) ? 0 : 1;
+    if (query.exec()) {
+        while (query.next())
+            count += m_leftOutRows.contains(query.value(0).toLongLong()) ? 0 : 1;
+    }
     return count;
-}
-
-// Only the rows asked about go: a link the user added during the load stays.
-// The removal is a change like any other: kept while the file cannot take
-// it, behind the changes kept before it, while the load goes on without
-// those rows.
-void DBManagerThread::removeAskedRows(const QString &path, qint64 lastAskedRow)
-{
-    Change removal;
-    removal.statement.sql = QStringLiteral("DELETE FROM dldata WHERE isfinished='0' and rowid<=?");
-    removal.statement.values = {lastAskedRow};
-    removal.path = path;
-    QWriteLocker locker(&m_lock);
-    submit(removal);
-    if (!keptChangesOf(path).isEmpty())
-        m_rowsAwaitingRemoval = m_count;
-    dropConnection(connectionName());
 }
 
 void DBManagerThread::deliverRows(QSqlDatabase &db)
@@ -870,13 +1080,10 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
                 break;
         }
         const qint64 rowNumber = at(rowid).toLongLong();
-        const auto keptFinish = m_keptFinishes.constFind(rowNumber);
-        const bool awaitsRemoval = m_rowsAwaitingRemoval > 0 && at(isfinished).toString() == QLatin1String("0")
-                                   && keptFinish == m_keptFinishes.cend();
-        if (awaitsRemoval)
+        if (m_leftOutRows.contains(rowNumber))
             continue;
+        const auto keptFinish = m_keptFinishes.constFind(rowNumber);
         m_row.clear();
-        const int finishedValue = at(isfinished).toInt();
         m_row.isenabled = true;
         m_row.url = at(url).toString();
         m_row.formatid = at(formatid).toString();
@@ -895,15 +1102,36 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
         m_duration = at(duration).toString();
         m_size = at(size).toString();
         m_extformat = at(extformat).toString();
-        m_delivered += 1;
-        m_rowTaken = false;
-        m_isfinished = finishedValue;
+        m_isfinished = at(isfinished).toInt();
         if (keptFinish != m_keptFinishes.cend())
             applyKeptFinish(*keptFinish);
-        emit updateloaditem();
-        if (!waitForGui(m_rowTaken))
+        if (!deliver())
             break;
     }
+}
+
+// Links an earlier run added and finished while the history could not take
+// them are listed from what was kept, under their provisional row.
+void DBManagerThread::deliverKeptLinks()
+{
+    for (const KeptFinishedLink &link : qAsConst(m_keptLinks)) {
+        m_row.clear();
+        m_row.isenabled = true;
+        m_row.url = link.url;
+        m_row.md5 = link.md5;
+        m_row.rowid = link.provisionalRow;
+        applyKeptFinish(link.texts);
+        if (!deliver())
+            return;
+    }
+}
+
+bool DBManagerThread::deliver()
+{
+    m_delivered += 1;
+    m_rowTaken = false;
+    emit updateloaditem();
+    return waitForGui(m_rowTaken);
 }
 
 void DBManagerThread::applyKeptFinish(const QVariantList &texts)

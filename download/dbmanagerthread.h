@@ -28,13 +28,19 @@ class QSqlError;
 // stays open from one statement to the next while it still leads to the
 // data.db of the current cache folder.
 // A change that meets a passing trouble (another program's lock, a read-only
-// file, a full disk) is kept for its history file, in order, in a journal that
-// outlives the program, and written in batches by a writer thread of the
-// history once the file takes it; a later change of that file queues behind
-// it, while the changes of any other history file go on. What an earlier run
-// kept is taken up when its history is next used, at the latest by the load.
+// file, a full disk, a file that cannot be opened) is kept for its history
+// file, in order, in a journal that outlives the program, and written in
+// batches by a writer thread of the history once the file takes it; a later
+// change of that file queues behind it, while the changes of any other
+// history file go on. What an earlier run kept is taken up when its history is
+// next used, at the latest by the load.
 // A link added meanwhile gets a provisional row number (negative), which its
 // later changes use.
+// Each history file holds an identity of its own, made with it, and the
+// sequence numbers of the kept changes it took, written in the same
+// transaction: a kept change lands only in the history it was kept for, on
+// the download it names, and only once. The load lists a download as finished
+// when its item folder records the finish, whatever the history says.
 class DBManagerThread : public QThread
 {
     Q_OBJECT
@@ -88,6 +94,10 @@ signals:
     void historyWriteFailed(const QString &reason);
     // Writes succeed again and nothing is kept any more.
     void historyWritesResumed();
+    // A kept change could not be made durable in the journal at journalPath:
+    // the program's end would lose it. Sent once until it is durable or written.
+    void keptChangesNotDurable(const QString &journalPath);
+    void keptChangesDurable();
 
 protected:
     void run() override;
@@ -107,6 +117,16 @@ private:
 
     using Change = HistoryChange;
     enum class Outcome { Done, Kept };
+    // What one transaction of kept changes did: the provisional rows it wrote,
+    // the changes it set aside for belonging to another history, and the last
+    // sequence number it covered.
+    struct BatchResult
+    {
+        QHash<qint64, qint64> rows;
+        QList<Change> setAside;
+        qint64 lastSequence = 0;
+        qint64 firstAddedRow = 0;
+    };
 
     QString connectionName() const;
     // The calling thread's kept connection to path, opened anew when data.db
@@ -123,9 +143,13 @@ private:
     void closeDatabase(const QString &connection);
     QSqlError prepareTable(QSqlDatabase &db);
     QSqlError addMissingColumns(QSqlDatabase &db);
+    // The tables of the file's identity and of the kept changes it took.
+    QSqlError prepareKeepingTables(QSqlDatabase &db);
+    // Empty for a file that has none yet (an older, read-only one).
+    static QString readIdentity(QSqlDatabase &db);
+    void learnIdentity(const QString &path, QSqlDatabase &db);
     void setAsideUnreadableHistory();
     QSqlError runStatement(QSqlDatabase &db, const QString &statement, const QVariantList &values);
-    int countRows(QSqlDatabase &db, const QString &statement, int fallback);
 
     // Under the write lock.
     KeptChanges &keptChangesOf(const QString &path);
@@ -134,8 +158,13 @@ private:
     qint64 insertRow(QSqlDatabase &db, const Change &change, const QHash<qint64, qint64> &writtenRows,
                      QSqlError &trouble, bool *inserted = nullptr);
     void noteAddedDuringLoad(qint64 row);
+    // A kept change is guarded by the row it names; a "No" removes each row
+    // asked about only as it stood.
+    QSqlError runChange(QSqlDatabase &db, const Change &change, const QHash<qint64, qint64> &writtenRows,
+                        bool kept);
     Outcome settle(const Change &change, const QSqlError &trouble);
     void keep(Change change);
+    void noteDurability();
     void wakeWriter();
     void noteWritten();
     void noteTrouble(const QSqlError &trouble);
@@ -149,12 +178,17 @@ private:
     // trouble stops it; true when nothing is kept any more.
     bool catchUp(const QString &path);
     // One transaction; trouble set when a passing trouble undid it.
-    // firstAddedRow: the first row that a link added in this run got.
-    QHash<qint64, qint64> writeBatch(QSqlDatabase &db, const QList<Change> &batch,
-                                     QHash<qint64, qint64> writtenRows, QSqlError &trouble, qint64 &firstAddedRow);
+    BatchResult writeBatch(QSqlDatabase &db, const QList<Change> &batch, const QString &journal,
+                           QHash<qint64, qint64> writtenRows, QSqlError &trouble);
+    BatchResult writeBatchChanges(QSqlDatabase &db, const QList<Change> &batch, const QString &journal,
+                                  QHash<qint64, qint64> writtenRows, QSqlError &trouble);
     static bool isSupersededLater(const QList<Change> &batch, int index);
-    void settleBatch(const QString &path, const QList<Change> &batch, const QHash<qint64, qint64> &rows,
-                     qint64 firstAddedRow);
+    // The history's own record of what it took from journal: the last
+    // sequence number, and the rows its provisional rows were written as.
+    static qint64 takenSequence(QSqlDatabase &db, const QString &journal, QHash<qint64, qint64> *writtenRows);
+    QSqlError recordTaken(QSqlDatabase &db, const QString &journal, const BatchResult &result);
+    // False when the changes set aside could not be kept.
+    bool settleBatch(const QString &path, const QList<Change> &batch, const BatchResult &result);
     void writeKeptChangesOnce();
     void stopWriter();
 
@@ -165,9 +199,17 @@ private:
     // meanwhile; false when told to stop.
     bool retryUntilDone(const std::function<QSqlError()> &attempt);
     bool askRestore(QSqlDatabase &db, const QString &path);
-    int countAskedRows(QSqlDatabase &db, qint64 lastAskedRow);
-    void removeAskedRows(const QString &path, qint64 lastAskedRow);
+    // The unfinished rows to ask about; those whose item folder records the
+    // finish are finished in the history instead.
+    void findAskedRows(QSqlDatabase &db, const QString &path, qint64 lastAskedRow);
+    void finishRecordedDownload(const QString &path, const HistoryRowName &row, const QString &name,
+                                const QString &file);
+    void removeAskedRows(const QString &path);
+    int countDeliveredRows(QSqlDatabase &db);
     void deliverRows(QSqlDatabase &db);
+    void deliverKeptLinks();
+    // Hands m_row and its texts to the GUI; false when told to stop.
+    bool deliver();
     // A row kept as finished is told as finished with its kept texts.
     void applyKeptFinish(const QVariantList &texts);
     bool waitForGui(const std::atomic<bool> &flag);
@@ -191,10 +233,15 @@ private:
     qint64 m_lastRowBeforeLoad = 0;
     // The first row a link got while the load waited to read the file.
     qint64 m_firstRowAddedDuringLoad = 0;
-    // Read by the load: the rows that kept changes finish, and how many
-    // unfinished rows asked about wait for their removal to be written.
+    // Read by the load: the rows that kept changes or item folders finish,
+    // the rows asked about, the rows left out (removed by a "No" or by kept
+    // changes), the links of earlier runs finished before the history took
+    // them, and the last kept change the history had taken when it was read.
     QHash<qint64, QVariantList> m_keptFinishes;
-    int m_rowsAwaitingRemoval = 0;
+    QList<HistoryRowName> m_askedRows;
+    QSet<qint64> m_leftOutRows;
+    QList<KeptFinishedLink> m_keptLinks;
+    qint64 m_takenBeforeLoad = 0;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.
     mutable QReadWriteLock m_lock;
@@ -208,6 +255,7 @@ private:
     std::map<QString, std::unique_ptr<KeptChanges>> m_keptChanges;
     qint64 m_lastProvisionalRow = 0;
     QString m_trouble;
+    bool m_notDurable = false;
     std::unique_ptr<QThread> m_writer;
     bool m_stopWriting = false;
     QWaitCondition m_keptChanged;

@@ -290,7 +290,7 @@ void DLItemData::startDownload()
 
     if (m_info->md5.isEmpty()) {
         m_info->md5 = getStringMd5(m_info->url + m_dlObj->m_formatId);
-        DLItemHost::instance().history().saveFormat(m_info->rowid, m_info->md5, m_dlObj->m_formatId);
+        DLItemHost::instance().history().saveFormat(*m_info);
     }
     m_info->extformat = format ? format->ext : QString();
     m_fileSize = format ? format->filesize : 0;
@@ -533,7 +533,7 @@ void DLItemData::deleteItem()
     if (m_timer_progress)
         m_timer_progress->stop();
     if (!m_ownUrlReadded)
-        DLItemHost::instance().history().removeUnfinished(m_info->rowid);
+        DLItemHost::instance().history().removeUnfinished(*m_info);
     killDriver();
 }
 

@@ -44,13 +44,13 @@ void DownloadHistory::saveChoice(const DLItemInfo &info)
     runOnRow(QStringLiteral("UPDATE dldata set md5=?,formatid=?,issubtitle=?,isenabled=?,subtitlelang=?")
                  + whereOwnUnfinishedRow + andUnanalysed,
              {info.md5, info.formatid, flagText(info.issubtitle), flagText(info.isenabled), info.subtitlelang},
-             info.rowid);
+             info, QString());
 }
 
-void DownloadHistory::saveFormat(qint64 rowid, const QString &md5, const QString &formatId)
+void DownloadHistory::saveFormat(const DLItemInfo &info)
 {
     runOnRow(QStringLiteral("UPDATE dldata set md5=?,formatid=?") + whereOwnUnfinishedRow + andUnanalysed,
-             {md5, formatId}, rowid);
+             {info.md5, info.formatid}, info, QString());
 }
 
 void DownloadHistory::saveProgress(const DLItemInfo &info)
@@ -60,37 +60,56 @@ void DownloadHistory::saveProgress(const DLItemInfo &info)
                  + whereOwnUnfinishedRow,
              {info.frame, info.formatid, info.name, info.dlfolder, flagText(info.issubtitle), info.subtitlelang,
               QString::number(info.progress), info.savepath, info.convertformat, flagText(info.isenabled)},
-             info.rowid, {}, DBManagerThread::Statement::Kind::Progress);
+             info, info.md5, DBManagerThread::Statement::Kind::Progress);
 }
 
 // The row number is the statement's last value (a provisional one is
-// negative); an item without a row of its own writes nothing.
-void DownloadHistory::runOnRow(const QString &sql, QVariantList values, qint64 rowid,
-                               const QStringList &cachedFiles, DBManagerThread::Statement::Kind kind)
+// negative); an item without a row of its own writes nothing. The row is
+// also named by its link, when the item knows it, so that a change kept for
+// later never lands on another download.
+void DownloadHistory::runOnRow(const QString &sql, const QVariantList &values, const DLItemInfo &info,
+                               const QString &rowMd5, DBManagerThread::Statement::Kind kind)
 {
-    if (rowid == 0) {
-        removeCachedFiles(cachedFiles);
-        return;
-    }
-    values << rowid;
-    run({sql, values, cachedFiles, kind});
+    if (info.rowid != 0)
+        run(rowStatement(sql, values, info, rowMd5, {}, kind));
+}
+
+DBManagerThread::Statement DownloadHistory::rowStatement(const QString &sql, QVariantList values,
+                                                         const DLItemInfo &info, const QString &rowMd5,
+                                                         const QStringList &cachedFiles,
+                                                         DBManagerThread::Statement::Kind kind)
+{
+    values << info.rowid;
+    return {sql, values, cachedFiles, kind, !info.url.isEmpty(), info.url, rowMd5};
 }
 
 void DownloadHistory::markFinished(const DLItemInfo &info, const QStringList &cachedFiles)
 {
-    runOnRow("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,isfinished='1' "
-             "WHERE rowid=?",
-             {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat}, info.rowid,
-             cachedFiles, DBManagerThread::Statement::Kind::Finish);
+    if (info.rowid == 0)
+        removeCachedFiles(cachedFiles);
+    else
+        run(finishStatement(info, cachedFiles));
 }
 
-void DownloadHistory::removeUnfinished(qint64 rowid)
+DBManagerThread::Statement DownloadHistory::finishStatement(const DLItemInfo &info, const QStringList &cachedFiles)
 {
-    runOnRow(QStringLiteral("DELETE FROM dldata") + whereOwnUnfinishedRow, {}, rowid);
+    return rowStatement("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,"
+                        "isfinished='1' WHERE rowid=?",
+                        {info.finishfilename, info.name, info.thumb, info.duration, info.size, info.extformat},
+                        info, info.md5, cachedFiles, DBManagerThread::Statement::Kind::Finish);
 }
 
+void DownloadHistory::removeUnfinished(const DLItemInfo &info)
+{
+    runOnRow(QStringLiteral("DELETE FROM dldata") + whereOwnUnfinishedRow, {}, info, info.md5,
+             DBManagerThread::Statement::Kind::Removal);
+}
+
+// The entry's link and file name already say which download the row is.
 void DownloadHistory::removeFinished(qint64 rowid, const QString &url, const QString &finishFileName)
 {
-    runOnRow(QStringLiteral("DELETE FROM dldata WHERE ifnull(url,'')=? and ifnull(finishfilename,'')=? and rowid=?"),
-             {url, finishFileName}, rowid);
+    if (rowid == 0)
+        return;
+    run({QStringLiteral("DELETE FROM dldata WHERE ifnull(url,'')=? and ifnull(finishfilename,'')=? and rowid=?"),
+         {url, finishFileName, rowid}, {}, DBManagerThread::Statement::Kind::Removal, false, {}, {}});
 }

@@ -30,15 +30,18 @@ public:
     // none of the three saves sets a finished row back.
     // The quality the user chose for a link analysed for the first time.
     void saveChoice(const DLItemInfo &info);
-    // The format a link not analysed before starts downloading in.
-    void saveFormat(qint64 rowid, const QString &md5, const QString &formatId);
+    // The format (formatid, md5) a link not analysed before starts downloading in.
+    void saveFormat(const DLItemInfo &info);
     // Progress and choices of an unfinished item.
     void saveProgress(const DLItemInfo &info);
     // The download's cached files go once the finish is written.
     void markFinished(const DLItemInfo &info, const QStringList &cachedFiles = QStringList());
+    // The statement of that finish, for the item's row (info.rowid).
+    static DBManagerThread::Statement finishStatement(const DLItemInfo &info,
+                                                      const QStringList &cachedFiles = QStringList());
     // An item leaves the downloading list: its row goes while unfinished; a
     // finished one goes only with its entry of the finished list.
-    void removeUnfinished(qint64 rowid);
+    void removeUnfinished(const DLItemInfo &info);
     // An entry leaves the finished list. Its row number was read from the
     // history of its time: the row goes only if it is still that download.
     void removeFinished(qint64 rowid, const QString &url, const QString &finishFileName);
@@ -48,9 +51,12 @@ protected:
     virtual void run(const DBManagerThread::Statement &statement);
 
 private:
-    void runOnRow(const QString &sql, QVariantList values, qint64 rowid,
-                  const QStringList &cachedFiles = QStringList(),
+    void runOnRow(const QString &sql, const QVariantList &values, const DLItemInfo &info, const QString &rowMd5,
                   DBManagerThread::Statement::Kind kind = DBManagerThread::Statement::Kind::Change);
+    // The statement on the item's row; rowMd5 is what the row holds before it.
+    static DBManagerThread::Statement rowStatement(const QString &sql, QVariantList values, const DLItemInfo &info,
+                                                   const QString &rowMd5, const QStringList &cachedFiles,
+                                                   DBManagerThread::Statement::Kind kind);
 
     DBManagerThread *m_database;
 };

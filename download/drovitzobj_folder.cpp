@@ -3,6 +3,7 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/ffmpegfilejob.h"
+#include "download/itemfinishrecord.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
@@ -28,30 +29,12 @@ bool isFresh(const QString &storedDate, int days)
     return date.isValid() && Clock::today() <= date.addDays(days);
 }
 
-bool hasPartialMarker(const QString &path)
-{
-    for (const char *marker : {".ytdl", ".part", ".part.aria2"}) {
-        if (QFileInfo::exists(path + marker))
-            return true;
-    }
-    return false;
-}
-
 // A finished download is recorded under its working file's path: the final
 // file's path, and its size and time that tell it apart from another file
 // put at that path later.
 QString completedKey(const char *value, const QString &workPath)
 {
     return QLatin1String(value) + QLatin1Char(':') + workPath;
-}
-
-// A finish recorded before sizes and times were kept holds while a file is there.
-bool isRecordedFile(const QSettings &config, const QString &workPath, const QFileInfo &file)
-{
-    const QVariant size = config.value(completedKey("completedsize", workPath));
-    const QVariant time = config.value(completedKey("completedtime", workPath));
-    return (!size.isValid() || size.toString() == QString::number(file.size()))
-           && (!time.isValid() || time.toString() == QString::number(file.lastModified().toMSecsSinceEpoch()));
 }
 
 // A file a rename took there keeps the size and time recorded before the move.
@@ -191,9 +174,8 @@ bool DrovitzObj::isCompleted()
         return false;
     const QString workPath = tempFilePath(m_runJson, QString());
     const QSettings config = itemConfig();
-    const QString stored = config.value(completedKey("completed", workPath), "NULL").toString();
-    if (stored == "NULL" || !QFileInfo::exists(stored) || hasPartialMarker(stored)
-        || !isRecordedFile(config, workPath, QFileInfo(stored)))
+    const QString stored = ItemFinishRecord::placedFile(config, workPath);
+    if (stored.isEmpty())
         return isPlacedBeforeStop();
     m_runJson->m_outputPath = stored;
     // What a stop left in the cache goes once the finish is recorded.
@@ -279,7 +261,7 @@ bool DrovitzObj::isTempFileReady(bool video)
     if (stored.isEmpty() || stored == "NULL" || !QFileInfo::exists(stored) || !m_runJson)
         return false;
     const QString expected = video ? m_runJson->m_workPath : m_audioFile;
-    if (stored != expected || hasPartialMarker(stored))
+    if (stored != expected || ItemFinishRecord::hasPartialMarker(stored))
         return false;
     m_completeSeen = true;
     m_reusedTempFile = true;

@@ -9,11 +9,24 @@ qint64 HistoryChange::row() const
     return statement.values.last().toLongLong();
 }
 
+QDataStream &operator<<(QDataStream &out, const HistoryRowName &row)
+{
+    return out << row.rowid << row.url << row.md5;
+}
+
+QDataStream &operator>>(QDataStream &in, HistoryRowName &row)
+{
+    return in >> row.rowid >> row.url >> row.md5;
+}
+
+// The fields after path came later; a change kept by an older version reads
+// them as unset.
 QDataStream &operator<<(QDataStream &out, const HistoryChange &change)
 {
     return out << change.statement.sql << change.statement.values << change.statement.cachedFiles
                << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
-               << change.provisionalRow << change.path;
+               << change.provisionalRow << change.path << change.statement.namesRow << change.statement.rowUrl
+               << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence;
 }
 
 QDataStream &operator>>(QDataStream &in, HistoryChange &change)
@@ -22,7 +35,10 @@ QDataStream &operator>>(QDataStream &in, HistoryChange &change)
     in >> change.statement.sql >> change.statement.values >> change.statement.cachedFiles >> kind >> change.addsLink
         >> change.addedUrl >> change.heldRows >> change.provisionalRow >> change.path;
     change.statement.kind = HistoryStatement::Kind(kind);
-    return in;
+    if (in.atEnd())
+        return in;
+    return in >> change.statement.namesRow >> change.statement.rowUrl >> change.statement.rowMd5 >> change.askedRows
+           >> change.historyIdentity >> change.sequence;
 }
 
 qint64 resolvedRow(const QHash<qint64, qint64> &writtenRows, qint64 row)

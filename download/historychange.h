@@ -1,12 +1,23 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 class QDataStream;
+
+// A row of the history named by what it holds as well as by its number: a
+// change kept for later never lands on another download's row that took the
+// number since.
+struct HistoryRowName
+{
+    qint64 rowid = 0;
+    QString url;
+    QString md5;
+};
 
 // One statement with its values, bound to the "?" placeholders in order.
 struct HistoryStatement
@@ -17,9 +28,15 @@ struct HistoryStatement
     QStringList cachedFiles;
     // A later Progress of the same row makes an earlier one needless. A
     // Finish's values are the finished texts (finishfilename, name, thumb,
-    // duration, size, extformat) and then the row.
-    enum class Kind { Change, Progress, Finish };
+    // duration, size, extformat) and then the row. A Removal deletes the row
+    // (its last value).
+    enum class Kind { Change, Progress, Finish, Removal };
     Kind kind = Kind::Change;
+    // What the statement's row held when it was made (its link and its
+    // format's md5); unset for a statement that names no download.
+    bool namesRow = false;
+    QString rowUrl;
+    QString rowMd5;
 };
 
 // A row change, or the insert of a new link, for the data.db at path.
@@ -34,11 +51,20 @@ struct HistoryChange
     QString path;
     // Kept by an earlier run: its link was not added during this run's load.
     bool fromEarlierRun = false;
+    // The unfinished rows a "No" to the restore question removes, as they
+    // stood when asked; none for any other change.
+    QList<HistoryRowName> askedRows;
+    // The identity of the history file it was kept for (empty when that file
+    // was never read), and its number among the changes of its journal.
+    QString historyIdentity;
+    qint64 sequence = 0;
 
     // The row a plain statement writes (its last value), 0 for none.
     qint64 row() const;
 };
 
+QDataStream &operator<<(QDataStream &out, const HistoryRowName &row);
+QDataStream &operator>>(QDataStream &in, HistoryRowName &row);
 QDataStream &operator<<(QDataStream &out, const HistoryChange &change);
 QDataStream &operator>>(QDataStream &in, HistoryChange &change);
 

@@ -1,6 +1,7 @@
 #include "download/keptchanges.h"
 
 #include <QDataStream>
+#include <QDebug>
 
 KeptChanges::KeptChanges(const QString &historyPath)
     : m_journal(historyPath)
@@ -13,18 +14,35 @@ qint64 KeptChanges::adoptJournal()
     m_writtenRows.insert(contents.writtenRows);
     qint64 lowest = 0;
     QList<HistoryChange> earlier;
-    for (const QByteArray &record : contents.changes) {
+    for (auto record = contents.changes.cbegin(); record != contents.changes.cend(); ++record) {
         HistoryChange change;
-        QDataStream in(record);
+        QDataStream in(*record);
         in >> change;
+        change.sequence = record.key();
         change.fromEarlierRun = true;
         lowest = std::min(lowest, change.provisionalRow);
+        m_lastSequence = std::max(m_lastSequence, change.sequence);
         earlier << change;
     }
     for (qint64 provisional : m_writtenRows.keys())
         lowest = std::min(lowest, provisional);
     m_changes = earlier + m_changes;
+    for (const auto &restored : contents.restoredRows)
+        applyRestored(restored.first, restored.second);
     return lowest;
+}
+
+QByteArray KeptChanges::recordOf(const HistoryChange &change)
+{
+    QByteArray record;
+    QDataStream out(&record, QIODevice::WriteOnly);
+    out << change;
+    return record;
+}
+
+bool KeptChanges::journal(const HistoryChange &change)
+{
+    return m_journal.append(change.sequence, recordOf(change));
 }
 
 // Rows already written are kept by their rowid: the journal outlives the
@@ -40,21 +58,68 @@ void KeptChanges::keep(HistoryChange change)
     for (qint64 row : qAsConst(change.heldRows))
         held.insert(known(row));
     change.heldRows = held;
-    QByteArray record;
-    QDataStream out(&record, QIODevice::WriteOnly);
-    out << change;
-    m_journal.append(record);
+    if (change.historyIdentity.isEmpty())
+        change.historyIdentity = m_historyIdentity;
+    change.sequence = ++m_lastSequence;
+    journalWhatWasNot();
+    if (!m_unjournaled.isEmpty() || !journal(change))
+        m_unjournaled << change.sequence;
     m_changes << change;
 }
 
-void KeptChanges::markWritten(int count, const QHash<qint64, qint64> &rows)
+// A change the journal could not take is offered again with each later one.
+void KeptChanges::journalWhatWasNot()
 {
-    m_changes.erase(m_changes.begin(), m_changes.begin() + std::min(count, m_changes.size()));
+    while (!m_unjournaled.isEmpty()) {
+        const qint64 sequence = m_unjournaled.first();
+        const auto change = std::find_if(m_changes.cbegin(), m_changes.cend(),
+                                         [sequence](const HistoryChange &kept) { return kept.sequence == sequence; });
+        if (change != m_changes.cend() && !journal(*change))
+            return;
+        m_unjournaled.removeFirst();
+    }
+}
+
+void KeptChanges::markWritten(qint64 sequence, const QHash<qint64, qint64> &rows)
+{
+    while (!m_changes.isEmpty() && m_changes.first().sequence <= sequence)
+        m_changes.removeFirst();
+    while (!m_unjournaled.isEmpty() && m_unjournaled.first() <= sequence)
+        m_unjournaled.removeFirst();
     m_writtenRows.insert(rows);
     if (m_changes.isEmpty())
         m_journal.remove();
-    else
-        m_journal.markWritten(count, rows);
+    else if (!m_journal.markWritten(sequence, rows))
+        qWarning() << "the written history changes up to" << sequence << "cannot be marked in" << journalPath();
+}
+
+bool KeptChanges::setAside(const QList<HistoryChange> &changes)
+{
+    QList<QByteArray> records;
+    for (const HistoryChange &change : changes)
+        records << recordOf(change);
+    return m_journal.setAside(records);
+}
+
+void KeptChanges::restoreRows(const QSet<qint64> &rows)
+{
+    if (m_changes.isEmpty() || rows.isEmpty())
+        return;
+    const qint64 upTo = m_changes.last().sequence;
+    applyRestored(upTo, rows);
+    if (!m_journal.markRestored(upTo, rows))
+        qWarning() << "the restored rows cannot be kept in" << journalPath();
+}
+
+void KeptChanges::applyRestored(qint64 upTo, const QSet<qint64> &rows)
+{
+    for (HistoryChange &change : m_changes) {
+        if (change.sequence > upTo)
+            break;
+        change.askedRows.erase(std::remove_if(change.askedRows.begin(), change.askedRows.end(),
+                                              [&rows](const HistoryRowName &row) { return rows.contains(row.rowid); }),
+                               change.askedRows.end());
+    }
 }
 
 QHash<qint64, QVariantList> KeptChanges::keptFinishes() const
@@ -66,6 +131,41 @@ QHash<qint64, QVariantList> KeptChanges::keptFinishes() const
             finishes.insert(row, change.statement.values);
     }
     return finishes;
+}
+
+QSet<qint64> KeptChanges::keptRemovals() const
+{
+    QSet<qint64> removed;
+    for (const HistoryChange &change : m_changes) {
+        if (change.statement.kind == HistoryStatement::Kind::Removal)
+            removed.insert(resolvedRow(m_writtenRows, change.row()));
+    }
+    return removed;
+}
+
+QList<KeptFinishedLink> KeptChanges::keptFinishedLinks() const
+{
+    QHash<qint64, KeptFinishedLink> links;
+    QList<qint64> order;
+    for (const HistoryChange &change : m_changes) {
+        if (!change.fromEarlierRun)
+            continue;
+        if (change.addsLink && change.provisionalRow < 0 && !m_writtenRows.contains(change.provisionalRow)) {
+            links.insert(change.provisionalRow, {change.sequence, change.provisionalRow, change.addedUrl, QString(), {}});
+            order << change.provisionalRow;
+        } else if (links.contains(change.row()) && change.statement.kind == HistoryStatement::Kind::Finish) {
+            links[change.row()].md5 = change.statement.rowMd5;
+            links[change.row()].texts = change.statement.values;
+        } else if (links.contains(change.row()) && change.statement.kind == HistoryStatement::Kind::Removal) {
+            links.remove(change.row());
+        }
+    }
+    QList<KeptFinishedLink> finished;
+    for (qint64 row : qAsConst(order)) {
+        if (links.contains(row) && !links.value(row).texts.isEmpty())
+            finished << links.value(row);
+    }
+    return finished;
 }
 
 bool KeptChanges::isDue() const

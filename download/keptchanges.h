@@ -6,11 +6,24 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
-// The changes of one history file kept for a later write, in order, with the
-// journal that keeps them across the program's end, and the provisional rows
-// already written with their rowid.
+// A link an earlier run added and finished while its history could not take
+// it: listed as finished from what was kept, until the history has its row.
+struct KeptFinishedLink
+{
+    // The sequence number of its insert.
+    qint64 sequence = 0;
+    qint64 provisionalRow = 0;
+    QString url;
+    QString md5;
+    QVariantList texts;
+};
+
+// The changes of one history file kept for a later write, in order of their
+// sequence numbers, with the journal that keeps them across the program's
+// end, and the provisional rows already written with their rowid.
 class KeptChanges
 {
 public:
@@ -24,23 +37,50 @@ public:
     int size() const { return m_changes.size(); }
     const QList<HistoryChange> &changes() const { return m_changes; }
     const QHash<qint64, qint64> &writtenRows() const { return m_writtenRows; }
+    QString journalIdentity() const { return m_journal.identity(); }
+    QString journalPath() const { return m_journal.filePath(); }
+
+    // The identity of the history file last read at the path: a change kept
+    // now belongs to it.
+    void setHistoryIdentity(const QString &identity) { m_historyIdentity = identity; }
 
     void keep(HistoryChange change);
-    // The first count changes are written; rows are the provisional rows
-    // they wrote.
-    void markWritten(int count, const QHash<qint64, qint64> &rows);
+    // False while a kept change is in memory only: the program's end would
+    // lose it.
+    bool isDurable() const { return m_unjournaled.isEmpty(); }
+    // The changes up to sequence are written or set aside; rows are the
+    // provisional rows they wrote.
+    void markWritten(qint64 sequence, const QHash<qint64, qint64> &rows);
+    // Sets changes aside that belong to another history; false when they
+    // could not be kept.
+    bool setAside(const QList<HistoryChange> &changes);
+    // A later answer restored these rows: no kept "No" removes them.
+    void restoreRows(const QSet<qint64> &rows);
     // The finished texts (see HistoryStatement::Kind::Finish) that kept
     // changes give rows of the file, by rowid.
     QHash<qint64, QVariantList> keptFinishes() const;
+    // The rows that kept changes remove.
+    QSet<qint64> keptRemovals() const;
+    // Links of earlier runs finished before the history took their row.
+    QList<KeptFinishedLink> keptFinishedLinks() const;
 
     // A file whose write met a trouble is tried again after a pause.
     bool isDue() const;
     void retryAfter(qint64 ms);
 
 private:
+    static QByteArray recordOf(const HistoryChange &change);
+    bool journal(const HistoryChange &change);
+    void journalWhatWasNot();
+    void applyRestored(qint64 upTo, const QSet<qint64> &rows);
+
     QList<HistoryChange> m_changes;
     QHash<qint64, qint64> m_writtenRows;
     HistoryJournal m_journal;
+    QString m_historyIdentity;
+    qint64 m_lastSequence = 0;
+    // Kept changes the journal could not take yet, by sequence number.
+    QList<qint64> m_unjournaled;
     QElapsedTimer m_sinceTry;
     qint64 m_pauseMs = 0;
 };

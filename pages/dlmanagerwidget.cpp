@@ -69,6 +69,10 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
             &DLManagerWidget::managerThread_HistoryWriteFailed, Qt::QueuedConnection);
     connect(managerThread, &DBManagerThread::historyWritesResumed, this,
             &DLManagerWidget::managerThread_HistoryWritesResumed, Qt::QueuedConnection);
+    connect(managerThread, &DBManagerThread::keptChangesNotDurable, this,
+            &DLManagerWidget::managerThread_KeptChangesNotDurable, Qt::QueuedConnection);
+    connect(managerThread, &DBManagerThread::keptChangesDurable, this,
+            &DLManagerWidget::managerThread_KeptChangesDurable, Qt::QueuedConnection);
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
     connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
@@ -327,7 +331,7 @@ void DLManagerWidget::updateStatusInfo()
     if (!m_statusNotice.isEmpty())
         statusInfoLabel->setText(m_statusNotice);
     else
-        statusInfoLabel->setText(m_historyTrouble.isEmpty() ? statusText() : m_historyTrouble);
+        statusInfoLabel->setText(historyTroubleText().isEmpty() ? statusText() : historyTroubleText());
     updateAllButtons(n);
 }
 
@@ -477,6 +481,25 @@ void DLManagerWidget::managerThread_HistoryWritesResumed()
 {
     m_historyTrouble.clear();
     updateStatusInfo();
+}
+
+void DLManagerWidget::managerThread_KeptChangesNotDurable(const QString &journalPath)
+{
+    m_historyNotDurable = tr("Changes to the download history cannot be kept in %1: they are lost if the program "
+                             "ends before the history takes them")
+                              .arg(journalPath);
+    updateStatusInfo();
+}
+
+void DLManagerWidget::managerThread_KeptChangesDurable()
+{
+    m_historyNotDurable.clear();
+    updateStatusInfo();
+}
+
+QString DLManagerWidget::historyTroubleText() const
+{
+    return QStringList{m_historyTrouble, m_historyNotDurable}.join(QLatin1Char(' ')).trimmed();
 }
 
 void DLManagerWidget::managerThread_UpdateItem()

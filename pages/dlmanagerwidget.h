@@ -111,6 +111,8 @@ public slots:
     void managerThread_HistoryUnavailable(const QString &path, const QString &reason);
     void managerThread_HistoryWriteFailed(const QString &reason);
     void managerThread_HistoryWritesResumed();
+    void managerThread_KeptChangesNotDurable(const QString &journalPath);
+    void managerThread_KeptChangesDurable();
     void managerThread_Finished();
     // Download again from the Downloaded tab: the entry goes only when the
     // link was taken.
@@ -131,8 +133,11 @@ private:
 
     std::unique_ptr<PageItemHost> m_itemHost;
     QString m_statusNotice;
-    // Said on the status line for as long as history writes fail.
+    // Said on the status line for as long as history writes fail, and for
+    // as long as a kept change would be lost at the program's end.
     QString m_historyTrouble;
+    QString m_historyNotDurable;
+    QString historyTroubleText() const;
     QTimer *m_noticeTimer;
 };
 

@@ -384,6 +384,10 @@ It can change the download cache directory or empty the download cache directory
         <source>The download history cannot be written: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Changes to the download history cannot be kept in %1: they are lost if the program ends before the history takes them</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DrovitzObj</name>

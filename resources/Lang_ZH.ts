@@ -384,6 +384,10 @@ It can change the download cache directory or empty the download cache directory
         <source>The download history cannot be written: %1</source>
         <translation>无法写入下载记录：%1</translation>
     </message>
+    <message>
+        <source>Changes to the download history cannot be kept in %1: they are lost if the program ends before the history takes them</source>
+        <translation>下载记录的更改无法保存到 %1：如果程序在记录写入前结束，这些更改将会丢失</translation>
+    </message>
 </context>
 <context>
     <name>DrovitzObj</name>

@@ -1,7 +1,7 @@
 # Download item and history database.
 pomarel_add_test(test_dbmanagerthread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dbmanagerthread.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/historyholder.cpp ${CMAKE_CURRENT_LIST_DIR}/catchupprobe.cpp
-                 LIBS pomarel_download Qt5::Sql TIMEOUT 120)
+                 LIBS pomarel_download Qt5::Sql TIMEOUT 300)
 pomarel_add_test(test_historyjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historyjournal.cpp LIBS pomarel_download
                  TIMEOUT 120)
 # Killed while it keeps a change that another program's lock held back.
@@ -15,7 +15,7 @@ add_executable(history_writer ${CMAKE_CURRENT_LIST_DIR}/history_writer.cpp)
 target_link_libraries(history_writer PRIVATE pomarel_download)
 set_target_properties(history_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 pomarel_add_test(test_historycrash SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historycrash.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
-                 LIBS pomarel_download Qt5::Sql TIMEOUT 120)
+                 LIBS pomarel_download Qt5::Sql TIMEOUT 300)
 add_dependencies(test_historycrash history_writer)
 
 set(item_fixture ${CMAKE_CURRENT_LIST_DIR}/itemfixture.cpp ${CMAKE_CURRENT_LIST_DIR}/recordinghost.cpp

@@ -1,5 +1,8 @@
 #include "download/dbmanagerthread.h"
 #include "download/downloadhistory.h"
+#include "download/historyjournal.h"
+#include "services/folders.h"
+#include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "tests/download/catchupprobe.h"
 #include "tests/download/historyholder.h"
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -110,6 +114,47 @@ bool keepFinishThenKill(qint64 row, const QString &finishFileName)
     ::kill(static_cast<pid_t>(keeper.processId()), SIGKILL);
     keeper.waitForFinished(10000);
     return output.startsWith("kept 1");
+}
+
+// A download of row with its link, its format's md5 and its saved file, as
+// the downloading list hands it to the history when it finishes.
+DLItemInfo savedDownload(qint64 row, const QString &url, const QString &md5, const QString &file)
+{
+    DLItemInfo info;
+    info.rowid = row;
+    info.url = url;
+    info.md5 = md5;
+    info.name = QFileInfo(file).completeBaseName();
+    info.finishfilename = file;
+    info.extformat = QStringLiteral("mp4");
+    return info;
+}
+
+// An unfinished download of the history at the current path, analysed.
+qint64 addAnalysedLink(DBManagerThread &history, const QString &url, const QString &md5)
+{
+    DLItemInfo info;
+    info.rowid = history.addUrl(url);
+    info.url = url;
+    info.md5 = md5;
+    info.formatid = QStringLiteral("18");
+    DownloadHistory(&history).saveChoice(info);
+    return info.rowid;
+}
+
+// Ends a run whose history is still held: what it kept waits for the next start.
+void endHeldRun(std::unique_ptr<DBManagerThread> &history)
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("changes of the download history .* could not be written"));
+    history.reset();
+}
+
+QStringList deliveredUrls(const QList<DLItemInfo> &rows)
+{
+    QStringList urls;
+    for (const DLItemInfo &row : rows)
+        urls << row.url;
+    return urls;
 }
 
 } // namespace
@@ -236,27 +281,35 @@ private slots:
         QCOMPARE(receiver.rows.first().url, QStringLiteral("http://127.0.0.1/first"));
     }
 
-    // A cache folder that cannot be made: every statement and the load say
-    // that the history is not there, with SQLite's reason.
-    void historyThatCannotOpenSaysSo()
+    // A cache folder that cannot be made (a stick pulled out): the history
+    // says it is not there, with SQLite's reason, and keeps every change
+    // until the folder is back, as it keeps one the file cannot take.
+    void historyThatCannotOpenSaysSoAndKeepsTheChanges()
     {
         const QString plainFile = TestSandbox::makeFolder("blocked") + "/a file";
         QVERIFY(TestFiles::write(plainFile, "not a folder"));
         setSettingValue("DownloadTempFolder", plainFile + "/cache");
         DBManagerThread history;
         QSignalSpy unavailable(&history, &DBManagerThread::historyUnavailable);
-        QCOMPARE(history.addUrl("http://127.0.0.1/lost"), qint64(0));
+        QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
+        const qint64 lost = history.addUrl("http://127.0.0.1/lost");
+        QVERIFY(lost < 0);
         QCOMPARE(unavailable.count(), 1);
         QCOMPARE(unavailable.first().at(0).toString(), plainFile + "/cache/data.db");
         QVERIFY(!unavailable.first().at(1).toString().isEmpty());
+        QCOMPARE(failed.count(), 1);
 
-        history.execSql("UPDATE dldata set name='x'");
-        QCOMPARE(unavailable.count(), 2);
+        history.execSql("UPDATE dldata set name='x' WHERE rowid=?", {lost});
+        QCOMPARE(history.keptChanges(), 2);
         LoadReceiver receiver(history, true);
         QVERIFY(runLoad(history));
-        QTRY_COMPARE(unavailable.count(), 3);
+        QTRY_COMPARE(unavailable.count(), 2);
         QCOMPARE(receiver.rows.size(), 0);
         QVERIFY(QFileInfo(plainFile).isFile());
+
+        QVERIFY(QFile::remove(plainFile));
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().column("select url||name from dldata"), QVariantList{"http://127.0.0.1/lostx"});
     }
 
     void unreadableHistoryIsKeptAsideAndANewOneStarts_data()
@@ -742,6 +795,267 @@ private slots:
         for (const QString &url : finishedUrls + QStringList{"http://127.0.0.1/pasted"})
             expected << url;
         QCOMPARE(HistoryInspector().column("select url from dldata order by rowid"), expected);
+    }
+
+    // Another history put at the same path before the next start (a backup
+    // put back, another stick mounted there) keeps its rows as they are:
+    // the changes kept for the first one are set aside, never written into it.
+    void keptChangesNeverTouchAnotherHistoryAtThePath_data()
+    {
+        QTest::addColumn<bool>("keptNo");
+        QTest::newRow("a kept finish") << false;
+        QTest::newRow("a kept No") << true;
+    }
+    void keptChangesNeverTouchAnotherHistoryAtThePath()
+    {
+        QFETCH(bool, keptNo);
+        const QString path = DBManagerThread::getDBPath();
+        const QString otherCache = TestSandbox::makeFolder(QStringLiteral("other-history-%1").arg(keptNo));
+        {
+            DBManagerThread other;
+            setSettingValue("DownloadTempFolder", otherCache);
+            DownloadHistory(&other).markFinished(
+                savedDownload(addAnalysedLink(other, "http://127.0.0.1/other1", "m-other1"),
+                              "http://127.0.0.1/other1", "m-other1", "/saved/Other video 1.mp4"));
+            addAnalysedLink(other, "http://127.0.0.1/other2", "m-other2");
+        }
+        setSettingValue("DownloadTempFolder", QFileInfo(path).path());
+        auto history = std::make_unique<DBManagerThread>();
+        const qint64 mine = addAnalysedLink(*history, "http://127.0.0.1/mine", "m-mine");
+        addAnalysedLink(*history, "http://127.0.0.1/mine2", "m-mine2");
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        if (keptNo) {
+            LoadReceiver receiver(*history, false);
+            QVERIFY(runLoad(*history));
+            QCOMPARE(receiver.askedCounts, QList<int>{2});
+        } else {
+            DownloadHistory(history.get())
+                .markFinished(savedDownload(mine, "http://127.0.0.1/mine", "m-mine", "/saved/Mine.mp4"));
+        }
+        QCOMPARE(history->keptChanges(), 1);
+        endHeldRun(history);
+        holder.release();
+
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + suffix);
+        QVERIFY(QFile::copy(otherCache + "/data.db", path));
+        const QString before = "http://127.0.0.1/other1 1 /saved/Other video 1.mp4|http://127.0.0.1/other2 0 ";
+        const QString rows = "select group_concat(url||' '||isfinished||' '||ifnull(finishfilename,''),'|') "
+                             "from (select * from dldata order by rowid)";
+        QCOMPARE(HistoryInspector().value(rows).toString(), before);
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(runLoad(next));
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QCOMPARE(deliveredUrls(receiver.rows), (QStringList{"http://127.0.0.1/other1", "http://127.0.0.1/other2"}));
+        QCOMPARE(receiver.finishedFlags, (QList<int>{1, 0}));
+        QCOMPARE(HistoryInspector().value(rows).toString(), before);
+        QVERIFY(QFileInfo(HistoryJournal(path).asidePath()).size() > 0);
+    }
+
+    // A "No" kept while the history was held removes the rows it was asked
+    // about as they stood: not one that a later start restored, nor one
+    // that has finished since.
+    void keptNoNeverRemovesARowRestoredOrFinishedAfterIt_data()
+    {
+        QTest::addColumn<bool>("finishedSince");
+        QTest::addColumn<bool>("heldToTheEnd");
+        QTest::newRow("restored") << false << false;
+        QTest::newRow("restored and finished") << true << false;
+        QTest::newRow("restored, still held at the end") << false << true;
+    }
+    void keptNoNeverRemovesARowRestoredOrFinishedAfterIt()
+    {
+        QFETCH(bool, finishedSince);
+        QFETCH(bool, heldToTheEnd);
+        const QString path = DBManagerThread::getDBPath();
+        const QString url = "http://127.0.0.1/stopped";
+        auto history = std::make_unique<DBManagerThread>();
+        const qint64 stopped = addAnalysedLink(*history, url, "m-stopped");
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        {
+            LoadReceiver no(*history, false);
+            QVERIFY(runLoad(*history));
+            QCOMPARE(no.askedCounts, QList<int>{1});
+        }
+        endHeldRun(history);
+
+        history = std::make_unique<DBManagerThread>();
+        LoadReceiver yes(*history, true);
+        QVERIFY(runLoad(*history));
+        QCOMPARE(yes.askedCounts, QList<int>{1});
+        QCOMPARE(deliveredUrls(yes.rows), QStringList{url});
+        if (finishedSince)
+            DownloadHistory(history.get()).markFinished(savedDownload(stopped, url, "m-stopped", "/saved/S.mp4"));
+        if (heldToTheEnd) {
+            endHeldRun(history);
+            holder.release();
+            history = std::make_unique<DBManagerThread>();
+            LoadReceiver again(*history, true);
+            QVERIFY(runLoad(*history));
+            QCOMPARE(again.askedCounts, QList<int>{1});
+        }
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(history->keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().column("select url||isfinished from dldata"),
+                 QVariantList{url + (finishedSince ? "1" : "0")});
+    }
+
+    // A stop between a batch's commit and its mark in the journal: the next
+    // start finds the batch in the journal again and writes nothing twice.
+    void replayAfterAStopBetweenCommitAndMarkWritesOnce()
+    {
+        const QString path = DBManagerThread::getDBPath();
+        const QString url = "http://127.0.0.1/once";
+        auto history = std::make_unique<DBManagerThread>();
+        history->addUrl("http://127.0.0.1/first");
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        DownloadHistory writes(history.get());
+        DLItemInfo info = savedDownload(history->addUrl(url), url, "m-once", "/saved/Once.mp4");
+        writes.saveChoice(info);
+        writes.markFinished(info);
+        QCOMPARE(history->keptChanges(), 3);
+        endHeldRun(history);
+        const QString journal = HistoryJournal(path).filePath();
+        const QByteArray beforeTheMark = TestFiles::read(journal);
+        holder.release();
+
+        history = std::make_unique<DBManagerThread>();
+        {
+            LoadReceiver receiver(*history, true);
+            QVERIFY(runLoad(*history));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(history->keptChanges(), 0, 30000);
+        history.reset();
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(TestFiles::write(journal, beforeTheMark));
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(runLoad(next));
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().column("select url||isfinished||ifnull(finishfilename,'') from dldata "
+                                           "order by rowid"),
+                 (QVariantList{"http://127.0.0.1/first0", url + "1/saved/Once.mp4"}));
+    }
+
+    // One append that fails (the settings disk full for a moment) loses
+    // nothing: the change is offered again with the next one, said as not
+    // durable meanwhile, and every kept finish lands at the next start.
+    void failedAppendLosesNoKeptChange()
+    {
+        const QString path = DBManagerThread::getDBPath();
+        auto history = std::make_unique<DBManagerThread>();
+        QList<qint64> rows;
+        for (int n = 1; n <= 3; ++n)
+            rows << addAnalysedLink(*history, QStringLiteral("http://127.0.0.1/kept%1").arg(n), "m");
+        QSignalSpy notDurable(history.get(), &DBManagerThread::keptChangesNotDurable);
+        QSignalSpy durable(history.get(), &DBManagerThread::keptChangesDurable);
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        DownloadHistory writes(history.get());
+        const auto finish = [&writes, &rows](int n) {
+            const QString url = QStringLiteral("http://127.0.0.1/kept%1").arg(n);
+            writes.markFinished(savedDownload(rows.at(n - 1), url, "m", QStringLiteral("/saved/%1.mp4").arg(n)));
+        };
+        finish(1);
+        const QString journal = HistoryJournal(path).filePath();
+        QVERIFY(QFile::rename(journal, journal + ".away"));
+        QVERIFY(QFile::link("/dev/full", journal));
+        finish(2);
+        QCOMPARE(notDurable.count(), 1);
+        QCOMPARE(notDurable.first().first().toString(), journal);
+        QVERIFY(QFile::remove(journal));
+        QVERIFY(QFile::rename(journal + ".away", journal));
+        finish(3);
+        QCOMPARE(durable.count(), 1);
+        QCOMPARE(history->keptChanges(), 3);
+        endHeldRun(history);
+        holder.release();
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(runLoad(next));
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().column("select isfinished||finishfilename from dldata order by rowid"),
+                 (QVariantList{"1/saved/1.mp4", "1/saved/2.mp4", "1/saved/3.mp4"}));
+    }
+
+    // The item folder recorded the finish and the file is in place, but the
+    // history's own finish never came: the load lists it as finished, asks
+    // nothing about it, and a "No" leaves it.
+    void downloadWhoseFolderRecordsItsFinishIsListedAfterANo()
+    {
+        const QString url = "http://127.0.0.1/recorded";
+        const QString md5 = getStringMd5(url + "18");
+        const QString saved = TestSandbox::makeFolder("saved-recorded") + "/Recorded.mp4";
+        QVERIFY(TestFiles::write(saved, "the video's bytes"));
+        {
+            DBManagerThread seeding;
+            addAnalysedLink(seeding, url, md5);
+            addAnalysedLink(seeding, "http://127.0.0.1/failed", "m-failed");
+        }
+        const QString cache = getDownloadTempFolder();
+        const QString workPath = cache + "/" + md5 + ".mp4";
+        QSettings config(cache + "/" + getStringMd5(url) + "/config.ini", QSettings::IniFormat);
+        config.setValue("completed:" + workPath, saved);
+        config.setValue("completedsize:" + workPath, QString::number(QFileInfo(saved).size()));
+        config.setValue("completedtime:" + workPath,
+                        QString::number(QFileInfo(saved).lastModified().toMSecsSinceEpoch()));
+        config.sync();
+
+        DBManagerThread history;
+        LoadReceiver receiver(history, false);
+        QVERIFY(runLoad(history));
+        QCOMPARE(receiver.askedCounts, QList<int>{1});
+        QCOMPARE(deliveredUrls(receiver.rows), QStringList{url});
+        QCOMPARE(receiver.finishedFlags, QList<int>{1});
+        QCOMPARE(receiver.finishedNames, QStringList{saved});
+        QCOMPARE(HistoryInspector().column("select url||isfinished||finishfilename||extformat from dldata"),
+                 QVariantList{url + "1" + saved + "mp4"});
+    }
+
+    // What an earlier run kept shows at the next start as the history will
+    // hold it, though the file is still held: a link added and finished is
+    // listed as finished, and a finished row removed is not listed.
+    void keptRowsShowAtTheNextStartWhileHeld()
+    {
+        const QString path = DBManagerThread::getDBPath();
+        const QString removedUrl = "http://127.0.0.1/removed";
+        const QString addedUrl = "http://127.0.0.1/added";
+        auto history = std::make_unique<DBManagerThread>();
+        const DLItemInfo removed =
+            savedDownload(addAnalysedLink(*history, removedUrl, "m-removed"), removedUrl, "m-removed", "/s/R.mp4");
+        DownloadHistory(history.get()).markFinished(removed);
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        DownloadHistory writes(history.get());
+        writes.removeFinished(removed.rowid, removedUrl, removed.finishfilename);
+        DLItemInfo added = savedDownload(history->addUrl(addedUrl), addedUrl, "m-added", "/s/Added.mp4");
+        writes.saveChoice(added);
+        writes.markFinished(added);
+        QCOMPARE(history->keptChanges(), 4);
+        endHeldRun(history);
+
+        history = std::make_unique<DBManagerThread>();
+        LoadReceiver receiver(*history, true);
+        QVERIFY(runLoad(*history));
+        QCOMPARE(deliveredUrls(receiver.rows), QStringList{addedUrl});
+        QCOMPARE(receiver.finishedFlags, QList<int>{1});
+        QCOMPARE(receiver.finishedNames, QStringList{"/s/Added.mp4"});
+        QCOMPARE(receiver.totals, QList<int>{1});
+        QCOMPARE(receiver.rows.first().md5, QStringLiteral("m-added"));
+
+        // The entry's provisional row stands for the row the history gives it.
+        writes.setDatabase(history.get());
+        writes.removeFinished(receiver.rows.first().rowid, addedUrl, "/s/Added.mp4");
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(history->keptChanges(), 0, 30000);
+        QCOMPARE(HistoryInspector().value("select count(*) from dldata").toInt(), 0);
     }
 
     // Thousands of kept changes are written while the window looks in and

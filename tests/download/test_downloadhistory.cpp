@@ -35,7 +35,7 @@ private slots:
     {
         RecordingHistory none;
         QCOMPARE(none.addUrl("http://127.0.0.1/x"), qint64(0));
-        none.removeUnfinished(0);
+        none.removeUnfinished(DLItemInfo());
         none.removeFinished(0, QString(), QString());
         none.markFinished(DLItemInfo());
         QCOMPARE(none.statements, QStringList());
@@ -51,7 +51,7 @@ private slots:
         info.formatid = "18";
         history.saveProgress(info);
         history.saveChoice(info);
-        history.saveFormat(info.rowid, info.md5, info.formatid);
+        history.saveFormat(info);
         QCOMPARE(history.statements, QStringList());
         info.rowid = 7;
         history.saveProgress(info);
@@ -141,7 +141,7 @@ private slots:
         // removal from the downloading list take it.
         finished.progress = 100;
         m_history->saveProgress(finished);
-        m_history->removeUnfinished(finished.rowid);
+        m_history->removeUnfinished(finished);
         QCOMPARE(file.row("rowid=?", {finished.rowid}), finishedRow);
 
         QList<int> questionCounts;

@@ -1,6 +1,9 @@
 #include "download/historyjournal.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,10 +27,10 @@ private slots:
     {
         {
             HistoryJournal journal(m_history);
-            QVERIFY(journal.append("first"));
-            QVERIFY(journal.append("second"));
-            journal.markWritten(1, {{-1, 7}});
-            QVERIFY(journal.append("third"));
+            QVERIFY(journal.append(1, "first"));
+            QVERIFY(journal.append(2, "second"));
+            QVERIFY(journal.markWritten(1, {{-1, 7}}));
+            QVERIFY(journal.append(3, "third"));
             QFile file(journal.filePath());
             QVERIFY(file.open(QIODevice::Append));
             file.write(QByteArray("\0\0\0\x40\x12", 5) + "cut");
@@ -35,13 +38,13 @@ private slots:
         {
             HistoryJournal journal(m_history);
             const HistoryJournal::Contents contents = journal.adopt();
-            QCOMPARE(contents.changes, (QList<QByteArray>{"second", "third"}));
+            QCOMPARE(contents.changes, (QMap<qint64, QByteArray>{{2, "second"}, {3, "third"}}));
             QCOMPARE(contents.writtenRows, (QHash<qint64, qint64>{{-1, 7}}));
-            QVERIFY(journal.append("fourth"));
-            journal.markWritten(2, {});
+            QVERIFY(journal.append(4, "fourth"));
+            QVERIFY(journal.markWritten(3, {}));
         }
         HistoryJournal journal(m_history);
-        QCOMPARE(journal.adopt().changes, QList<QByteArray>{"fourth"});
+        QCOMPARE(journal.adopt().changes, (QMap<qint64, QByteArray>{{4, "fourth"}}));
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(journal.filePath()).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0600);
@@ -56,12 +59,58 @@ private slots:
         HistoryJournal mine(m_history);
         HistoryJournal other(m_history + ".other");
         QVERIFY(mine.filePath() != other.filePath());
-        QVERIFY(mine.append("mine"));
-        QVERIFY(other.append("other"));
+        QVERIFY(mine.append(1, "mine"));
+        QVERIFY(other.append(1, "other"));
         mine.remove();
         QVERIFY(!QFileInfo::exists(mine.filePath()));
-        QCOMPARE(HistoryJournal(m_history).adopt().changes, QList<QByteArray>());
-        QCOMPARE(HistoryJournal(m_history + ".other").adopt().changes, QList<QByteArray>{"other"});
+        QCOMPARE(HistoryJournal(m_history).adopt().changes, (QMap<qint64, QByteArray>()));
+        QCOMPARE(HistoryJournal(m_history + ".other").adopt().changes, (QMap<qint64, QByteArray>{{1, "other"}}));
+    }
+
+    // A change the journal could not take leaves a gap in the numbers; a
+    // later mark names the last number written, so the change after the gap
+    // is never taken as written.
+    void marksNameTheLastWrittenNumber()
+    {
+        {
+            HistoryJournal journal(m_history);
+            QVERIFY(journal.append(1, "first"));
+            QVERIFY(journal.append(3, "third"));
+            QVERIFY(journal.markWritten(2, {}));
+        }
+        QCOMPARE(HistoryJournal(m_history).adopt().changes, (QMap<qint64, QByteArray>{{3, "third"}}));
+    }
+
+    // A journal an earlier version wrote (changes numbered by their order,
+    // marks that count them) is read as it stands and goes on under numbers.
+    void earlierVersionsJournalIsRead()
+    {
+        const QString path = HistoryJournal(m_history).filePath();
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QByteArray data;
+        const auto append = [&data](const QByteArray &record) {
+            QDataStream out(&data, QIODevice::WriteOnly | QIODevice::Append);
+            out << quint32(record.size()) << qChecksum(record.constData(), uint(record.size()));
+            data.append(record);
+        };
+        for (const QByteArray &change : {QByteArray("one"), QByteArray("two"), QByteArray("three")}) {
+            QByteArray record;
+            QDataStream(&record, QIODevice::WriteOnly) << quint8(1) << change;
+            append(record);
+        }
+        QByteArray mark;
+        QDataStream(&mark, QIODevice::WriteOnly) << quint8(2) << qint64(1) << QHash<qint64, qint64>{{-1, 4}};
+        append(mark);
+        QVERIFY(TestFiles::write(path, data));
+        {
+            HistoryJournal journal(m_history);
+            const HistoryJournal::Contents contents = journal.adopt();
+            QCOMPARE(contents.changes, (QMap<qint64, QByteArray>{{2, "two"}, {3, "three"}}));
+            QCOMPARE(contents.writtenRows, (QHash<qint64, qint64>{{-1, 4}}));
+            QVERIFY(journal.markWritten(2, {}));
+            QVERIFY(journal.append(4, "four"));
+        }
+        QCOMPARE(HistoryJournal(m_history).adopt().changes, (QMap<qint64, QByteArray>{{3, "three"}, {4, "four"}}));
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "download/dlitemdata.h"
 #include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
+#include "download/historyjournal.h"
 #include "pages/dlitemwidget.h"
 #include "pages/dllistwidget.h"
 #include "pages/finishediteminfo.h"
@@ -44,6 +45,8 @@ private slots:
     void historyThatCannotOpenIsToldOnTheStatusLine();
     void historyHeldAtStartLeavesThePageUsable();
     void readOnlyHistoryAtStartLetsTheListSchedule();
+    void changeThatCannotBeKeptIsToldOnTheStatusLine();
+    void keptRowsOfAnEarlierRunShowInTheListsWhileHeld();
     void removingOneOfTwoEqualDownloadsKeepsTheOther_data();
     void removingOneOfTwoEqualDownloadsKeepsTheOther();
     void liveSettingsAreTheCoresOptions();
@@ -208,6 +211,70 @@ void TestDLManagerWidget::historyHeldAtStartLeavesThePageUsable()
                               qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(HistoryInspector().value("select count(*) from dldata where url=?",
                                                        {"http://127.0.0.1:9/pasted"}).toInt(), 1, 30000);
+}
+
+// The journal cannot take a change made while another program holds the
+// history: the status line says so until the history has written it.
+void TestDLManagerWidget::changeThatCannotBeKeptIsToldOnTheStatusLine()
+{
+    m_fx.makePage();
+    QVERIFY(load());
+    const QString path = DBManagerThread::getDBPath();
+    HistoryHolder holder;
+    QVERIFY(holder.hold(path));
+    const QString journal = HistoryJournal(path).filePath();
+    QVERIFY(QDir().mkpath(journal));
+    m_fx.page->history->addUrl("http://127.0.0.1:9/pasted");
+    const QString notKept = "Changes to the download history cannot be kept in " + journal + ": ";
+    QTRY_VERIFY2(m_fx.page->statusInfoLabel->text().contains(notKept), qPrintable(m_fx.page->statusInfoLabel->text()));
+    QVERIFY(QDir().rmdir(journal));
+    QTest::qWait(1000);
+    QVERIFY(m_fx.page->statusInfoLabel->text().contains(notKept));
+
+    holder.release();
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_fx.page->statusInfoLabel->text().contains(notKept),
+                              qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
+    QCOMPARE(HistoryInspector().value("select count(*) from dldata where url=?", {"http://127.0.0.1:9/pasted"}).toInt(),
+             1);
+}
+
+// An earlier run, while another program held the history, removed a
+// finished download with X and saw another one finish: at the next start,
+// still held, the Downloaded list shows what the history will hold.
+void TestDLManagerWidget::keptRowsOfAnEarlierRunShowInTheListsWhileHeld()
+{
+    seedHistory(0, 2);
+    const QString path = DBManagerThread::getDBPath();
+    HistoryHolder holder;
+    QVERIFY(holder.hold(path));
+    {
+        DBManagerThread earlier;
+        DownloadHistory writes(&earlier);
+        writes.removeFinished(1, "http://127.0.0.1:9/f0", "/nowhere/f0.mp4");
+        DLItemInfo added;
+        added.url = "http://127.0.0.1:9/added";
+        added.rowid = earlier.addUrl(added.url);
+        added.md5 = "md5-added";
+        added.name = "Added";
+        added.finishfilename = "/nowhere/added.mp4";
+        writes.saveChoice(added);
+        writes.markFinished(added);
+        QCOMPARE(earlier.keptChanges(), 4);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("changes of the download history .* could not be written"));
+    }
+    m_fx.makePage();
+    QVERIFY(load());
+    QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 2);
+    QStringList files;
+    for (void *entry : qAsConst(m_fx.page->finishedListWidget->tableList->dataList))
+        files << static_cast<FinishedItemInfo *>(entry)->filePath;
+    files.sort();
+    QCOMPARE(files, (QStringList{"/nowhere/added.mp4", "/nowhere/f1.mp4"}));
+
+    holder.release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx.page->managerThread->keptChanges(), 0, 30000);
+    QCOMPARE(HistoryInspector().column("select finishfilename from dldata order by rowid"),
+             (QVariantList{"/nowhere/f1.mp4", "/nowhere/added.mp4"}));
 }
 
 // A read-only history at start holds an unfinished download of an earlier
