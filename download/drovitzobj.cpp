@@ -76,10 +76,10 @@ DrovitzObj::DrovitzObj(QObject *parent)
       m_ageGated(false),
       m_listIndex(-1),
       m_retryDelay(200),
+      m_placedCopyComparison(new FileComparison(this)),
       m_saveMove(new SaveFolderMove(this)),
       m_workFileListing(new WorkFileListing(this))
 {
-    m_placedCopyComparison = new FileComparison(this);
     connect(m_placedCopyComparison, &FileComparison::compared, this, &DrovitzObj::placedCopyCompared);
     connect(downLoadThread, SIGNAL(finished(int)), this, SLOT(downLoadThread_Finished(int)));
     connect(downLoadThread, SIGNAL(readyReadStandardOutput()), this, SLOT(downLoadThread_StandardOutput()));

@@ -270,13 +270,15 @@ private:
     static QString joinWithCommas(const QStringList &items);
     bool startSubtitleFallback();
     void finishSingleFile();
-    // Saves the work file as it is, or its remux when its container is not
-    // the one its name says.
+    // Saves the work file under the extension of its container, or its remux
+    // when it is a transport stream under another name.
     void saveWorkFile();
     void workFileMoved(const QString &target, int error);
     // The file is in place under target: subtitles, the record, the finish.
     void finishPlacedFile(const QString &target, const QStringList &cachedFiles);
     // A file a stop left in place before its finish was recorded (isCompleted()).
+    // True too while a copy is compared with its source; the comparison then
+    // restores the finish or starts the download after all.
     bool isPlacedBeforeStop();
     void placedCopyCompared(const QString &source, const QString &target, bool same);
     void restorePlacedFile(const QString &source, const QString &target);

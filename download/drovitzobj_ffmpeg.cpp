@@ -10,8 +10,8 @@
 #include "download/ffmpegcommandline.h"
 #include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
-#include "download/workfilelisting.h"
 #include "download/partfilenames.h"
+#include "download/workfilelisting.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/formatting.h"
@@ -152,9 +152,8 @@ void DrovitzObj::refuseWorkFile(bool answered)
 SavedExtension::Choice DrovitzObj::workFileContainer() const
 {
     const QString &listing = m_workFileListing->output();
-    return SavedExtension::forFile(FfmpegOutputReader::inputFormat(listing),
-                                       QFileInfo(m_runJson->m_workPath).suffix(),
-                                       FfmpegOutputReader::hasVideoStream(listing));
+    return SavedExtension::forFile(FfmpegOutputReader::inputFormat(listing), QFileInfo(m_runJson->m_workPath).suffix(),
+                                   FfmpegOutputReader::hasVideoStream(listing));
 }
 
 void DrovitzObj::remuxWorkFile(DLJsonData *djson, const QString &extension)
