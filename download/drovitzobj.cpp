@@ -6,8 +6,11 @@
 #include "download/ffmpegjobrunner.h"
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
+#include "download/ffmpegoutputreader.h"
+#include "download/filecomparison.h"
 #include "download/outputnames.h"
 #include "download/savefoldermove.h"
+#include "download/workfilelisting.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "platform/toolprocess.h"
@@ -73,14 +76,18 @@ DrovitzObj::DrovitzObj(QObject *parent)
       m_ageGated(false),
       m_listIndex(-1),
       m_retryDelay(200),
-      m_saveMove(new SaveFolderMove(this))
+      m_placedCopyComparison(new FileComparison(this)),
+      m_saveMove(new SaveFolderMove(this)),
+      m_workFileListing(new WorkFileListing(this))
 {
+    connect(m_placedCopyComparison, &FileComparison::compared, this, &DrovitzObj::placedCopyCompared);
     connect(downLoadThread, SIGNAL(finished(int)), this, SLOT(downLoadThread_Finished(int)));
     connect(downLoadThread, SIGNAL(readyReadStandardOutput()), this, SLOT(downLoadThread_StandardOutput()));
     // Error lines are read as they come too, so the last one of a run is never lost.
     connect(downLoadThread, SIGNAL(readyReadStandardError()), this, SLOT(downLoadThread_StandardOutput()));
     connect(convertJob, &FfmpegJobRunner::finished, this, &DrovitzObj::convertProcess_Finished);
     connect(convertJob, &FfmpegJobRunner::outputReady, this, &DrovitzObj::convertProcess_StandardOutput_slots);
+    connect(m_workFileListing, &WorkFileListing::listed, this, &DrovitzObj::workFileListed);
     connect(dlThread_Timer, SIGNAL(timeout()), this, SLOT(dlThread_Timer_slots()));
     connect(downLoadThread, &QProcess::errorOccurred, this, &DrovitzObj::downLoadThread_StartFailed);
 }
@@ -125,6 +132,8 @@ bool DrovitzObj::killProcess()
     m_killed = true;
     ++m_killGeneration;
     m_saveMove->cancel();
+    m_workFileListing->abandon();
+    m_placedCopyComparison->abandon();
     // An ffmpeg job runs on to its end, but belongs to no later run of this item.
     if (convertProcess->state() != QProcess::NotRunning)
         m_ffmpegJobAbandoned = true;
@@ -555,8 +564,18 @@ bool DrovitzObj::startSubtitleFallback()
 
 void DrovitzObj::finishSingleFile()
 {
+    listWorkFile();
+}
+
+void DrovitzObj::workFileListed(bool answered)
+{
+    if (m_killed || !m_runJson)
+        return;
+    if (!answered || !FfmpegOutputReader::hasPictureOrSoundStream(m_workFileListing->output())) {
+        refuseWorkFile(answered);
+        return;
+    }
     const QString workPath = m_runJson->m_workPath;
-    m_listedWorkFile.clear();
     if (checkVideoHadAudioString(m_runJson)) {
         const QString workExt = workPath.mid(workPath.lastIndexOf('.') + 1);
         if (!m_convertFormat.isEmpty() && m_convertFormat != workExt) {
@@ -580,29 +599,26 @@ void DrovitzObj::finishSingleFile()
 
 void DrovitzObj::saveWorkFile()
 {
-    if (workFileHoldsTransportStream(m_runJson)) {
-        remuxWorkFile(m_runJson);
+    const SavedExtension::Choice container = workFileContainer();
+    if (container.remux) {
+        remuxWorkFile(m_runJson, container.extension);
         return;
     }
-    moveWorkFileIntoPlace();
-}
-
-void DrovitzObj::moveWorkFileIntoPlace()
-{
-    moveIntoSaveFolder(m_runJson->m_workPath, QString(), &DrovitzObj::workFileMoved);
+    moveIntoSaveFolder(m_runJson->m_workPath, container.extension, &DrovitzObj::workFileMoved);
 }
 
 void DrovitzObj::moveIntoSaveFolder(const QString &source, const QString &extension,
                                     void (DrovitzObj::*done)(const QString &target, int error))
 {
+    m_recordFailure.clear();
     disconnect(m_saveMove, &SaveFolderMove::finished, this, nullptr);
     connect(m_saveMove, &SaveFolderMove::finished, this, done);
     // The row goes on showing the download until the file is in place.
     DLJsonData *record = m_runJson;
     m_saveMove->start(source, m_saveFolder, [this, record, source, extension] {
+        // No move without its record: a stop after it would copy the file again.
         const QString target = uniqueOutputPath(record, extension);
-        recordPlacement(source, target);
-        return target;
+        return recordPlacement(source, target) ? target : QString();
     });
 }
 
@@ -619,7 +635,11 @@ void DrovitzObj::workFileMoved(const QString &target, int error)
 
 void DrovitzObj::finishPlacedFile(const QString &target, const QStringList &cachedFiles)
 {
-    finishMoveIntoPlace(target);
+    if (!finishMoveIntoPlace(target)) {
+        m_errorText = m_recordFailure;
+        failDownload();
+        return;
+    }
     m_runJson->m_cachedFiles = cachedFiles;
     m_runJson->m_status = 3;
     m_runJson->m_progress = 10000;
@@ -638,18 +658,20 @@ void DrovitzObj::emitDownloadFinished()
         removeCachedFiles(std::exchange(record->m_cachedFiles, QStringList()));
 }
 
-void DrovitzObj::finishMoveIntoPlace(const QString &target)
+bool DrovitzObj::finishMoveIntoPlace(const QString &target)
 {
     m_runJson->m_outputPath = target;
     // The finish is recorded last: a start after a stop before it still
     // moves the subtitles.
     moveSubtitleFiles();
-    recordCompletedFile(m_runJson);
+    return recordCompletedFile(m_runJson);
 }
 
 void DrovitzObj::keepSaveFolderFailure(int error)
 {
-    m_errorText = QDir::toNativeSeparators(m_saveFolder) + ": " + qt_error_string(error);
+    // The move did not start when its record could not be written.
+    m_errorText = !m_recordFailure.isEmpty() ? m_recordFailure
+                                             : QDir::toNativeSeparators(m_saveFolder) + ": " + qt_error_string(error);
 }
 
 void DrovitzObj::downLoadThread_Finished_Type5()

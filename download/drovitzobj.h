@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/ffmpegcommandline.h"
+#include "download/savedextension.h"
 
 #include <QList>
 #include <QObject>
@@ -11,8 +12,10 @@
 class QSettings;
 class QTimer;
 class FfmpegJobRunner;
+class FileComparison;
 class ToolProcess;
 class SaveFolderMove;
+class WorkFileListing;
 class DLJsonData;
 class DLFormatItem;
 class DownloaderOutput;
@@ -126,9 +129,12 @@ public:
     bool isChannelListLoaded();
     bool isCompleted();
     // Records the final file of the finished download for isCompleted().
-    void recordCompletedFile(DLJsonData *djson);
+    bool recordCompletedFile(DLJsonData *djson);
     // Records, before the move, the name the finished file is moved to.
-    void recordPlacement(const QString &source, const QString &target);
+    bool recordPlacement(const QString &source, const QString &target);
+    // Writes the item's record now; false, with the reason kept in
+    // m_recordFailure, when it could not be written.
+    bool syncItemConfig(QSettings &config);
     bool isTempFileReady(bool video);
     void yougetInfoFinished();
     void yougetChannelFinished();
@@ -221,19 +227,20 @@ private:
     QString partExtension(int index, DLJsonData *djson) const;
     void discardFfmpegJobFiles();
     void keepSegmentsBesideOutput(DLJsonData *djson);
-    // Lists the work file with "ffmpeg -i" into m_workFileListing; false when
-    // ffmpeg did not answer in time.
-    bool probeWorkFile(DLJsonData *djson);
-    // A transport stream under the name of another container: what the
-    // downloader leaves when stopped before it remuxes an HLS download.
-    bool workFileHoldsTransportStream(DLJsonData *djson);
-    // Copies the work file's streams into the container its name says; the
+    // Lists the work file (WorkFileListing); workFileListed() goes on.
+    void listWorkFile();
+    void workFileListed(bool answered);
+    // The listing shows no stream to save: the download fails with the reason.
+    void refuseWorkFile(bool answered);
+    // The container the listing read in the work file: the extension it is
+    // saved with, and whether it is a transport stream under another name
+    // (what the downloader leaves when stopped before it remuxes an HLS
+    // download).
+    SavedExtension::Choice workFileContainer() const;
+    // Copies the work file's streams into the container of extension; the
     // result is saved as a merge's is.
-    void remuxWorkFile(DLJsonData *djson);
+    void remuxWorkFile(DLJsonData *djson, const QString &extension);
     void dropUnremuxableWorkFile();
-    // What the last probe printed about m_listedWorkFile.
-    QString m_workFileListing;
-    QString m_listedWorkFile;
     // Files the running ffmpeg job reads; deleted only once its output is in place.
     QStringList m_ffmpegInputs;
     // Copies of the parts beside the join's list file.
@@ -263,15 +270,21 @@ private:
     static QString joinWithCommas(const QStringList &items);
     bool startSubtitleFallback();
     void finishSingleFile();
-    void moveWorkFileIntoPlace();
-    // Saves the work file as it is, or its remux when its container is not
-    // the one its name says.
+    // Saves the work file under the extension of its container, or its remux
+    // when it is a transport stream under another name.
     void saveWorkFile();
     void workFileMoved(const QString &target, int error);
     // The file is in place under target: subtitles, the record, the finish.
     void finishPlacedFile(const QString &target, const QStringList &cachedFiles);
     // A file a stop left in place before its finish was recorded (isCompleted()).
+    // True too while a copy is compared with its source; the comparison then
+    // restores the finish or starts the download after all.
     bool isPlacedBeforeStop();
+    void placedCopyCompared(const QString &source, const QString &target, bool same);
+    void restorePlacedFile(const QString &source, const QString &target);
+    FileComparison *m_placedCopyComparison;
+    // A placed name that a comparison found holding another file.
+    QString m_foreignPlacement;
     // The work files of a finished download that a stop may have left in the
     // cache: the video, its separate sound and the output of their merge.
     QStringList leftWorkFiles(const QString &outputPath) const;
@@ -281,12 +294,16 @@ private:
     // its subtitles, chosen when it arrives; then calls done.
     void moveIntoSaveFolder(const QString &source, const QString &extension,
                             void (DrovitzObj::*done)(const QString &target, int error));
-    // The video is in place under target: its subtitles follow under its name.
-    void finishMoveIntoPlace(const QString &target);
+    // The video is in place under target: its subtitles follow under its
+    // name. False when its finish could not be recorded.
+    bool finishMoveIntoPlace(const QString &target);
     void emitDownloadFinished();
     // The move of the finished file failed: the row says why.
     void keepSaveFolderFailure(int error);
+    // Why the item's record could not be written, for the row; empty otherwise.
+    QString m_recordFailure;
     SaveFolderMove *m_saveMove;
+    WorkFileListing *m_workFileListing;
     QString usableProxy(const QString &proxy) const;
     // The program proxy ready for a command line; sets m_proxyRefusal when
     // the setting is not a proxy address.

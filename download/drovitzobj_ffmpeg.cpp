@@ -11,22 +11,23 @@
 #include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/partfilenames.h"
+#include "download/workfilelisting.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
-#include "platform/toolprocess.h"
 #include "services/formatting.h"
 #include "services/toolpaths.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 
 namespace {
 enum FfmpegJob { MergeJob = 0, JoinJob = 1, RemuxJob = 2 };
 
-const int kProbeTimeoutMs = 3000;
+// Far past what ffmpeg needs to list a file on a loaded machine: only a
+// guard against one that never answers (a file that never ends).
+const int kListingLimitMs = 300000;
 const int kStartTimeoutMs = 10000;
 }
 
@@ -120,15 +121,8 @@ bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
     }
     qDebug("checkVideoHadAudioString <1080 ");
 
-    const bool probeTimedOut = !probeWorkFile(djson);
-    const QString &output = m_workFileListing;
-    // A slow disk or a busy machine can keep ffmpeg from answering in time:
-    // its silence then says nothing, and the format the tool described decides.
-    if (probeTimedOut && !FfmpegOutputReader::hasAudioStream(output)) {
-        const bool hasAudio = djson->m_selected->kind != DL_FormatVideoOnly;
-        qDebug("checkVideoHadAudioString probe timed out, format says %s", hasAudio ? "true" : "false");
-        return hasAudio;
-    }
+    // The listing was waited for whole (listWorkFile): no answer read from its timing.
+    const QString output = m_workFileListing->path() == djson->m_workPath ? m_workFileListing->output() : QString();
     if (output.isEmpty()) {
         qDebug("checkVideoHadAudioString getinfo null");
         qDebug("checkVideoHadAudioString return false");
@@ -140,36 +134,37 @@ bool DrovitzObj::checkVideoHadAudioString(DLJsonData *djson)
     return hasAudio;
 }
 
-bool DrovitzObj::probeWorkFile(DLJsonData *djson)
+void DrovitzObj::listWorkFile()
 {
-    ToolProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.startTool(getFFmpegPath(), {"-i", djson->m_workPath});
-    probe.waitForFinished(Clock::scaledInterval(kProbeTimeoutMs));
-    const bool answered = probe.state() == QProcess::NotRunning;
-    m_workFileListing = QString::fromUtf8(cutAtNul(probe.readAllStandardOutput()));
-    m_listedWorkFile = djson->m_workPath;
-    return answered;
+    // One listing serves the sound, the streams and the container; it may
+    // take long on a busy machine, and the window goes on meanwhile.
+    m_workFileListing->start(m_runJson->m_workPath, Clock::scaledInterval(kListingLimitMs));
 }
 
-bool DrovitzObj::workFileHoldsTransportStream(DLJsonData *djson)
+void DrovitzObj::refuseWorkFile(bool answered)
 {
-    // The probe for sound has usually listed the file already.
-    if (m_listedWorkFile != djson->m_workPath)
-        probeWorkFile(djson);
-    static const QStringList transportStreamSuffixes{"ts", "m2ts", "mts"};
-    return FfmpegOutputReader::inputFormat(m_workFileListing) == QLatin1String("mpegts")
-           && !transportStreamSuffixes.contains(QFileInfo(djson->m_workPath).suffix().toLower());
+    qWarning(answered ? "%s holds no picture or sound stream" : "%s was not read in time",
+             qUtf8Printable(m_runJson->m_workPath));
+    m_errorText = tr("The downloaded file holds no video or sound that can be read.");
+    failDownload();
 }
 
-void DrovitzObj::remuxWorkFile(DLJsonData *djson)
+SavedExtension::Choice DrovitzObj::workFileContainer() const
+{
+    const QString &listing = m_workFileListing->output();
+    return SavedExtension::forFile(FfmpegOutputReader::inputFormat(listing), QFileInfo(m_runJson->m_workPath).suffix(),
+                                   FfmpegOutputReader::hasVideoStream(listing));
+}
+
+void DrovitzObj::remuxWorkFile(DLJsonData *djson, const QString &extension)
 {
     qDebug("remux: %s holds a transport stream", qUtf8Printable(djson->m_workPath));
     abandonFfmpegJob();
     m_ffmpegJob = RemuxJob;
     m_ffmpegInputs = QStringList{djson->m_workPath};
     m_convertInputBytes = QFileInfo(djson->m_workPath).size();
-    const FfmpegCommandLine::MergePlan plan = FfmpegCommandLine::remux(djson->m_workPath);
+    const FfmpegCommandLine::MergePlan plan = FfmpegCommandLine::remux(djson->m_workPath, extension);
+    djson->m_outputPath = convertedOutputPath(djson, extension);
     m_convertOutput = plan.tempOutput;
     QFile::remove(m_convertOutput);
     startFfmpegJob(plan.arguments);
@@ -287,7 +282,11 @@ void DrovitzObj::convertOutputMoved(const QString &target, int error)
         m_runJson->m_selected->filesize = size;
         m_runJson->m_selected->totalFilesize = size;
     }
-    finishMoveIntoPlace(target);
+    if (!finishMoveIntoPlace(target)) {
+        m_errorText = m_recordFailure;
+        endFfmpegJob(false);
+        return;
+    }
     if (m_ffmpegJob == JoinJob) {
         keepSegmentsBesideOutput(m_runJson);
         QFile::remove(concatListPath());

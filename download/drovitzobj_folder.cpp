@@ -3,7 +3,9 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/ffmpegfilejob.h"
+#include "download/filecomparison.h"
 #include "download/itemfinishrecord.h"
+#include "download/mediainput.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
@@ -56,21 +58,6 @@ QStringList existingFiles(const QStringList &paths)
             existing.append(path);
     }
     return existing;
-}
-
-bool sameFileContents(const QString &first, const QString &second)
-{
-    QFile a(first);
-    QFile b(second);
-    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 chunkBytes = 1 << 20;
-    while (!a.atEnd()) {
-        const QByteArray chunk = a.read(chunkBytes);
-        if (chunk.isEmpty() || chunk != b.read(chunk.size()))
-            return false;
-    }
-    return b.atEnd();
 }
 
 QStringList splitLanguageList(const QString &stored)
@@ -184,7 +171,7 @@ bool DrovitzObj::isCompleted()
     return true;
 }
 
-void DrovitzObj::recordCompletedFile(DLJsonData *djson)
+bool DrovitzObj::recordCompletedFile(DLJsonData *djson)
 {
     const QString workPath = tempFilePath(djson, QString());
     const QFileInfo file(djson->m_outputPath);
@@ -195,9 +182,10 @@ void DrovitzObj::recordCompletedFile(DLJsonData *djson)
                     QString::number(file.lastModified().toMSecsSinceEpoch()));
     for (const char *key : placementKeys)
         config.remove(completedKey(key, workPath));
+    return syncItemConfig(config);
 }
 
-void DrovitzObj::recordPlacement(const QString &source, const QString &target)
+bool DrovitzObj::recordPlacement(const QString &source, const QString &target)
 {
     const QString workPath = tempFilePath(m_runJson, QString());
     const QFileInfo file(source);
@@ -206,6 +194,18 @@ void DrovitzObj::recordPlacement(const QString &source, const QString &target)
     config.setValue(completedKey("placingsource", workPath), source);
     config.setValue(completedKey("placingsize", workPath), QString::number(file.size()));
     config.setValue(completedKey("placingtime", workPath), QString::number(file.lastModified().toMSecsSinceEpoch()));
+    return syncItemConfig(config);
+}
+
+bool DrovitzObj::syncItemConfig(QSettings &config)
+{
+    config.sync();
+    if (config.status() == QSettings::NoError)
+        return true;
+    qWarning("cannot write %s", qUtf8Printable(config.fileName()));
+    m_recordFailure = tr("The download's record %1 could not be written.")
+                          .arg(QDir::toNativeSeparators(config.fileName()));
+    return false;
 }
 
 // A stop between the move into the save folder and the record of its finish
@@ -219,16 +219,37 @@ bool DrovitzObj::isPlacedBeforeStop()
     const QString target = config.value(completedKey("placing", workPath)).toString();
     const QString source = config.value(completedKey("placingsource", workPath)).toString();
     const QFileInfo placed(target);
-    if (target.isEmpty() || placed.isSymLink() || !placed.isFile())
+    if (target.isEmpty() || target == m_foreignPlacement || placed.isSymLink() || !placed.isFile())
         return false;
-    const bool own = QFileInfo::exists(source) ? sameFileContents(source, target)
-                                               : hasPlacedSizeAndTime(config, workPath, placed);
-    if (!own)
+    if (QFileInfo::exists(source)) {
+        // A copy on another disk: its bytes are read away from the window.
+        m_placedCopyComparison->start(source, target);
+        return true;
+    }
+    if (!hasPlacedSizeAndTime(config, workPath, placed))
         return false;
+    restorePlacedFile(source, target);
+    return true;
+}
+
+void DrovitzObj::placedCopyCompared(const QString &source, const QString &target, bool same)
+{
+    if (m_killed || !m_runJson)
+        return;
+    if (same) {
+        restorePlacedFile(source, target);
+        return;
+    }
+    // Another file took the name: the download goes on as if none was placed.
+    m_foreignPlacement = target;
+    downloadVideo(m_runJson);
+}
+
+void DrovitzObj::restorePlacedFile(const QString &source, const QString &target)
+{
     m_runJson->m_outputPath = target;
     m_runJson->m_cachedFiles = existingFiles(QStringList{source} + leftWorkFiles(target));
     scheduleStep(0, &DrovitzObj::placedFileRestored);
-    return true;
 }
 
 QStringList DrovitzObj::leftWorkFiles(const QString &outputPath) const
@@ -237,8 +258,10 @@ QStringList DrovitzObj::leftWorkFiles(const QString &outputPath) const
     const QString workStem = workPath.left(workPath.lastIndexOf('.'));
     // A merge copied to another disk leaves its output, named for the saved file's container.
     const QString mergeOutput = workStem + "_tmp." + QFileInfo(outputPath).suffix();
+    // The item folder's sound may be another quality's, still downloading.
     const QString sound = itemConfig().value("TempAudio").toString();
-    return existingFiles({workPath, sound, mergeOutput});
+    const QString ownSoundStem = getDownloadTempFolder() + "/" + tempBaseName("audio") + ".";
+    return existingFiles({workPath, sound.startsWith(ownSoundStem) ? sound : QString(), mergeOutput});
 }
 
 void DrovitzObj::placedFileRestored()
@@ -342,7 +365,7 @@ void DrovitzObj::moveSubtitleFiles()
         // The copy belongs to the program, not to this driver: the finished
         // item may leave the list, and take the driver with it, while it runs.
         if (target.endsWith("vtt", Qt::CaseInsensitive) && QFileInfo::exists(target))
-            FfmpegFileJob::run({"-i", target, srtPathOf(target)}, srtPathOf(target), srtCopyWaitMs,
+            FfmpegFileJob::run(MediaInput::arguments(target) << srtPathOf(target), srtPathOf(target), srtCopyWaitMs,
                                QCoreApplication::instance());
     }
 }
@@ -382,5 +405,6 @@ void DrovitzObj::ensureThumbJpg()
             qWarning("cannot rename the thumbnail %s to %s", qUtf8Printable(source), qUtf8Printable(jpgPath));
         return;
     }
-    FfmpegFileJob::run({"-i", source, "-frames:v", "1", jpgPath}, jpgPath, thumbJpgWaitMs, this);
+    FfmpegFileJob::run(MediaInput::pictureArguments(source) << "-frames:v" << "1" << jpgPath, jpgPath, thumbJpgWaitMs,
+                       this);
 }

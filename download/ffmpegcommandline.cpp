@@ -1,13 +1,15 @@
 #include "download/ffmpegcommandline.h"
 
+#include "download/mediainput.h"
+
 #include <QFileInfo>
 
 FfmpegCommandLine::MergePlan FfmpegCommandLine::merge(const MergeRequest &request)
 {
     MergePlan plan;
-    plan.arguments << "-i" << request.videoPath;
+    plan.arguments << MediaInput::arguments(request.videoPath);
     if (!request.audioPath.isEmpty())
-        plan.arguments << "-i" << request.audioPath;
+        plan.arguments << MediaInput::arguments(request.audioPath);
 
     // A new extension takes no codec arguments: ffmpeg re-encodes to the
     // container's defaults.
@@ -23,11 +25,12 @@ FfmpegCommandLine::MergePlan FfmpegCommandLine::merge(const MergeRequest &reques
     return plan;
 }
 
-FfmpegCommandLine::MergePlan FfmpegCommandLine::remux(const QString &videoPath)
+FfmpegCommandLine::MergePlan FfmpegCommandLine::remux(const QString &videoPath, const QString &extension)
 {
     MergePlan plan;
-    plan.tempOutput = tempOutputPath(videoPath, extensionAfterLastDot(videoPath));
-    plan.arguments = QStringList{"-i", videoPath, "-map", "0", "-dn", "-ignore_unknown", "-c", "copy", plan.tempOutput};
+    plan.tempOutput = tempOutputPath(videoPath, extension);
+    plan.arguments = MediaInput::arguments(videoPath)
+                     + QStringList{"-map", "0", "-dn", "-ignore_unknown", "-c", "copy", plan.tempOutput};
     return plan;
 }
 
@@ -49,7 +52,9 @@ QString FfmpegCommandLine::finalExtension(const MergeRequest &request)
 
 QStringList FfmpegCommandLine::join(const QString &listFile, const QString &output)
 {
-    return {"-f", "concat", "-i", listFile, "-c", "copy", output};
+    // The list's reader hands its whitelist on to every part it opens.
+    return {"-f", "concat", "-format_whitelist", "concat," + MediaInput::mediaDemuxers(), "-i", listFile,
+            "-c", "copy", output};
 }
 
 QString FfmpegCommandLine::extensionAfterLastDot(const QString &path)

@@ -33,9 +33,9 @@ public:
     // (a conversion, or Matroska for 360 video); empty when it keeps it.
     static QString finalExtension(const MergeRequest &request);
     static QStringList join(const QString &listFile, const QString &output);
-    // Every stream of the video copied into the container its name says, as
+    // Every stream of the video copied into the container of extension, as
     // the downloader mends an HLS download; the output is named as a merge's.
-    static MergePlan remux(const QString &videoPath);
+    static MergePlan remux(const QString &videoPath, const QString &extension);
 
 private:
     static QString extensionAfterLastDot(const QString &path);

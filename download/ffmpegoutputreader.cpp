@@ -61,6 +61,30 @@ bool FfmpegOutputReader::hasAudioStream(const QString &probeOutput)
     });
 }
 
+bool FfmpegOutputReader::hasPictureOrSoundStream(const QString &probeOutput)
+{
+    return hasVideoStream(probeOutput) || !streamLines(probeOutput, QStringLiteral("Audio")).isEmpty();
+}
+
+bool FfmpegOutputReader::hasVideoStream(const QString &probeOutput)
+{
+    const QStringList lines = streamLines(probeOutput, QStringLiteral("Video"));
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QString &line) { return !line.contains(QLatin1String("(attached pic)")); });
+}
+
+QStringList FfmpegOutputReader::streamLines(const QString &probeOutput, const QString &kind)
+{
+    QStringList found;
+    const QString kindMark = QStringLiteral(": %1: ").arg(kind);
+    for (const QString &rawLine : linesOf(probeOutput)) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith(QLatin1String("Stream #")) && line.contains(kindMark))
+            found.append(line);
+    }
+    return found;
+}
+
 QString FfmpegOutputReader::inputFormat(const QString &probeOutput)
 {
     // "Input #0, mpegts, from 'name':" - the reader's names hold no ", from '".

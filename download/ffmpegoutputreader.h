@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Reads what ffmpeg prints: the status lines of a running job and the
 // stream listing of "ffmpeg -i".
@@ -15,6 +16,12 @@ public:
 
     // True when a line lists an audio stream ("Stream #", "Audio:", "Hz,").
     static bool hasAudioStream(const QString &probeOutput);
+
+    // True when the listing names a picture or a sound stream of the input:
+    // a file without one is no video, whatever its name.
+    static bool hasPictureOrSoundStream(const QString &probeOutput);
+    // True when it names a picture stream other than an attached cover.
+    static bool hasVideoStream(const QString &probeOutput);
 
     // The container of the first input as ffmpeg names its reader
     // ("mpegts", "mov,mp4,m4a,3gp,3g2,mj2"); empty when no input was read.
@@ -47,4 +54,7 @@ public:
 private:
     // Bytes written according to one status piece; 0 when it gives none.
     static qint64 writtenBytes(const QString &piece);
+    // The listing's own stream lines of that kind ("Video", "Audio"); a tag's
+    // text never begins a line with "Stream #".
+    static QStringList streamLines(const QString &probeOutput, const QString &kind);
 };

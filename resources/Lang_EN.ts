@@ -395,6 +395,14 @@ It can change the download cache directory or empty the download cache directory
         <source>The proxy in Settings (%1) is not a valid address with a port. Correct the proxy setting or turn it off.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The downloaded file holds no video or sound that can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download&apos;s record %1 could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FinishedItemWidget</name>

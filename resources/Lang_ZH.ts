@@ -395,6 +395,14 @@ It can change the download cache directory or empty the download cache directory
         <source>The proxy in Settings (%1) is not a valid address with a port. Correct the proxy setting or turn it off.</source>
         <translation>设置中的代理（%1）不是带端口的有效地址。请更正代理设置或将其关闭。</translation>
     </message>
+    <message>
+        <source>The downloaded file holds no video or sound that can be read.</source>
+        <translation>下载的文件中没有可读取的视频或声音。</translation>
+    </message>
+    <message>
+        <source>The download&apos;s record %1 could not be written.</source>
+        <translation>无法写入下载记录 %1。</translation>
+    </message>
 </context>
 <context>
     <name>FinishedItemWidget</name>

@@ -15,11 +15,13 @@
 #include "download/drovitzobj.h"
 #include "platform/toolprocess.h"
 #include "services/processvalues.h"
+#include "tests/support/clipmaker.h"
 #include "tests/support/localhttpserver.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/testsandbox.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -41,10 +43,22 @@ namespace {
 
 constexpr int waitLimitMs = 30 * 60 * 1000;
 
+// A playable clip made as large as asked by a "free" box after it, which
+// readers skip: the download's end finds the video it is, as on a real site.
 bool writeLargeFile(const QString &path, qint64 megabytes)
 {
+    if (!ClipMaker::make(path, ClipMaker::Options()))
+        return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::Append))
+        return false;
+    const qint64 padBytes = megabytes * 1024 * 1024;
+    QByteArray header;
+    QDataStream box(&header, QIODevice::WriteOnly);
+    box << quint32(1);               // the size follows as 64 bits
+    box.writeRawData("free", 4);
+    box << quint64(padBytes + 16);   // the box's header is 16 bytes
+    if (file.write(header) != header.size())
         return false;
     QByteArray block(1024 * 1024, '\0');
     for (int i = 0; i < block.size(); ++i)

@@ -18,3 +18,5 @@ pomarel_add_test(test_outputclaim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_outputc
                  LIBS pomarel_download TIMEOUT 60)
 pomarel_add_test(test_mediainput SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_mediainput.cpp
                  LIBS pomarel_download TIMEOUT 300)
+pomarel_add_test(test_savedextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_savedextension.cpp
+                 LIBS pomarel_download TIMEOUT 60)

@@ -17,6 +17,14 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The item folder and its config.ini cache, on real files.
 class TestDrovitzObjFolder : public QObject
 {
@@ -40,6 +48,8 @@ private slots:
     void tempFileReady();
     void completedDownloadIsReported();
     void completedButDeletedRunsAgain();
+    void restoredFinishLeavesAnotherQualitysSound();
+    void placedCopyIsComparedAwayFromTheWindow();
     void completedDownloadHandsOverItsCachedCopy_data();
     void completedDownloadHandsOverItsCachedCopy();
     void completedFileMustStillBeItsOwn_data();
@@ -64,6 +74,9 @@ private slots:
 private:
     void writeConfig(const QHash<QString, QString> &values);
     DLJsonData *startRecord(DrovitzObj &driver);
+    // Records finalFile as the record's finish, as a stop before the history
+    // took it leaves it; true once the restart has reported it.
+    bool restoreRecordedFinish(DLJsonData *record, const QString &finalFile);
     // A started record whose English vtt waits in the cache to be moved into a
     // fresh save folder while ffmpegBody stands in for ffmpeg; returns the
     // path of its srt copy, empty when the files cannot be written.
@@ -115,6 +128,15 @@ DLJsonData *TestDrovitzObjFolder::startRecord(DrovitzObj &driver)
     driver.m_formatId = "18";
     record->m_workPath = driver.tempFilePath(record, QString());
     return record;
+}
+
+bool TestDrovitzObjFolder::restoreRecordedFinish(DLJsonData *record, const QString &finalFile)
+{
+    record->m_outputPath = finalFile;
+    m_driver->recordCompletedFile(record);
+    record->m_outputPath.clear();
+    QSignalSpy finished(m_driver, &DrovitzObj::downloadFinished);
+    return m_driver->isCompleted() && finished.wait(10000);
 }
 
 QString TestDrovitzObjFolder::subtitleWithFfmpegStandIn(const QByteArray &ffmpegBody, const QString &saveFolderName)
@@ -335,17 +357,74 @@ void TestDrovitzObjFolder::completedDownloadHandsOverItsCachedCopy()
     }
     for (const QString &file : workFiles)
         QVERIFY(TestFiles::write(file, "done"));
-    record->m_outputPath = finalFile;
-    m_driver->recordCompletedFile(record);
-    record->m_outputPath.clear();
-
-    QSignalSpy finished(m_driver, &DrovitzObj::downloadFinished);
-    QVERIFY(m_driver->isCompleted());
-    QVERIFY(finished.wait(10000));
+    QVERIFY(restoreRecordedFinish(record, finalFile));
     QCOMPARE(int(record->m_status), 3);
     QCOMPARE(record->m_cachedFiles, workFiles);
     for (const QString &file : workFiles)
         QFile::remove(file);
+}
+
+// The item folder is shared by every quality of one link: its recorded sound
+// may be that of another quality's download, still running, which a restored
+// finish must not hand over for removal.
+void TestDrovitzObjFolder::restoredFinishLeavesAnotherQualitysSound()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    const QString finalFile = TestSandbox::makeFolder("other-quality") + "/Clip.mp4";
+    QVERIFY(TestFiles::write(finalFile, "done"));
+    QVERIFY(TestFiles::write(record->m_workPath, "done"));
+    DrovitzObj otherQuality;
+    otherQuality.m_url = m_driver->m_url;
+    otherQuality.m_formatId = "137";
+    const QString othersSound = getDownloadTempFolder() + "/" + otherQuality.tempBaseName("audio") + ".m4a";
+    QVERIFY(TestFiles::write(othersSound, "still downloading"));
+    writeConfig({{"TempAudio", othersSound}});
+    QVERIFY(restoreRecordedFinish(record, finalFile));
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(record->m_cachedFiles, QStringList{record->m_workPath});
+    QVERIFY(QFileInfo::exists(othersSound));
+    QFile::remove(othersSound);
+    QFile::remove(record->m_workPath);
+}
+
+// A stop after a copy into the save folder on another disk and before its
+// record: the restart compares the copy with its source byte for byte, which
+// the window does not wait for. The source here is a pipe whose writer comes
+// only when the test lets it, so a comparison on the window's thread would
+// hold isCompleted() until then.
+void TestDrovitzObjFolder::placedCopyIsComparedAwayFromTheWindow()
+{
+    DLJsonData *record = startRecord(*m_driver);
+    const QString target = TestSandbox::makeFolder("placed-copy") + "/Clip.mp4";
+    QVERIFY(TestFiles::write(target, QByteArray()));
+    const QString source = record->m_workPath;
+    QFile::remove(source);
+    QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    writeConfig({{"placing:" + record->m_workPath, target}, {"placingsource:" + record->m_workPath, source}});
+
+    std::atomic<bool> released{false};
+    std::atomic<bool> writerMayGo{false};
+    std::thread writer([&] {
+        // A last guard: the pipe's writer comes after half a minute at the latest.
+        for (int i = 0; i < 300 && !writerMayGo; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        released = true;
+        const int fd = ::open(QFile::encodeName(source).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QSignalSpy finished(m_driver, &DrovitzObj::downloadFinished);
+    const bool handled = m_driver->isCompleted();
+    const bool heldTheWindow = released;
+    writerMayGo = true;
+    QVERIFY(finished.wait(60000));
+    writer.join();
+    QFile::remove(source);
+
+    QVERIFY(handled);
+    QVERIFY(!heldTheWindow);
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(record->m_outputPath, target);
 }
 
 void TestDrovitzObjFolder::completedButDeletedRunsAgain()
@@ -546,15 +625,15 @@ void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion_data()
 {
     QTest::addColumn<QByteArray>("ffmpegBody");
     QTest::addColumn<QByteArray>("srt");
-    // The file ffmpeg writes, beside the srt path, is the stand-in's fourth
-    // argument (after "-y"); a hanging stand-in goes on once the test writes
+    // The file ffmpeg writes, beside the srt path, is the stand-in's sixth
+    // argument (after "-y" and the input's four); a hanging stand-in goes on once the test writes
     // "go" into that folder.
-    const QByteArray hangUntilGo = "while [ ! -e \"${4%/*}/go\" ]; do sleep 0.05; done\n";
-    QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\n" + hangUntilGo + "printf whole > \"$4\"\n")
+    const QByteArray hangUntilGo = "while [ ! -e \"${6%/*}/go\" ]; do sleep 0.05; done\n";
+    QTest::newRow("slower than a second") << QByteArray("#!/bin/sh\n" + hangUntilGo + "printf whole > \"$6\"\n")
                                           << QByteArray("whole");
-    QTest::newRow("fails half-way") << QByteArray("#!/bin/sh\nprintf half > \"$4\"\nexit 1\n") << QByteArray();
+    QTest::newRow("fails half-way") << QByteArray("#!/bin/sh\nprintf half > \"$6\"\nexit 1\n") << QByteArray();
     QTest::newRow("hangs half-written, then fails")
-        << QByteArray("#!/bin/sh\nprintf half > \"$4\"\n" + hangUntilGo + "exit 1\n") << QByteArray();
+        << QByteArray("#!/bin/sh\nprintf half > \"$6\"\n" + hangUntilGo + "exit 1\n") << QByteArray();
 }
 
 void TestDrovitzObjFolder::srtCopyOfASlowOrFailingConversion()
@@ -592,8 +671,8 @@ void TestDrovitzObjFolder::srtCopyOutlivesItsDriver_data()
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     QTest::newRow("converts") << QByteArray("exec '" + QFile::encodeName(ffmpeg) + "' \"$@\"\n") << true;
     QTest::newRow("fails")
-        << QByteArray("printf half > \"$4\"\necho \"$3: Invalid data found when processing input\" >&2\n"
-                      ": > \"${4%/*}/done\"\nexit 1\n")
+        << QByteArray("printf half > \"$6\"\necho \"$5: Invalid data found when processing input\" >&2\n"
+                      ": > \"${6%/*}/done\"\nexit 1\n")
         << false;
 }
 
@@ -603,7 +682,7 @@ void TestDrovitzObjFolder::srtCopyOutlivesItsDriver()
     QFETCH(bool, written);
     // The stand-in holds the srt job until the test writes "go" beside the srt path.
     const QString srtPath = subtitleWithFfmpegStandIn(
-        "#!/bin/sh\nwhile [ ! -e \"${4%/*}/go\" ]; do sleep 0.05; done\n" + afterGo, "orphan-srt");
+        "#!/bin/sh\nwhile [ ! -e \"${6%/*}/go\" ]; do sleep 0.05; done\n" + afterGo, "orphan-srt");
     const QString save = QFileInfo(srtPath).path();
     QVERIFY(!srtPath.isEmpty());
 

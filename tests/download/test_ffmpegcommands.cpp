@@ -3,11 +3,20 @@
 #include "download/concatlistfile.h"
 #include "download/ffmpegcommandline.h"
 #include "download/ffmpegoutputreader.h"
+#include "download/mediainput.h"
 #include "download/partfilenames.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
 #include <QFile>
+
+namespace {
+// An input as every job hands it to ffmpeg: opened as media only.
+QStringList media(const QString &path)
+{
+    return MediaInput::arguments(path);
+}
+} // namespace
 
 class TestFfmpegCommands : public QObject
 {
@@ -31,6 +40,8 @@ private slots:
     void audioStream();
     void inputFormat_data();
     void inputFormat();
+    void pictureOrSoundStream_data();
+    void pictureOrSoundStream();
 };
 
 void TestFfmpegCommands::mergeArguments_data()
@@ -46,29 +57,29 @@ void TestFfmpegCommands::mergeArguments_data()
 
     const QString v = "/c/x.mp4";
     QTest::newRow("mp4 + m4a copies both") << v << "/c/x.m4a" << "" << false << false << false
-        << QStringList{"-i", v, "-i", "/c/x.m4a", "-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
+        << media(v) + media("/c/x.m4a") + QStringList{"-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
     QTest::newRow("mp4 + AAC suffix in any case copies") << v << "/c/x.AAC" << "" << false << false << false
-        << QStringList{"-i", v, "-i", "/c/x.AAC", "-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
+        << media(v) + media("/c/x.AAC") + QStringList{"-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
     QTest::newRow("optimizing audio re-encodes to mp3") << v << "/c/x.m4a" << "" << false << false << true
-        << QStringList{"-i", v, "-i", "/c/x.m4a", "-vcodec", "copy", "-acodec", "mp3", "/c/x_tmp.mp4"} << "";
+        << media(v) + media("/c/x.m4a") + QStringList{"-vcodec", "copy", "-acodec", "mp3", "/c/x_tmp.mp4"} << "";
     QTest::newRow("webm + webm copies video only") << "/c/x.webm" << "/c/y.webm" << "" << false << false << false
-        << QStringList{"-i", "/c/x.webm", "-i", "/c/y.webm", "-vcodec", "copy", "/c/x_tmp.webm"} << "";
+        << media("/c/x.webm") + media("/c/y.webm") + QStringList{"-vcodec", "copy", "/c/x_tmp.webm"} << "";
     QTest::newRow("same format as asked is no conversion") << v << "/c/x.m4a" << "mp4" << false << false << false
-        << QStringList{"-i", v, "-i", "/c/x.m4a", "-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
+        << media(v) + media("/c/x.m4a") + QStringList{"-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
     QTest::newRow("mp3 conversion has no codec arguments") << v << "" << "mp3" << false << false << false
-        << QStringList{"-i", v, "/c/x_tmp.mp3"} << "mp3";
+        << media(v) + QStringList{"/c/x_tmp.mp3"} << "mp3";
     QTest::newRow("mp4 conversion of webm") << "/c/x.webm" << "" << "mp4" << false << false << false
-        << QStringList{"-i", "/c/x.webm", "/c/x_tmp.mp4"} << "mp4";
+        << media("/c/x.webm") + QStringList{"/c/x_tmp.mp4"} << "mp4";
     QTest::newRow("360 merges into mkv") << v << "/c/x.m4a" << "" << true << true << false
-        << QStringList{"-i", v, "-i", "/c/x.m4a", "/c/x_tmp.mkv"} << "mkv";
+        << media(v) + media("/c/x.m4a") + QStringList{"/c/x_tmp.mkv"} << "mkv";
     QTest::newRow("360 with mp4 conversion still mkv") << v << "" << "mp4" << true << true << false
-        << QStringList{"-i", v, "/c/x_tmp.mkv"} << "mkv";
+        << media(v) + QStringList{"/c/x_tmp.mkv"} << "mkv";
     QTest::newRow("360 with mp3 conversion converts") << v << "" << "mp3" << true << true << false
-        << QStringList{"-i", v, "/c/x_tmp.mp3"} << "mp3";
+        << media(v) + QStringList{"/c/x_tmp.mp3"} << "mp3";
     QTest::newRow("360 needs a record from the info file") << v << "/c/x.m4a" << "" << true << false << false
-        << QStringList{"-i", v, "-i", "/c/x.m4a", "-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
+        << media(v) + media("/c/x.m4a") + QStringList{"-vcodec", "copy", "-acodec", "copy", "/c/x_tmp.mp4"} << "";
     QTest::newRow("only the last dot ends the name") << "/c.d/x.y.mp4" << "" << "mp3" << false << false << false
-        << QStringList{"-i", "/c.d/x.y.mp4", "/c.d/x.y_tmp.mp3"} << "mp3";
+        << media("/c.d/x.y.mp4") + QStringList{"/c.d/x.y_tmp.mp3"} << "mp3";
 }
 
 void TestFfmpegCommands::mergeArguments()
@@ -99,7 +110,8 @@ void TestFfmpegCommands::mergeArguments()
 void TestFfmpegCommands::joinArguments()
 {
     QCOMPARE(FfmpegCommandLine::join("/item/list.txt", "/cache/out.mp4"),
-             (QStringList{"-f", "concat", "-i", "/item/list.txt", "-c", "copy", "/cache/out.mp4"}));
+             (QStringList{"-f", "concat", "-format_whitelist", "concat," + MediaInput::mediaDemuxers(), "-i",
+                          "/item/list.txt", "-c", "copy", "/cache/out.mp4"}));
 }
 
 void TestFfmpegCommands::concatListBytes()
@@ -233,6 +245,40 @@ void TestFfmpegCommands::inputFormat()
     QFETCH(QString, output);
     QFETCH(QString, expected);
     QCOMPARE(FfmpegOutputReader::inputFormat(output), expected);
+}
+
+void TestFfmpegCommands::pictureOrSoundStream_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("pictureOrSound");
+    QTest::addColumn<bool>("video");
+
+    const QString header = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'x.mp4':\n  Duration: 00:00:02.00\n";
+    const QString video = "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 320x240, 25 fps\n";
+    const QString audio = "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp, 69 kb/s\n";
+    const QString cover = "  Stream #0:1: Video: mjpeg (Baseline), yuvj420p, 300x300, 90k tbr (attached pic)\n";
+    QTest::newRow("video and audio") << header + video + audio << true << true;
+    QTest::newRow("video only") << header + video << true << true;
+    QTest::newRow("sound only") << header + audio << true << false;
+    QTest::newRow("sound with its cover") << header + audio + cover << true << false;
+    QTest::newRow("subtitles only")
+        << "Input #0, webvtt, from 'x.vtt':\n  Stream #0:0: Subtitle: webvtt\n" << false << false;
+    QTest::newRow("a script") << "x.mp4: Invalid data found when processing input\n" << false << false;
+    QTest::newRow("a refused playlist")
+        << "[hls @ 0x1] Format hls is not on the format whitelist\nx.webm: Invalid argument\n" << false << false;
+    QTest::newRow("a tag that reads as a stream")
+        << "Input #0, ffmetadata, from 'x':\n  Metadata:\n    title           : Stream #0:0: Video: h264\n"
+           "                    : Stream #0:1: Audio: aac, 44100 Hz,\n"
+        << false << false;
+}
+
+void TestFfmpegCommands::pictureOrSoundStream()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, pictureOrSound);
+    QFETCH(bool, video);
+    QCOMPARE(FfmpegOutputReader::hasPictureOrSoundStream(output), pictureOrSound);
+    QCOMPARE(FfmpegOutputReader::hasVideoStream(output), video);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestFfmpegCommands)

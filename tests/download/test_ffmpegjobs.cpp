@@ -4,7 +4,9 @@
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
+#include "download/mediainput.h"
 #include "download/partfilenames.h"
+#include "download/workfilelisting.h"
 #include "platform/toolprocess.h"
 #include "services/folders.h"
 #include "tests/support/clipmaker.h"
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -125,6 +128,55 @@ bool makeTransportStream(const QString &path, bool large = false)
     return made;
 }
 
+// An HLS playlist that names another file of the user's as its one segment:
+// ffmpeg, left to choose its reader, reads that file through it.
+QByteArray playlistNaming(const QString &path)
+{
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:4\n#EXTINF:4.0,\n" + QFile::encodeName(path)
+           + "\n#EXT-X-ENDLIST\n";
+}
+
+// A private clip of the user's, in a folder of its own.
+QString makeSecretClip(const QString &name)
+{
+    const QString secret = TestSandbox::makeFolder("Private-" + name) + "/secret.mp4";
+    return makeClip(secret, true, 4.0) ? secret : QString();
+}
+
+// The installed ffmpeg, except that a listing (an input and no output) waits
+// until a file exists at markerPath, as on a machine too busy to answer.
+QByteArray listingHeldUntil(const QString &markerPath)
+{
+    const QByteArray realFfmpeg = QStandardPaths::findExecutable("ffmpeg").toUtf8();
+    return "#!/bin/bash\nlast=\"${@: -1}\"\nif [[ \"${@: -2:1}\" == -i ]]; then\n"
+           "  for i in $(seq 1200); do [[ -e '" + markerPath.toUtf8() + "' ]] && break; sleep 0.1; done\nfi\n"
+           "exec '" + realFfmpeg + "' \"$@\"\n";
+}
+
+// Ends the download's run as the downloader's finish does; the number of
+// finishes the driver sent, 0 when none came in time.
+int endDownloadRun(JobFixture &job)
+{
+    job.driver.m_completeSeen = true;
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.downLoadThread_Finished_Type3();
+    return waitForFinish(finished) ? finished.count() : 0;
+}
+
+QStringList savedFiles(const JobFixture &job)
+{
+    return QDir(job.saveFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Rows of one download's end with a format below 1080 lines and one at 1080.
+void addHeightRows()
+{
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("probed for its sound") << 720;
+    QTest::newRow("taken as video only by its height") << 1080;
+}
+
 // The files named after the download's work file left in the cache folder.
 QStringList cachedWorkFiles(const JobFixture &job)
 {
@@ -144,8 +196,14 @@ private slots:
 
     void probe_data();
     void probe();
-    void probeThatNeverAnswersTrustsTheFormat_data();
-    void probeThatNeverAnswersTrustsTheFormat();
+    void listingThatNeverComesIsNotToldDone();
+    void slowListingStillFindsTheTransportStream_data();
+    void slowListingStillFindsTheTransportStream();
+    void fileWithoutStreamsIsNotSaved_data();
+    void fileWithoutStreamsIsNotSaved();
+    void savedFileTakesItsContainersExtension_data();
+    void savedFileTakesItsContainersExtension();
+    void unwritableRecordStopsTheSave();
 
     void mergeVideoWithSeparateAudio_data();
     void mergeVideoWithSeparateAudio();
@@ -159,6 +217,7 @@ private slots:
 
     void joinThreeParts();
     void missingPartFailsTheJoin();
+    void partThatIsAPlaylistFailsTheJoin();
     void failedJoinKeepsParts_data();
     void failedJoinKeepsParts();
 
@@ -209,38 +268,143 @@ void TestFfmpegJobs::probe()
     else if (!clip.isEmpty())
         QVERIFY(makeClip(job.record->m_workPath, clip == "audio"));
 
-    // Stretched so that what ffmpeg printed is read, not the format's kind.
-    TestClock clock;
-    clock.setIntervalScale(40);
+    // The listing alone, without the save that follows it at the end of a download.
+    WorkFileListing *listing = job.driver.findChild<WorkFileListing *>();
+    QVERIFY(listing);
+    listing->disconnect(&job.driver);
+    QSignalSpy listed(listing, &WorkFileListing::listed);
+    listing->start(job.record->m_workPath, kJobTimeoutMs);
+    QVERIFY(listed.wait(kJobTimeoutMs));
+    QCOMPARE(listed.first().first().toBool(), true);
     QCOMPARE(job.driver.checkVideoHadAudioString(job.record), expected);
 }
 
-void TestFfmpegJobs::probeThatNeverAnswersTrustsTheFormat_data()
+// A work file that ffmpeg never lists (a pipe without a writer keeps it from
+// reading a header) is neither saved on a guess nor told done.
+void TestFfmpegJobs::listingThatNeverComesIsNotToldDone()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("expected");
-
-    QTest::newRow("muxed") << int(DL_FormatMuxed) << true;
-    QTest::newRow("video only") << int(DL_FormatVideoOnly) << false;
-    QTest::newRow("unclassified") << int(DL_FormatUnclassified) << true;
-}
-
-// A muxed download must still be converted when ffmpeg is too slow to answer:
-// a pipe without a writer keeps the real ffmpeg from ever reading a header.
-void TestFfmpegJobs::probeThatNeverAnswersTrustsTheFormat()
-{
-    QFETCH(int, kind);
-    QFETCH(bool, expected);
-
-    JobFixture job(QString("probe-hangs-%1").arg(kind));
-    job.record->m_selected->kind = kind;
+    JobFixture job("listing-never-comes");
     QFile::remove(job.record->m_workPath);
     QCOMPARE(::mkfifo(QFile::encodeName(job.record->m_workPath).constData(), 0600), 0);
 
     TestClock clock;
-    clock.setIntervalScale(0.1);
-    QCOMPARE(job.driver.checkVideoHadAudioString(job.record), expected);
+    clock.setIntervalScale(0.01);
+    QCOMPARE(endDownloadRun(job), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QVERIFY(!job.driver.m_errorText.isEmpty());
+    QCOMPARE(savedFiles(job), QStringList());
+    QCOMPARE(job.completedValue(), QString("NULL"));
     QFile::remove(job.record->m_workPath);
+}
+
+void TestFfmpegJobs::slowListingStillFindsTheTransportStream_data()
+{
+    addHeightRows();
+}
+
+// ffmpeg lists the work file only after the window has handled its next
+// event: a download's end waits for the listing without holding the window,
+// and the transport stream under .mp4 is still remuxed, not saved as it is.
+void TestFfmpegJobs::slowListingStillFindsTheTransportStream()
+{
+    QFETCH(int, height);
+    JobFixture job(QString("slow-listing-%1").arg(height), "mp4", height);
+    QVERIFY(makeTransportStream(job.record->m_workPath));
+    const QString marker = TestSandbox::makeFolder("listing-marker") + "/" + QString::number(height);
+    StandInFfmpeg slowListing(listingHeldUntil(marker));
+
+    QTimer::singleShot(0, [&] { QVERIFY(TestFiles::write(marker, "go")); });
+    QCOMPARE(endDownloadRun(job), 1);
+    QCOMPARE(int(job.record->m_status), 3);
+    const QString output = job.saveFolder + "/Clip.mp4";
+    QCOMPARE(job.record->m_outputPath, output);
+    const MediaProbe saved = MediaProbe::probe(output);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY2(saved.formatName.split(',').contains("mp4"), qPrintable(saved.formatName));
+}
+
+void TestFfmpegJobs::fileWithoutStreamsIsNotSaved_data()
+{
+    QTest::addColumn<QString>("content");   // "script", "launcher" or "playlist"
+    QTest::addColumn<QString>("convertFormat");
+
+    QTest::newRow("shell script") << "script" << "";
+    QTest::newRow("desktop launcher") << "launcher" << "";
+    QTest::newRow("playlist naming a private clip") << "playlist" << "";
+    QTest::newRow("playlist naming a private clip, converted") << "playlist" << "mkv";
+}
+
+// What a site sent under a video's name that holds no picture or sound of its
+// own: the download fails with its reason, and nothing reaches the save folder.
+void TestFfmpegJobs::fileWithoutStreamsIsNotSaved()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, convertFormat);
+    JobFixture job(QString("no-streams-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QByteArray bytes = "#!/bin/sh\necho hello\n";
+    if (content == "launcher")
+        bytes = "[Desktop Entry]\nType=Application\nName=Video\nExec=sh -c 'echo hello'\n";
+    if (content == "playlist") {
+        const QString secret = makeSecretClip(QTest::currentDataTag());
+        QVERIFY(!secret.isEmpty());
+        bytes = playlistNaming(secret);
+    }
+    QVERIFY(TestFiles::write(job.record->m_workPath, bytes));
+    job.driver.m_convertFormat = convertFormat;
+
+    QCOMPARE(endDownloadRun(job), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QCOMPARE(job.driver.m_errorText, DrovitzObj::tr("The downloaded file holds no video or sound that can be read."));
+    QCOMPARE(savedFiles(job), QStringList());
+    QCOMPARE(job.completedValue(), QString("NULL"));
+}
+
+// An MP4 that the site named as a program is saved as what it is.
+void TestFfmpegJobs::savedFileTakesItsContainersExtension_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<bool>("withAudio");
+    QTest::addColumn<QString>("savedName");
+
+    QTest::newRow("exe") << "exe" << true << "Clip.mp4";
+    QTest::newRow("no extension") << "unknown_video" << true << "Clip.mp4";
+    QTest::newRow("subtitle type") << "vtt" << true << "Clip.mp4";
+    QTest::newRow("mp4 keeps its own") << "mp4" << true << "Clip.mp4";
+    QTest::newRow("m4v keeps its own") << "m4v" << true << "Clip.m4v";
+}
+
+void TestFfmpegJobs::savedFileTakesItsContainersExtension()
+{
+    QFETCH(QString, ext);
+    QFETCH(bool, withAudio);
+    QFETCH(QString, savedName);
+    JobFixture job("extension-" + ext, ext);
+    // Made as an MP4, then named as the site named it.
+    const QString made = job.record->m_workPath + ".made.mp4";
+    QVERIFY(makeClip(made, withAudio));
+    QVERIFY(QFile::rename(made, job.record->m_workPath));
+    const QByteArray clip = TestFiles::read(job.record->m_workPath);
+
+    QCOMPARE(endDownloadRun(job), 1);
+    QCOMPARE(int(job.record->m_status), 3);
+    QCOMPARE(job.record->m_outputPath, job.saveFolder + "/" + savedName);
+    QCOMPARE(TestFiles::read(job.record->m_outputPath), clip);
+    QCOMPARE(job.completedValue(), job.record->m_outputPath);
+}
+
+// The item's record cannot be written (here its file is a folder): the file
+// is not moved without the record that a stop would need, and the row says why.
+void TestFfmpegJobs::unwritableRecordStopsTheSave()
+{
+    JobFixture job("record-unwritable");
+    QVERIFY(makeClip(job.record->m_workPath, true));
+    QVERIFY(QDir().mkpath(job.driver.m_itemFolder + "/config.ini"));
+
+    QCOMPARE(endDownloadRun(job), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QVERIFY2(job.driver.m_errorText.contains("config.ini"), qPrintable(job.driver.m_errorText));
+    QCOMPARE(savedFiles(job), QStringList());
+    QVERIFY(QFileInfo::exists(job.record->m_workPath));
 }
 
 void TestFfmpegJobs::mergeVideoWithSeparateAudio_data()
@@ -567,6 +731,28 @@ void TestFfmpegJobs::missingPartFailsTheJoin()
     QCOMPARE(job.completedValue(), QString("NULL"));
 }
 
+// A part that is a playlist naming a private clip: the join reads no other
+// file than the parts, and saves nothing.
+void TestFfmpegJobs::partThatIsAPlaylistFailsTheJoin()
+{
+    JobFixture job("joinplaylist");
+    job.driver.m_partRecords = {job.record, new DLJsonData};
+    selectFormat(*job.driver.m_partRecords.last(), "mp4", 720);
+    QVERIFY(makeClip(PartFileNames::partPath(job.record->m_workPath, 1), true));
+    const QString secret = makeSecretClip("join");
+    QVERIFY(!secret.isEmpty());
+    QVERIFY(TestFiles::write(PartFileNames::partPath(job.record->m_workPath, 2), playlistNaming(secret)));
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.concatParts(job.record);
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QCOMPARE(savedFiles(job), QStringList());
+    QCOMPARE(job.completedValue(), QString("NULL"));
+}
+
 void TestFfmpegJobs::progressFromTheDriversRecord()
 {
     JobFixture job("progress");
@@ -645,10 +831,7 @@ void TestFfmpegJobs::failedRemuxSavesNothing()
 
 void TestFfmpegJobs::plainDownloadEndListsItsWorkFileOnce_data()
 {
-    QTest::addColumn<int>("height");
-
-    QTest::newRow("probed for its sound") << 720;
-    QTest::newRow("taken as video only by its height") << 1080;
+    addHeightRows();
 }
 
 // The container check reads the listing the sound check made; without one it
@@ -669,7 +852,7 @@ void TestFfmpegJobs::plainDownloadEndListsItsWorkFileOnce()
     QVERIFY(waitForFinish(finished));
 
     QCOMPARE(int(job.record->m_status), 3);
-    QCOMPARE(TestFiles::read(calls), QByteArray("-i " + job.record->m_workPath.toUtf8() + "\n"));
+    QCOMPARE(TestFiles::read(calls), MediaInput::arguments(job.record->m_workPath).join(' ').toUtf8() + "\n");
 }
 
 void TestFfmpegJobs::workFilesLeaveTheCacheOnceSaved_data()
