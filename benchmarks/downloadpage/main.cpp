@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -104,6 +105,14 @@ qint64 showAndLoad(TuBeMainWidget &window, qint64 *startedMs)
     return timer.elapsed();
 }
 
+// CPU time of the calling thread alone.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // A site's usual thumbnail: 480x360, a sky over a sea, as JPEG.
 QString makeThumbnail(const QString &path, int shade)
 {
@@ -150,6 +159,7 @@ int benchThumbnails(int items)
     qint64 bindNs = 0;
     qint64 refreshNs = 0;
     wall.start();
+    const double cpuBefore = threadCpuMs();
     for (const auto &item : data) {
         row.dataPtr = item.get();
         spent.start();
@@ -163,7 +173,9 @@ int benchThumbnails(int items)
         while (thumbnailCentre(row) == placeholder && wall.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
+    const double cpuMs = threadCpuMs() - cpuBefore;
     std::printf("thumb: %d rows, each with its own 480x360 JPEG\n", items);
+    std::printf("  window's thread CPU, everything included: %.3f ms per row\n", cpuMs / items);
     std::printf("  window's thread: %.3f ms per first show of a row's item, %.3f ms per later refresh\n",
                 bindNs / 1e6 / items, refreshNs / 1e6 / (items * 20.0));
     std::printf("  every thumbnail shown after %lld ms; peak memory %ld KiB\n", static_cast<long long>(wall.elapsed()),
