@@ -320,9 +320,11 @@ QString DLItemData::targetFolder() const
 {
     QString folder = downloadOptions().saveFolder;
     folder.replace('\\', '/');
-    if (m_info->dlfolder.isEmpty())
+    // A list title of blanks and dots leaves no name: its entries go where
+    // those of a list without a title go.
+    QString name = removeSpecialChars(m_info->dlfolder).trimmed();
+    if (name.isEmpty())
         return folder;
-    QString name = removeSpecialChars(m_info->dlfolder);
     const QDir saveDir(folder);
     if (!saveDir.exists(name) && !saveDir.mkdir(name)) {
         name = getStringMd5(m_info->url);
@@ -440,6 +442,7 @@ DLItemInfo *DLItemData::takeFileInfo()
     m_info->thumb = m_dlObj->m_itemFolder + "/thumb.jpg";
     m_fileSize = size;
     m_info->duration = formatDurationMs(record->m_duration);
+    m_info->unsavedSubtitles = m_dlObj->m_unsavedSubtitles;
     return m_info;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // One row of the download history plus the texts of a finished download.
 // The first thirteen fields are the persisted columns an item copies with setInfo.
@@ -27,6 +28,9 @@ struct DLItemInfo
     QString duration;
     QString extformat;
     QString size;
+    // The languages of the subtitles that could not be saved beside the file;
+    // not kept in the history.
+    QStringList unsavedSubtitles;
 
     void clear();
 };

@@ -124,6 +124,8 @@ void DrovitzObj::startDownload(DLJsonData *djson)
 {
     m_tries = 5;
     m_errorText.clear();
+    m_subtitleWrites.clear();
+    m_unsavedSubtitles.clear();
     downloadVideo(djson);
 }
 
@@ -177,19 +179,20 @@ QString DrovitzObj::outputBaseName() const
 {
     if (!m_infoJson)
         return QString();
-    QString name = m_listEntryTitle;
-    if (name.isEmpty())
-        name = m_infoJson->m_playlistTitle;
-    if (name.isEmpty())
-        name = m_infoJson->m_title;
-    // Cleaning only removes characters: the blanks it leaves stay in the name.
-    name = removeSpecialChars(name.trimmed());
-    // A title made only of characters a file name cannot take ("../") gives
-    // way to the video's id, so that no file is named by its number alone.
-    if (name.trimmed().isEmpty())
-        name = removeSpecialChars(m_infoJson->m_fileId);
-    if (name.trimmed().isEmpty())
-        name = QStringLiteral("video");
+    QString title = m_listEntryTitle;
+    if (title.isEmpty())
+        title = m_infoJson->m_playlistTitle;
+    if (title.isEmpty())
+        title = m_infoJson->m_title;
+    // A title made only of characters a file name cannot take ("../", blanks
+    // and dots) gives way to the video's id, so that no name starts or ends
+    // with a blank and no file is named by its number alone.
+    QString name;
+    for (const QString &candidate : {title, m_infoJson->m_fileId, QStringLiteral("video")}) {
+        name = removeSpecialChars(candidate).trimmed();
+        if (!name.isEmpty())
+            break;
+    }
     if (downloadOptions().channelIndex && m_listIndex >= 0)
         name = QString::number(m_listIndex) + "-" + name;
     return name;
@@ -206,7 +209,8 @@ QString DrovitzObj::uniqueOutputPath(DLJsonData *djson, const QString &ext) cons
     int extensionBytes = 0;
     for (const QString &each : extensions)
         extensionBytes = qMax(extensionBytes, int(each.toUtf8().size()));
-    const QString name = cutToUtf8Bytes(outputBaseName(), maxFileNameBytes - uniqueSuffixReserve - extensionBytes);
+    const QString name =
+        cutToUtf8Bytes(outputBaseName(), maxFileNameBytes - uniqueSuffixReserve - extensionBytes).trimmed();
     const QString stem = freeNumberedStem(m_saveFolder + "/" + name, [&](const QString &candidate) {
         return outputStemTaken(candidate, extensions);
     });

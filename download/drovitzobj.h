@@ -96,6 +96,9 @@ public:
     // Why the item's runs failed: a proxy setting the runs refuse (translated)
     // or the cause the tool printed; empty otherwise. Free of secrets.
     QString m_errorText;
+    // The languages of the subtitles the downloader said it writes but could
+    // not (a language no file name can hold); the finished row names them.
+    QStringList m_unsavedSubtitles;
 
     // Entry points of the item.
     void getInfo(const QString &url, bool isList);
@@ -140,6 +143,8 @@ public:
     void yougetChannelFinished();
     bool hasSavedVttFile(DLJsonData *djson) const;
     void moveSubtitleFiles();
+    // Keeps the subtitle files the downloader's output says it writes.
+    void noteSubtitleWrites(const QString &text);
 
     // ===== parsing =====
     // Called by the driver; each hands the text to its parser (progresslineparser.h,
@@ -245,6 +250,9 @@ private:
     QStringList m_ffmpegInputs;
     // Copies of the parts beside the join's list file.
     QStringList m_joinSegments;
+    // What follows the temporary base name in the names of the subtitle files
+    // the downloader set out to write in this download ("en.vtt").
+    QStringList m_subtitleWrites;
     // The item was stopped while this job ran; its output and finish are ignored
     // even after a new run has cleared m_killed.
     bool m_ffmpegJobAbandoned = false;
@@ -267,6 +275,7 @@ private:
     void applyBiliPageTitle();
     void adoptSystemProxy();
     void storeChannelList();
+    QStringList unwrittenSubtitleLanguages(const QString &cacheStem, const QStringList &placed) const;
     static QString joinWithCommas(const QStringList &items);
     bool startSubtitleFallback();
     void finishSingleFile();

@@ -354,7 +354,9 @@ void DrovitzObj::moveSubtitleFiles()
     // The video is in place already, maybe converted: its own extension goes.
     const QString &outputPath = m_runJson->m_outputPath;
     const QString outputStem = outputPath.left(outputPath.lastIndexOf('.') + 1);
-    for (const QString &suffix : recordSubtitleSuffixes()) {
+    const QStringList placed = recordSubtitleSuffixes();
+    m_unsavedSubtitles = unwrittenSubtitleLanguages(cacheStem, placed);
+    for (const QString &suffix : placed) {
         const QString source = cacheStem + suffix;
         const QString target = outputStem + suffix;
         // Moved before a stop: only its srt copy may be missing.
@@ -367,6 +369,33 @@ void DrovitzObj::moveSubtitleFiles()
         if (target.endsWith("vtt", Qt::CaseInsensitive) && QFileInfo::exists(target))
             FfmpegFileJob::run(MediaInput::arguments(target) << srtPathOf(target), srtPathOf(target), srtCopyWaitMs,
                                QCoreApplication::instance());
+    }
+}
+
+QStringList DrovitzObj::unwrittenSubtitleLanguages(const QString &cacheStem, const QStringList &placed) const
+{
+    QStringList languages;
+    for (const QString &suffix : m_subtitleWrites) {
+        if (placed.contains(suffix) || QFileInfo::exists(cacheStem + suffix))
+            continue;
+        qWarning("the downloader could not write the subtitle %s", qUtf8Printable(suffix));
+        languages.append(suffix.left(suffix.lastIndexOf('.')));
+    }
+    return languages;
+}
+
+void DrovitzObj::noteSubtitleWrites(const QString &text)
+{
+    static const QString marker = QStringLiteral("Writing video subtitles to: ");
+    const QString nameStart = tempBaseName(QString()) + ".";
+    for (const QString &line : text.split('\n')) {
+        const int at = line.indexOf(marker);
+        const int nameAt = at < 0 ? -1 : line.indexOf(nameStart, at + marker.size());
+        if (nameAt < 0)
+            continue;
+        const QString suffix = line.mid(nameAt + nameStart.size()).remove('\r');
+        if (!suffix.isEmpty() && !m_subtitleWrites.contains(suffix))
+            m_subtitleWrites.append(suffix);
     }
 }
 

@@ -39,6 +39,7 @@ void DrovitzObj::downLoadThread_StandardOutput()
         if (standardError.size() > 4)
             parseDownloadLine(m_runJson, standardError);
         parseDownloadLine(m_runJson, standardOutput);
+        noteSubtitleWrites(standardOutput);
         if (!standardOutput.isEmpty() && dlThread_Timer->isActive())
             dlThread_Timer->stop();
         break;

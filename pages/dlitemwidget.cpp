@@ -3,6 +3,7 @@
 #include "download/dlitemdata.h"
 #include "download/downloadoptions.h"
 #include "pages/rowlook.h"
+#include "pages/thumbnaillabel.h"
 #include "platform/filemanager.h"
 #include "services/formatting.h"
 #include "widgets/skincolormanager.h"
@@ -40,7 +41,7 @@ DLItemWidget::DLItemWidget(QWidget *parent)
     , progressWidget(new QWidget(this))
     , progressLabel(new QLabel(this))
     , thumbFrameLabel(new QLabel(this))
-    , thumbLabel(new QLabel(this))
+    , thumbLabel(new ThumbnailLabel(this))
     , titleLabel(new QLabel(this))
     , urlLabel(new QLabel(this))
     , infoWidget(new QWidget(this))
@@ -150,7 +151,7 @@ void DLItemWidget::setItemSelected(bool selected)
 
 void DLItemWidget::createButtons()
 {
-    showRowThumbnail(thumbLabel, QString());
+    thumbLabel->showThumbnail(QString());
     paintThumbnailFrame(thumbFrameLabel);
 
     setRowSprite(deleteButton, deleteSprite);
@@ -317,7 +318,7 @@ void DLItemWidget::refreshFromItem()
     if (!item)
         return;
     const DLItemInfo &info = *item->m_info;
-    showRowThumbnail(thumbLabel, info.thumb);
+    thumbLabel->showThumbnail(info.thumb);
     titleLabel->setText(info.name.isEmpty() ? info.url : info.name);
     urlLabel->setText(info.url);
     showState(item->m_state);

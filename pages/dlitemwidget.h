@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QMovie;
 class QTimer;
+class ThumbnailLabel;
 
 // One row of the downloading list. The list binds a fixed pool of rows to its
 // items as they scroll into view, so a row recomputes everything it shows from
@@ -39,7 +40,7 @@ public:
     QWidget *progressWidget;
     QLabel *progressLabel;
     QLabel *thumbFrameLabel;
-    QLabel *thumbLabel;
+    ThumbnailLabel *thumbLabel;
     QLabel *titleLabel;
     QLabel *urlLabel;
     QWidget *infoWidget;

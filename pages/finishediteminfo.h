@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // One finished download of the Downloaded tab.
 struct FinishedItemInfo
@@ -13,6 +14,8 @@ struct FinishedItemInfo
     QString format;
     QString size;
     QString md5;
+    // The languages of the subtitles that could not be saved beside the file.
+    QStringList unsavedSubtitles;
     // The entry's own history row (see DLItemInfo::rowid).
     qint64 rowid = 0;
     // Whether filePath existed when the entry was added.

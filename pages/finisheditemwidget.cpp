@@ -1,6 +1,7 @@
 #include "pages/finisheditemwidget.h"
 
 #include "pages/rowlook.h"
+#include "pages/thumbnaillabel.h"
 #include "platform/filemanager.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/uiscale.h"
@@ -13,11 +14,21 @@
 #include <QLabel>
 #include <QMenu>
 
+namespace {
+
+// The red of a row whose download is not all there.
+QString failureStyle(int fontSize)
+{
+    return QStringLiteral("QLabel{font-size:%1px;color:#ed2621;}").arg(fontSize);
+}
+
+} // namespace
+
 FinishedItemWidget::FinishedItemWidget(QWidget *parent)
     : MyTableItemWidget(parent)
     , backgroundFrame(new QWidget(this))
     , thumbFrame(new QLabel(this))
-    , thumbLabel(new QLabel(this))
+    , thumbLabel(new ThumbnailLabel(this))
     , titleLabel(new QLabel(this))
     , urlLabel(new QLabel(this))
     , infoGroup(new QWidget(this))
@@ -27,6 +38,7 @@ FinishedItemWidget::FinishedItemWidget(QWidget *parent)
     , formatValue(new QLabel(infoGroup))
     , sizeCaption(new QLabel(infoGroup))
     , sizeValue(new QLabel(infoGroup))
+    , subtitleNote(new QLabel(infoGroup))
     , openButton(new MyPushButton(this))
     , redownloadButton(new MyPushButton(this))
     , deleteButton(new MyPushButton(this))
@@ -38,6 +50,7 @@ FinishedItemWidget::FinishedItemWidget(QWidget *parent)
 {
     titleLabel->setTextFormat(Qt::PlainText);
     urlLabel->setTextFormat(Qt::PlainText);
+    subtitleNote->setTextFormat(Qt::PlainText);
     contextMenu->addAction(copyUrlAction);
     contextMenu->addAction(openAction);
     contextMenu->addAction(removeAction);
@@ -65,7 +78,7 @@ void FinishedItemWidget::setItemData(const FinishedItemInfo &bound)
 {
     entry = bound;
     layoutItem();
-    showRowThumbnail(thumbLabel, entry.thumbPath);
+    thumbLabel->showThumbnail(entry.thumbPath);
     initItemUI();
 }
 
@@ -113,9 +126,8 @@ void FinishedItemWidget::initItemUI()
     openButton->setVisible(entry.fileExists);
     redownloadButton->setVisible(!entry.fileExists);
     urlLabel->setVisible(!entry.fileExists);
-    titleLabel->setStyleSheet(entry.fileExists
-                                  ? rowLabelStyle(scaled(12), QStringLiteral("txtcolor_main"))
-                                  : QStringLiteral("QLabel{font-size:%1px;color:#ed2621;}").arg(scaled(12)));
+    titleLabel->setStyleSheet(entry.fileExists ? rowLabelStyle(scaled(12), QStringLiteral("txtcolor_main"))
+                                               : failureStyle(scaled(12)));
 
     contextMenu->setStyleSheet(rowMenuStyle());
     copyUrlAction->setText(tr("Copy URL"));
@@ -142,6 +154,23 @@ void FinishedItemWidget::placeInfoGroup()
         label->setGeometry(x, 0, label->width() + scaled(5), label->height());
         x += label->width();
     }
+    placeSubtitleNote(x + scaled(10));
+}
+
+// A language may be as long as a site makes it: the note is cut to the line,
+// and its tooltip tells it whole.
+void FinishedItemWidget::placeSubtitleNote(int x)
+{
+    const QString note = entry.unsavedSubtitles.isEmpty()
+        ? QString()
+        : tr("Subtitles not saved: %1").arg(entry.unsavedSubtitles.join(QStringLiteral(", ")));
+    subtitleNote->setStyleSheet(failureStyle(scaled(11)));
+    subtitleNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    subtitleNote->setGeometry(x, 0, qMax(0, infoGroup->width() - x), scaled(20));
+    subtitleNote->ensurePolished();
+    subtitleNote->setText(subtitleNote->fontMetrics().elidedText(note, Qt::ElideRight, subtitleNote->width()));
+    subtitleNote->setToolTip(note);
+    subtitleNote->setVisible(!note.isEmpty());
 }
 
 void FinishedItemWidget::redownloadButton_slots()

@@ -7,6 +7,7 @@ class MyPushButton;
 class QAction;
 class QLabel;
 class QMenu;
+class ThumbnailLabel;
 
 // One row of the Downloaded tab, bound by the list to a FinishedItemInfo
 // (dataPtr) through setItemData. It keeps a copy of the entry so that it can
@@ -26,7 +27,7 @@ public:
     FinishedItemInfo entry;
     QWidget *backgroundFrame;
     QLabel *thumbFrame;
-    QLabel *thumbLabel;
+    ThumbnailLabel *thumbLabel;
     QLabel *titleLabel;
     QLabel *urlLabel;
     QWidget *infoGroup;
@@ -36,6 +37,8 @@ public:
     QLabel *formatValue;
     QLabel *sizeCaption;
     QLabel *sizeValue;
+    // Which subtitles could not be saved, after the size.
+    QLabel *subtitleNote;
     MyPushButton *openButton;
     MyPushButton *redownloadButton;
     MyPushButton *deleteButton;
@@ -68,4 +71,5 @@ protected:
 private:
     void createButtons();
     void placeInfoGroup();
+    void placeSubtitleNote(int x);
 };

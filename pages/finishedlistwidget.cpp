@@ -52,7 +52,8 @@ QList<FinishedItemInfo *> FinishedListWidget::entries() const
 
 void FinishedListWidget::addFinishedItem(const QString &url, const QString &filePath, const QString &title,
                                          const QString &thumbPath, const QString &duration, const QString &format,
-                                         const QString &size, const QString &md5, qint64 rowid)
+                                         const QString &size, const QString &md5, qint64 rowid,
+                                         const QStringList &unsavedSubtitles)
 {
     if (!rowsCreated)
         createRows();
@@ -67,6 +68,7 @@ void FinishedListWidget::addFinishedItem(const QString &url, const QString &file
     entry->size = size.isEmpty() ? formatSize(file.exists() ? file.size() : 0) : size;
     entry->md5 = md5;
     entry->rowid = rowid;
+    entry->unsavedSubtitles = unsavedSubtitles;
     entry->fileExists = !filePath.isEmpty() && file.exists();
     tableList->appendData(entry);
     ++finishedCount;
@@ -76,7 +78,7 @@ void FinishedListWidget::addFinishedItem(const QString &url, const QString &file
 void FinishedListWidget::addFinishedDownload(const DLItemInfo &record)
 {
     addFinishedItem(record.url, record.finishfilename, record.name, record.thumb, record.duration, record.extformat,
-                    record.size, record.md5, record.rowid);
+                    record.size, record.md5, record.rowid, record.unsavedSubtitles);
 }
 
 void FinishedListWidget::createRows()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 struct DLItemInfo;
@@ -22,7 +23,8 @@ public:
 
     void addFinishedItem(const QString &url, const QString &filePath, const QString &title,
                          const QString &thumbPath, const QString &duration, const QString &format,
-                         const QString &size, const QString &md5, qint64 rowid);
+                         const QString &size, const QString &md5, qint64 rowid,
+                         const QStringList &unsavedSubtitles = QStringList());
     // Takes one entry out of the list and the history and frees it.
     void removeEntry(FinishedItemInfo *entry);
     void layoutChildren();

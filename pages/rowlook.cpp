@@ -1,9 +1,7 @@
 #include "pages/rowlook.h"
 
-#include "download/downloadoptions.h"
 #include "widgets/skincolormanager.h"
 #include "widgets/mypushbutton.h"
-#include "widgets/pixmapbackground.h"
 #include "widgets/uiscale.h"
 
 #include <QLabel>
@@ -58,18 +56,6 @@ void setRowSprite(MyPushButton *button, const RowSprite &sprite)
     button->disabledRect = sprite.disabled;
     button->setButtonType(3);
     button->update();
-}
-
-void showRowThumbnail(QLabel *label, const QString &thumbPath)
-{
-    QPixmap picture(QStringLiteral(":/images/image.png"));
-    if (!downloadOptions().PrivateModel && !thumbPath.isEmpty()) {
-        const QPixmap thumb(thumbPath);
-        if (!thumb.isNull())
-            picture = thumb;
-    }
-    setPixmapBackground(label, picture, label);
-    label->setAutoFillBackground(true);
 }
 
 void paintThumbnailFrame(QLabel *frame)

@@ -38,7 +38,3 @@ void setRowSprite(MyPushButton *button, const RowSprite &sprite);
 
 // The light 1-pixel frame drawn around a thumbnail.
 void paintThumbnailFrame(QLabel *frame);
-
-// Paints the default thumbnail, or the picture at thumbPath when it loads and
-// private mode is off, scaled to the label.
-void showRowThumbnail(QLabel *label, const QString &thumbPath);

@@ -434,6 +434,10 @@ It can change the download cache directory or empty the download cache directory
         <source>Remove All</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Subtitles not saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FinishedListWidget</name>

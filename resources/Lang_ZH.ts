@@ -434,6 +434,10 @@ It can change the download cache directory or empty the download cache directory
         <source>Remove All</source>
         <translation>全部删除</translation>
     </message>
+    <message>
+        <source>Subtitles not saved: %1</source>
+        <translation>未能保存的字幕：%1</translation>
+    </message>
 </context>
 <context>
     <name>FinishedListWidget</name>

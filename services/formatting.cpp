@@ -27,6 +27,16 @@ bool isControlCharacter(QChar character)
 {
     return character.unicode() < 0x20 || character.unicode() == 0x7f;
 }
+
+// Zero-width characters and the marks, embeddings, overrides and isolates of
+// bidirectional text: in a name they hide characters or show them in another
+// order, so that "evil\u202Egpj.exe" reads as a picture's name.
+bool isHidingFormatCharacter(QChar character)
+{
+    const ushort code = character.unicode();
+    return (code >= 0x200b && code <= 0x200f) || (code >= 0x202a && code <= 0x202e)
+        || (code >= 0x2066 && code <= 0x2069);
+}
 }
 
 QString formatDurationMs(qint64 durationUs)
@@ -59,7 +69,8 @@ QString removeSpecialChars(const QString &text)
     QString cleaned;
     cleaned.reserve(text.size());
     for (const QChar character : text) {
-        if (!kForbidden.contains(character) && !isControlCharacter(character))
+        if (!kForbidden.contains(character) && !isControlCharacter(character)
+            && !isHidingFormatCharacter(character))
             cleaned.append(character);
     }
     return cleaned;

@@ -10,8 +10,9 @@ QString formatDurationMs(qint64 durationUs);
 // "1.50 G", "12.25 M", "3.00 KB", "512 bytes", or " -- " for 0 and below.
 QString formatSize(qint64 bytes);
 
-// Drops the characters that must not appear in file names (and "."), and
-// every control character.
+// Drops the characters that must not appear in file names (and "."), every
+// control character, and the zero-width and bidirectional format characters
+// that hide or reorder what a name shows.
 QString removeSpecialChars(const QString &text);
 
 // "HH:MM:SS", the hours not wrapped.

@@ -4,7 +4,13 @@
 //       and the list scrolls; prints peak memory before and after.
 //   bench_downloadpage idle [rows]   restores rows, pauses them all and
 //       measures the process's CPU time over 30 s.
+//   bench_downloadpage thumb [rows]  binds a downloading row to rows items in turn, each with its own
+//       480x360 JPEG thumbnail, refreshes each 20 times, and times what the window's thread spends on it
+//       and how long until every thumbnail has shown.
 #include "download/dbmanagerthread.h"
+#include "download/dlitemdata.h"
+#include "pages/dlitemwidget.h"
+#include "pages/thumbnaillabel.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishedlistwidget.h"
@@ -17,6 +23,11 @@
 #include "widgets/mytablelistwidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSqlDatabase>
@@ -24,7 +35,10 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -91,6 +105,84 @@ qint64 showAndLoad(TuBeMainWidget &window, qint64 *startedMs)
     return timer.elapsed();
 }
 
+// CPU time of the calling thread alone.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// A site's usual thumbnail: 480x360, a sky over a sea, as JPEG.
+QString makeThumbnail(const QString &path, int shade)
+{
+    QImage picture(480, 360, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, 360);
+    sky.setColorAt(0, QColor(90, 150, shade % 256));
+    sky.setColorAt(1, QColor(20, 70, 110));
+    painter.fillRect(picture.rect(), sky);
+    painter.end();
+    picture.save(path, "JPG", 90);
+    return path;
+}
+
+QColor thumbnailCentre(const DLItemWidget &row)
+{
+    const QImage painted = row.thumbLabel->palette().window().texture().toImage();
+    return painted.pixelColor(painted.width() / 2, painted.height() / 2);
+}
+
+// What the window's thread spends on rows' thumbnails: binding a row to an
+// item and refreshing it as the item's updates do.
+int benchThumbnails(int items)
+{
+    const QString folder = TestSandbox::makeFolder("thumbs");
+    std::vector<std::unique_ptr<DLItemData>> data;
+    for (int i = 0; i < items; ++i) {
+        auto item = std::make_unique<DLItemData>();
+        item->m_state = DL_Downloading;
+        item->m_info->url = QStringLiteral("http://127.0.0.1:9/watch?v=%1").arg(i);
+        item->m_info->name = QStringLiteral("A video title number %1").arg(i);
+        item->m_info->thumb = makeThumbnail(QDir(folder).filePath(QStringLiteral("%1.jpg").arg(i)), i);
+        data.push_back(std::move(item));
+    }
+    DLItemWidget row(nullptr);
+    row.setGeometry(0, 0, 1000, 90);
+    row.layoutItem();
+    row.createButtons();
+    row.updateStyle();
+    row.show();
+    const QColor placeholder = thumbnailCentre(row);
+    QElapsedTimer wall;
+    QElapsedTimer spent;
+    qint64 bindNs = 0;
+    qint64 refreshNs = 0;
+    wall.start();
+    const double cpuBefore = threadCpuMs();
+    for (const auto &item : data) {
+        row.dataPtr = item.get();
+        spent.start();
+        row.refreshFromItem();
+        bindNs += spent.nsecsElapsed();
+        spent.start();
+        for (int k = 0; k < 20; ++k)
+            row.refreshFromItem();
+        refreshNs += spent.nsecsElapsed();
+        // Until the row shows its picture, as a user would wait for it.
+        while (thumbnailCentre(row) == placeholder && wall.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    const double cpuMs = threadCpuMs() - cpuBefore;
+    std::printf("thumb: %d rows, each with its own 480x360 JPEG\n", items);
+    std::printf("  window's thread CPU, everything included: %.3f ms per row\n", cpuMs / items);
+    std::printf("  window's thread: %.3f ms per first show of a row's item, %.3f ms per later refresh\n",
+                bindNs / 1e6 / items, refreshNs / 1e6 / (items * 20.0));
+    std::printf("  every thumbnail shown after %lld ms; peak memory %ld KiB\n", static_cast<long long>(wall.elapsed()),
+                peakRssKiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -99,8 +191,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     initPomarelResources();
     const QString mode = argc > 1 ? QString(argv[1]) : QStringLiteral("load");
-    const int rows = argc > 2 ? QString(argv[2]).toInt() : (mode == "idle" ? 30 : 10000);
+    const int rows = argc > 2 ? QString(argv[2]).toInt() : (mode == "idle" ? 30 : mode == "thumb" ? 200 : 10000);
     TestSandbox::createDocuments();
+    if (mode == "thumb")
+        return benchThumbnails(rows);
     setSettingValue("DownloadTempFolder", TestSandbox::makeFolder("bench"));
     // The first-load update checks stay on this machine.
     setSettingValue("UpdateHost", "http://127.0.0.1:9");

@@ -73,6 +73,43 @@ private slots:
             QCOMPARE(TestFiles::read(listFolder.filePath(name)), clip);
     }
 
+    // A feed titled with blanks and dots, whose entries' titles are dots or
+    // hide characters: no subfolder named by blanks, and names that show
+    // what they are.
+    void blankTitlesLeaveNoBlankNames()
+    {
+        const qint64 size = QFileInfo(m_fx.site.clipPath()).size();
+        const QList<MediaPages::FeedItem> items{
+            {QStringLiteral("...."), m_fx.site.clipUrl() + "?blank=0", "video/mp4", size},
+            {QString::fromUtf8("evil\u202Egpjexe"), m_fx.site.clipUrl() + "?blank=1", "video/mp4", size}};
+        m_fx.server.serveData("/blank.rss", MediaPages::rssFeed(" . . . . ", m_fx.site.pageUrl(), items),
+                              "application/rss+xml");
+        m_fx.host->entryAnswer.chosen = QStringList{"0", "1"};
+        m_fx.host->entryAnswer.quality = "640x360";
+
+        DLItemData feed;
+        feed.setUrl(m_fx.server.url("/blank.rss"), false);
+        QSignalSpy removed(&feed, &DLItemData::deleteDataItem);
+        feed.startAnalysis();
+        QVERIFY(removed.wait(ItemFixture::toolTimeoutMs));
+        QCOMPARE(m_fx.host->readded.size(), 2);
+        for (const DLItemInfo &record : qAsConst(m_fx.host->readded))
+            downloadEntry(record);
+
+        const QDir saveFolder(downloadOptions().saveFolder);
+        QCOMPARE(saveFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        const QStringList files = saveFolder.entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        QVERIFY2(files.contains("evilgpjexe.mp4"), qPrintable(files.join(" | ")));
+        for (const QString &name : files) {
+            const QString stem = QFileInfo(name).completeBaseName();
+            QVERIFY2(!stem.isEmpty() && stem == stem.trimmed(), qPrintable(name));
+        }
+        // The title of dots gives way to the entry's id, which names its link.
+        const QString dotsEntry = files.at(files.indexOf("evilgpjexe.mp4") == 0 ? 1 : 0);
+        QVERIFY2(dotsEntry.contains("clip"), qPrintable(dotsEntry));
+    }
+
 private:
     static constexpr const char *feedTitle = "Feed of Three";
 

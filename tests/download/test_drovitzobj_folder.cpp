@@ -55,8 +55,8 @@ private slots:
     void completedFileMustStillBeItsOwn_data();
     void completedFileMustStillBeItsOwn();
     void uniqueOutputPath();
-    void titleIsTrimmedBeforeItIsCleaned_data();
-    void titleIsTrimmedBeforeItIsCleaned();
+    void titleLeavesNoBlankAtEitherEnd_data();
+    void titleLeavesNoBlankAtEitherEnd();
     void nameIsTakenBySubtitlesAndLinksBesideIt();
     void nameIsFreeForWhatTheDownloadBecomes_data();
     void nameIsFreeForWhatTheDownloadBecomes();
@@ -492,25 +492,40 @@ void TestDrovitzObjFolder::uniqueOutputPath()
     QCOMPARE(m_driver->uniqueOutputPath(record, "mkv"), m_driver->m_saveFolder + "/3-Harness Clip.mkv");
 }
 
-void TestDrovitzObjFolder::titleIsTrimmedBeforeItIsCleaned_data()
+void TestDrovitzObjFolder::titleLeavesNoBlankAtEitherEnd_data()
 {
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileId");
     QTest::addColumn<QString>("fileName");
-    // Cleaning removes characters and trims nothing: the blanks it leaves stay.
-    QTest::newRow("blank left at the start") << "'; DELETE FROM dldata; --" << " DELETE FROM dldata --.mp4";
-    QTest::newRow("blank left at the end") << "Intro: ?" << "Intro .mp4";
-    QTest::newRow("blanks around the title") << "  Harbour  " << "Harbour.mp4";
+    // What cleaning leaves is trimmed: no name starts or ends with a blank.
+    QTest::newRow("blank left at the start") << "'; DELETE FROM dldata; --" << "clip" << "DELETE FROM dldata --.mp4";
+    QTest::newRow("blank left at the end") << "Intro: ?" << "clip" << "Intro.mp4";
+    QTest::newRow("blanks around the title") << "  Harbour  " << "clip" << "Harbour.mp4";
     // Nothing but characters a file name cannot take, and blanks: the id names the file.
-    QTest::newRow("only special characters") << "../" << "clip.mp4";
-    QTest::newRow("special characters and a blank") << "? !" << "clip.mp4";
+    QTest::newRow("only special characters") << "../" << "clip" << "clip.mp4";
+    QTest::newRow("special characters and a blank") << "? !" << "clip" << "clip.mp4";
+    QTest::newRow("only dots") << "...." << "clip" << "clip.mp4";
+    QTest::newRow("blanks and dots") << " . . . . " << "clip" << "clip.mp4";
+    QTest::newRow("hidden characters around blanks") << QString::fromUtf8("\u200B \u202E ") << "clip" << "clip.mp4";
+    // Characters that reorder or hide text leave the name.
+    QTest::newRow("right-to-left override") << QString::fromUtf8("evil\u202Egpjexe") << "clip" << "evilgpjexe.mp4";
+    QTest::newRow("zero-width and isolates")
+        << QString::fromUtf8("\u2066Har\u200Bbour\u2069") << "clip" << "Harbour.mp4";
+    // Cut to fit 255 bytes with " (n)" and the extension, right after a blank.
+    QTest::newRow("cut after a blank") << QString(239, QLatin1Char('a')) + " tail" << "clip"
+                                       << QString(239, QLatin1Char('a')) + ".mp4";
+    // An id that cleaning empties too: the name of last resort.
+    QTest::newRow("dots for the id as well") << "...." << ". ." << "video.mp4";
 }
 
-void TestDrovitzObjFolder::titleIsTrimmedBeforeItIsCleaned()
+void TestDrovitzObjFolder::titleLeavesNoBlankAtEitherEnd()
 {
     QFETCH(QString, title);
+    QFETCH(QString, fileId);
     QFETCH(QString, fileName);
     DLJsonData *record = startRecord(*m_driver);
     record->m_title = title;
+    record->m_fileId = fileId;
     m_driver->m_saveFolder = TestSandbox::makeFolder("cleaned");
     QCOMPARE(m_driver->uniqueOutputPath(record, QString()), m_driver->m_saveFolder + "/" + fileName);
 }

@@ -41,6 +41,8 @@ private slots:
     void siteMediaThatIsNoVideoFails();
     void mp4ServedAsProgramIsSavedAsMp4();
     void subtitleThatIsAPlaylistIsNotCopied();
+    void subtitlesNoNameCanHoldAreNamed_data();
+    void subtitlesNoNameCanHoldAreNamed();
 
 private:
     DrovitzObj *analyse(const QString &url, QSignalSpy **startedSpy = nullptr)
@@ -472,6 +474,49 @@ void TestDrovitzObjSaves::subtitleThatIsAPlaylistIsNotCopied()
     QVERIFY(!QFileInfo::exists(stem + ".en.srt"));
     for (const QString &name : filesIn(saved.path()))
         QVERIFY2(!TestFiles::read(saved.path() + "/" + name).contains("the private words"), qPrintable(name));
+}
+
+// A site's subtitle languages that no file name can hold: the video and the
+// other subtitles are saved, and the driver names the ones it could not save.
+void TestDrovitzObjSaves::subtitlesNoNameCanHoldAreNamed_data()
+{
+    QTest::addColumn<QString>("language"); // asked for
+    QTest::addColumn<QStringList>("unsaved");
+    const QString longLanguage(300, QLatin1Char('x'));
+    QTest::newRow("all of them") << "All" << QStringList{"a/b", longLanguage};
+    QTest::newRow("the one with a slash") << "a/b" << QStringList{"a/b"};
+    QTest::newRow("one that saves") << "en" << QStringList();
+}
+
+void TestDrovitzObjSaves::subtitlesNoNameCanHoldAreNamed()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, unsaved);
+    MediaPages::MediaElementPage page;
+    page.title = QStringLiteral("Odd languages");
+    page.sources = {{m_run.site.clipUrl(), "video/mp4"}};
+    page.tracks = {{m_run.site.subtitleUrl(), "en"},
+                   {m_run.site.subtitleUrl(), "a/b"},
+                   {m_run.site.subtitleUrl(), QString(300, QLatin1Char('x'))}};
+    const QString path = QStringLiteral("/odd-languages-%1.html").arg(QTest::currentDataTag()).replace(' ', '-');
+    m_run.server.serveData(path, MediaPages::mediaElementPage(page), "text/html; charset=utf-8");
+    downloadSpeedLimit = "";
+    DrovitzObj *driver = analyse(m_run.server.url(path));
+    DLJsonData *record = DriverRunSite::chooseDefaultFormat(driver, QStringLiteral("odd-%1").arg(QTest::currentDataTag()));
+    QVERIFY(record);
+    driver->m_withSubtitles = true;
+    driver->m_subtitleLang = language;
+
+    QSignalSpy finished(driver, &DrovitzObj::downloadFinished);
+    driver->startDownload(record);
+    QVERIFY(finished.wait(DriverFixture::runGuardMs));
+
+    QCOMPARE(int(record->m_status), 3);
+    QCOMPARE(TestFiles::read(record->m_outputPath), TestFiles::read(m_run.site.clipPath()));
+    QCOMPARE(driver->m_unsavedSubtitles, unsaved);
+    const QString stem = record->m_outputPath.left(record->m_outputPath.lastIndexOf('.'));
+    if (language != "a/b")
+        QVERIFY(QFileInfo::exists(stem + ".en.vtt"));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjSaves)

@@ -2,8 +2,13 @@
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
 #include "pages/dlitemwidget.h"
+#include "pages/thumbnailcache.h"
+#include "pages/thumbnaillabel.h"
 #include "resources/pomarelresources.h"
 #include "tests/platform/openedurls.h"
+#include "tests/support/jpegmaker.h"
+#include "tests/support/processinspector.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
@@ -65,6 +70,40 @@ std::unique_ptr<DLItemWidget> makeRow()
     row->updateStyle();
     row->show();
     return row;
+}
+
+QColor thumbnailCentre(const DLItemWidget &row)
+{
+    const QImage painted = row.thumbLabel->palette().window().texture().toImage();
+    return painted.pixelColor(painted.width() / 2, painted.height() / 2);
+}
+
+bool isRed(const QColor &colour)
+{
+    return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+}
+
+bool saveRedPicture(const QString &path, const QSize &size, const char *format)
+{
+    QImage red(size, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    return red.save(path, format);
+}
+
+// Until the thumbnails asked for are read and shown.
+bool waitForThumbnails()
+{
+    return QTest::qWaitFor([] { return !ThumbnailCache::instance()->isReading(); }, 60000);
+}
+
+// Binds row to a downloading item whose thumbnail is at thumb, and waits
+// until the thumbnail is read.
+bool bindWithThumbnail(DLItemWidget &row, DLItemData &item, const QString &thumb)
+{
+    fillItem(item, DL_Downloading);
+    item.m_info->thumb = thumb;
+    bind(row, &item);
+    return waitForThumbnails();
 }
 
 bool shown(const QWidget *part, const DLItemWidget &row)
@@ -473,23 +512,87 @@ private slots:
     void privateModeHidesTheThumbnail()
     {
         const QString thumb = TestSandbox::makeFolder("thumbs") + QStringLiteral("/thumb.jpg");
-        QImage red(64, 36, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        QVERIFY(red.save(thumb, "PNG"));
+        QVERIFY(saveRedPicture(thumb, QSize(64, 36), "PNG"));
         auto row = makeRow();
         DLItemData item;
         fillItem(item, DL_Downloading);
         item.m_info->thumb = thumb;
-        const auto centre = [&row] {
-            const QImage painted = row->thumbLabel->palette().window().texture().toImage();
-            return painted.pixelColor(painted.width() / 2, painted.height() / 2);
-        };
         bind(*row, &item);
-        QCOMPARE(centre(), QColor(Qt::red));
+        QTRY_COMPARE(thumbnailCentre(*row), QColor(Qt::red));
         downloadOptions().PrivateModel = true;
         row->refreshFromItem();
         downloadOptions().PrivateModel = false;
-        QVERIFY(centre() != QColor(Qt::red));
+        QVERIFY(thumbnailCentre(*row) != QColor(Qt::red));
+    }
+
+    // A site's thumbnail of 16000x16000 pixels (1.5 MB of JPEG, a gigabyte
+    // decoded), bound to a row that its item refreshes again and again: the
+    // row shows the default picture and the program's memory stays where it was.
+    void absurdThumbnailLeavesTheMemoryAlone()
+    {
+        const QString thumb = TestSandbox::makeFolder("absurd") + QStringLiteral("/thumb.jpg");
+        QVERIFY(TestFiles::write(thumb, JpegMaker::grey(16000, 16000, 60)));
+        const qint64 pid = QCoreApplication::applicationPid();
+        const qint64 peakBefore = ProcessInspector::peakMemoryKiB(pid);
+        QVERIFY(peakBefore > 0);
+        auto row = makeRow();
+        DLItemData item;
+        fillItem(item, DL_Downloading);
+        item.m_info->thumb = thumb;
+        followItem(*row, item);
+        bind(*row, &item);
+        const QColor placeholder = thumbnailCentre(*row);
+        for (int update = 0; update < 10; ++update)
+            emit item.updateShow(&item);
+        QVERIFY(waitForThumbnails());
+        QCOMPARE(thumbnailCentre(*row), placeholder);
+        const qint64 grownKiB = ProcessInspector::peakMemoryKiB(pid) - peakBefore;
+        QVERIFY2(grownKiB < 150 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grownKiB)));
+    }
+
+    void thumbnailIsShownAtTheRowsSize_data()
+    {
+        QTest::addColumn<QByteArray>("format"); // of QImage::save; "" for the bytes below
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("picture"); // false: the default picture
+        QTest::newRow("usual jpeg") << QByteArray("JPG") << QSize(480, 360) << QByteArray() << true;
+        QTest::newRow("4K jpeg") << QByteArray("JPG") << QSize(3840, 2160) << QByteArray() << true;
+        QTest::newRow("png under the jpg name") << QByteArray("PNG") << QSize(320, 180) << QByteArray() << true;
+        QTest::newRow("a shell script") << QByteArray() << QSize() << QByteArray("#!/bin/sh\necho hi\n") << false;
+        QTest::newRow("empty file") << QByteArray() << QSize() << QByteArray() << false;
+        QTest::newRow("jpeg cut short") << QByteArray() << QSize() << JpegMaker::grey(640, 480, 60).left(200)
+                                        << false;
+    }
+
+    void thumbnailIsShownAtTheRowsSize()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, picture);
+        const QString thumb = TestSandbox::makeFolder(QStringLiteral("shown-%1").arg(QTest::currentDataTag()))
+            + QStringLiteral("/thumb.jpg");
+        QVERIFY(format.isEmpty() ? TestFiles::write(thumb, bytes) : saveRedPicture(thumb, size, format.constData()));
+        auto row = makeRow();
+        DLItemData item;
+        QVERIFY(bindWithThumbnail(*row, item, thumb));
+        QCOMPARE(isRed(thumbnailCentre(*row)), picture);
+        QCOMPARE(row->thumbLabel->palette().window().texture().size(), row->thumbLabel->size());
+    }
+
+    // An item without a thumbnail yet, whose thumbnail arrives later: the
+    // row shows it at the item's next refresh.
+    void thumbnailWrittenLaterIsShown()
+    {
+        const QString thumb = TestSandbox::makeFolder("later") + QStringLiteral("/thumb.jpg");
+        auto row = makeRow();
+        DLItemData item;
+        QVERIFY(bindWithThumbnail(*row, item, thumb));
+        QVERIFY(!isRed(thumbnailCentre(*row)));
+        QVERIFY(saveRedPicture(thumb, QSize(480, 360), "JPG"));
+        row->refreshFromItem();
+        QTRY_VERIFY_WITH_TIMEOUT(isRed(thumbnailCentre(*row)), 60000);
     }
 };
 

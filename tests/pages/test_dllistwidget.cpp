@@ -3,6 +3,7 @@
 #include "pages/dlitemwidget.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
+#include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
@@ -54,6 +55,7 @@ private slots:
     void removingADownloadTakesItsSpeedOut();
     void failedDownloadShowsTheFailureAndLeavesTheTotal_data();
     void failedDownloadShowsTheFailureAndLeavesTheTotal();
+    void subtitlesNotSavedAreNamedOnTheDownloadedRow();
 
 private:
     QList<DLItemData *> items() const { return m_fx.page->dlListWidget->items(); }
@@ -220,6 +222,31 @@ void TestDLListWidget::failedDownloadShowsTheFailureAndLeavesTheTotal()
     QTRY_COMPARE_WITH_TIMEOUT(row->statusLabel->text(), countdown.arg(59), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(row->statusLabel->text(), countdown.arg(58), 10000);
     QCOMPARE(status->text(), idle);
+}
+
+// All subtitles asked for, one of them in a language no file name can hold:
+// the download finishes with the others, and its Downloaded row names the one
+// that could not be saved.
+void TestDLListWidget::subtitlesNotSavedAreNamedOnTheDownloadedRow()
+{
+    m_fx.page->autoDLSubtitle = true;
+    m_fx.page->autoDLSubtitleLang = QStringLiteral("All");
+    MediaPages::MediaElementPage page;
+    page.title = QStringLiteral("Odd subtitles");
+    page.sources = {{m_fx.site.clipUrl(), "video/mp4"}};
+    page.tracks = {{m_fx.site.subtitleUrl(), "en"}, {m_fx.site.subtitleUrl(), "a/b"}};
+    m_fx.server.serveData("/odd-subtitles.html", MediaPages::mediaElementPage(page), "text/html; charset=utf-8");
+    QVERIFY(m_fx.page->addURL(m_fx.server.url("/odd-subtitles.html"), true));
+
+    FinishedListWidget *finished = m_fx.page->finishedListWidget;
+    QTRY_COMPARE_WITH_TIMEOUT(finished->finishedCount, 1, PageFixture::toolTimeoutMs);
+    auto *entry = static_cast<FinishedItemInfo *>(finished->tableList->dataList.first());
+    QCOMPARE(entry->unsavedSubtitles, QStringList{"a/b"});
+    QVERIFY(QFileInfo::exists(entry->filePath.left(entry->filePath.lastIndexOf('.')) + ".en.vtt"));
+    auto *row = static_cast<FinishedItemWidget *>(finished->tableList->getItemWidget(entry));
+    QVERIFY(row);
+    QVERIFY(row->subtitleNote->isVisibleTo(row));
+    QCOMPARE(row->subtitleNote->text(), QStringLiteral("Subtitles not saved: a/b"));
 }
 
 POMAREL_TEST_MAIN(TestDLListWidget)

@@ -1,15 +1,20 @@
 #include "download/dbmanagerthread.h"
 #include "download/dlitemhost.h"
+#include "download/dliteminfo.h"
 #include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/thumbnailcache.h"
+#include "pages/thumbnaillabel.h"
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
 #include "widgets/skincolormanager.h"
 #include "tests/download/historyinspector.h"
 #include "tests/platform/fakefilemanager.h"
 #include "tests/platform/privatebus.h"
+#include "tests/support/jpegmaker.h"
+#include "tests/support/processinspector.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
@@ -279,7 +284,69 @@ private slots:
         QVERIFY(centre() != QColor(Qt::red));
         QTest::mouseClick(rowOf(0)->deleteButton, Qt::LeftButton);
         addFinished({{"http://127.0.0.1/a", presentFile("a.mp4", 100), "md5a"}});
-        QCOMPARE(centre(), QColor(Qt::red));
+        QTRY_COMPARE(centre(), QColor(Qt::red));
+    }
+
+    // A thumbnail of 16000x16000 pixels: the row shows the default picture,
+    // and the program's memory stays where it was.
+    void absurdThumbnailLeavesTheMemoryAlone()
+    {
+        const auto centre = [this](int index) {
+            const QImage painted = rowOf(index)->thumbLabel->palette().window().texture().toImage();
+            return painted.pixelColor(painted.width() / 2, painted.height() / 2);
+        };
+        addFinished({{"http://127.0.0.1/a", presentFile("a.mp4", 100), "md5a"}});
+        const QColor placeholder = centre(0);
+        QVERIFY(TestFiles::write(m_folder + "/thumb.jpg", JpegMaker::grey(16000, 16000, 60)));
+        const qint64 pid = QCoreApplication::applicationPid();
+        const qint64 peakBefore = ProcessInspector::peakMemoryKiB(pid);
+        QVERIFY(peakBefore > 0);
+        addFinished({{"http://127.0.0.1/b", presentFile("b.mp4", 100), "md5b"}});
+        QVERIFY(QTest::qWaitFor([] { return !ThumbnailCache::instance()->isReading(); }, 60000));
+        QCOMPARE(centre(1), placeholder);
+        const qint64 grownKiB = ProcessInspector::peakMemoryKiB(pid) - peakBefore;
+        QVERIFY2(grownKiB < 150 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grownKiB)));
+    }
+
+    // A download whose subtitles could not all be saved says which, after its
+    // size; a language as long as a site makes it is cut to the line.
+    void rowNamesTheSubtitlesNotSaved_data()
+    {
+        QTest::addColumn<QStringList>("unsaved");
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QString>("note"); // "" when no note shows
+        const QString longLanguage(300, QLatin1Char('x'));
+        QTest::newRow("all saved") << QStringList() << true << QString();
+        QTest::newRow("one with a slash") << QStringList{"a/b"} << true << QStringLiteral("Subtitles not saved: a/b");
+        QTest::newRow("a slash and 300 characters")
+            << QStringList{"a/b", longLanguage} << true << "Subtitles not saved: a/b, " + longLanguage;
+        QTest::newRow("file gone") << QStringList{"a/b"} << false << QString();
+    }
+
+    void rowNamesTheSubtitlesNotSaved()
+    {
+        QFETCH(QStringList, unsaved);
+        QFETCH(bool, fileThere);
+        QFETCH(QString, note);
+        DLItemInfo record;
+        record.url = QStringLiteral("http://127.0.0.1/subs");
+        record.name = QStringLiteral("Subtitled");
+        record.finishfilename = fileThere ? presentFile("Subtitled.mp4", 100) : m_folder + "/gone.mp4";
+        record.md5 = QStringLiteral("md5s");
+        record.unsavedSubtitles = unsaved;
+        m_list->addFinishedDownload(record);
+        FinishedItemWidget *row = rowOf(0);
+        QCOMPARE(row->subtitleNote->isVisibleTo(row), !note.isEmpty());
+        if (note.isEmpty())
+            return;
+        QCOMPARE(row->subtitleNote->toolTip(), note);
+        const QString shown = row->subtitleNote->text();
+        QVERIFY2(shown == note || (shown.endsWith(QChar(0x2026)) && note.startsWith(shown.chopped(1))),
+                 qPrintable(shown));
+        QVERIFY(row->subtitleNote->fontMetrics().horizontalAdvance(shown) <= row->subtitleNote->width());
+        QVERIFY(row->subtitleNote->x() > row->sizeValue->x());
+        QVERIFY(row->subtitleNote->geometry().right() < row->infoGroup->width());
+        QVERIFY(row->subtitleNote->styleSheet().contains("#ed2621"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "download/downloadoptions.h"
 #include "pages/dlitemwidget.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/thumbnailcache.h"
 #include "resources/pomarelresources.h"
 #include "widgets/skincolormanager.h"
 #include "tests/support/testfiles.h"
@@ -152,6 +153,8 @@ void TestRowsScreenshot::screenshot()
     window.move(0, 0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The rows' thumbnails are read away from the window's thread.
+    QVERIFY(QTest::qWaitFor([] { return !ThumbnailCache::instance()->isReading(); }, 60000));
     QPixmap shot;
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Wait until the server shows the rows' ground under the first title.

@@ -71,6 +71,14 @@ private slots:
             << "xy";
         QTest::newRow("NUL inside") << QString::fromUtf8("a\0b", 3) << "ab";
         QTest::newRow("C1 and no-break space stay") << QString::fromUtf8("a\u0085b\u00a0c") << QString::fromUtf8("a\u0085b\u00a0c");
+        QTest::newRow("right-to-left override") << QString::fromUtf8("evil\u202Egpjexe") << "evilgpjexe";
+        QTest::newRow("zero-width and marks U+200B..U+200F")
+            << QString::fromUtf8("a\u200Bb\u200Cc\u200Dd\u200Ee\u200Ff") << "abcdef";
+        QTest::newRow("embeddings and overrides U+202A..U+202E")
+            << QString::fromUtf8("a\u202Ab\u202Bc\u202Cd\u202De\u202Ef") << "abcdef";
+        QTest::newRow("isolates U+2066..U+2069") << QString::fromUtf8("a\u2066b\u2067c\u2068d\u2069e") << "abcde";
+        QTest::newRow("neighbours stay") << QString::fromUtf8("a\u200Ab\u2010c\u202Fe\u2065f\u206Ag")
+                                         << QString::fromUtf8("a\u200Ab\u2010c\u202Fe\u2065f\u206Ag");
     }
 
     void removeSpecialChars()

@@ -112,6 +112,18 @@ QStringList ProcessInspector::commandLine(qint64 pid)
     return text.isEmpty() ? QStringList() : arguments;
 }
 
+qint64 ProcessInspector::peakMemoryKiB(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
 QList<qint64> ProcessInspector::processesRunning(const QString &path)
 {
     QList<qint64> found;

@@ -15,6 +15,9 @@ public:
     // False for a missing process and for a zombie.
     static bool isAlive(qint64 pid);
     static QStringList commandLine(qint64 pid);
+    // The most resident memory the process has held so far (VmHWM), in KiB;
+    // -1 when it cannot be read.
+    static qint64 peakMemoryKiB(qint64 pid);
     // Live processes with path among their arguments (a script is an
     // argument of its interpreter).
     static QList<qint64> processesRunning(const QString &path);
