@@ -423,18 +423,30 @@ qint64 DBManagerThread::insertRow(QSqlDatabase &db, const Change &change, const 
 QSqlError DBManagerThread::runChange(QSqlDatabase &db, const Change &change,
                                      const QHash<qint64, qint64> &writtenRows, bool kept)
 {
-    for (const HistoryRowName &row : change.askedRows) {
-        const QSqlError trouble = runStatement(
-            db, "DELETE FROM dldata WHERE rowid=? and ifnull(url,'')=? and ifnull(md5,'')=? and isfinished='0'",
-            {row.rowid, row.url, row.md5});
-        if (trouble.isValid())
-            return trouble;
-    }
+    if (!change.askedRows.isEmpty())
+        return deleteAskedRows(db, change.askedRows);
     QVariantList values = resolvedValues(writtenRows, change.statement.values);
     if (!kept || !change.statement.namesRow)
         return change.statement.sql.isEmpty() ? QSqlError() : runStatement(db, change.statement.sql, values);
     values << change.statement.rowUrl << change.statement.rowMd5;
     return runStatement(db, change.statement.sql + " and ifnull(url,'')=? and ifnull(md5,'')=?", values);
+}
+
+// One transaction (a savepoint within a batch's), however many rows.
+QSqlError DBManagerThread::deleteAskedRows(QSqlDatabase &db, const QList<HistoryRowName> &rows)
+{
+    QSqlError trouble = runStatement(db, "SAVEPOINT askedrows", {});
+    for (auto row = rows.cbegin(); row != rows.cend() && !trouble.isValid(); ++row) {
+        trouble = runStatement(
+            db, "DELETE FROM dldata WHERE rowid=? and ifnull(url,'')=? and ifnull(md5,'')=? and isfinished='0'",
+            {row->rowid, row->url, row->md5});
+    }
+    if (trouble.isValid()) {
+        runStatement(db, "ROLLBACK TO askedrows", {});
+        runStatement(db, "RELEASE askedrows", {});
+        return trouble;
+    }
+    return runStatement(db, "RELEASE askedrows", {});
 }
 
 void DBManagerThread::noteAddedDuringLoad(qint64 row)
@@ -986,8 +998,9 @@ void DBManagerThread::findAskedRows(QSqlDatabase &db, const QString &path, qint6
                 unfinished.append({row, query.value(3).toString()});
         }
     }
+    const QString cacheFolder = QFileInfo(path).path();
     for (const auto &row : qAsConst(unfinished)) {
-        const QString file = ItemFinishRecord::recordedFile(row.first.url, row.first.md5);
+        const QString file = ItemFinishRecord::recordedFile(cacheFolder, row.first.url, row.first.md5);
         if (file.isEmpty())
             m_askedRows << row.first;
         else
@@ -1001,7 +1014,7 @@ void DBManagerThread::finishRecordedDownload(const QString &path, const HistoryR
                                              const QString &file)
 {
     const QFileInfo placed(file);
-    const QString thumb = getDownloadTempFolder() + "/" + getStringMd5(row.url) + "/thumb.jpg";
+    const QString thumb = QFileInfo(path).path() + "/" + getStringMd5(row.url) + "/thumb.jpg";
     DLItemInfo info;
     info.rowid = row.rowid;
     info.url = row.url;

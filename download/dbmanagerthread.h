@@ -162,6 +162,7 @@ private:
     // asked about only as it stood.
     QSqlError runChange(QSqlDatabase &db, const Change &change, const QHash<qint64, qint64> &writtenRows,
                         bool kept);
+    QSqlError deleteAskedRows(QSqlDatabase &db, const QList<HistoryRowName> &rows);
     Outcome settle(const Change &change, const QSqlError &trouble);
     void keep(Change change);
     void noteDurability();

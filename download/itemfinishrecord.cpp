@@ -1,6 +1,5 @@
 #include "download/itemfinishrecord.h"
 
-#include "services/folders.h"
 #include "services/formatting.h"
 
 #include <QDateTime>
@@ -31,9 +30,9 @@ QString ItemFinishRecord::placedFile(const QSettings &config, const QString &wor
     return stored;
 }
 
-QString ItemFinishRecord::recordedFile(const QString &url, const QString &md5)
+QString ItemFinishRecord::recordedFile(const QString &cacheFolder, const QString &url, const QString &md5)
 {
-    const QString configPath = getDownloadTempFolder() + "/" + getStringMd5(url) + "/config.ini";
+    const QString configPath = cacheFolder + "/" + getStringMd5(url) + "/config.ini";
     if (md5.isEmpty() || !QFileInfo(configPath).isFile())
         return QString();
     const QSettings config(configPath, QSettings::IniFormat);
