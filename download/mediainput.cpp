@@ -9,10 +9,6 @@ const char *const kMediaDemuxers =
     "mp3,aac,ac3,eac3,dts,flac,wav,w64,aiff,amr,ape,caf,mpc,mpc8,tta,wv,iff,"
     "srt,webvtt,ass,subviewer,microdvd,sami";
 
-// ffmpeg takes some JPEG files for the image2 reader; it reads a sequence
-// only for a name with a pattern, and pictures are named by the program.
-const char *const kPictureDemuxers = "image2,jpeg_pipe,png_pipe,webp_pipe,bmp_pipe,gif";
-
 QStringList withWhitelist(const QString &demuxers, const QString &path)
 {
     return {QStringLiteral("-format_whitelist"), demuxers, QStringLiteral("-i"), path};
@@ -27,7 +23,12 @@ QStringList MediaInput::arguments(const QString &path)
 
 QStringList MediaInput::pictureArguments(const QString &path)
 {
-    return withWhitelist(QString::fromLatin1(kPictureDemuxers), path);
+    // ffmpeg takes a named picture file with its image reader, which would
+    // read a numbered sequence for a name holding a pattern: it reads the one
+    // file named here, decoded as its extension says, or nothing.
+    return QStringList{QStringLiteral("-f"), QStringLiteral("image2"), QStringLiteral("-pattern_type"),
+                       QStringLiteral("none")}
+           + withWhitelist(QStringLiteral("image2"), path);
 }
 
 QString MediaInput::mediaDemuxers()

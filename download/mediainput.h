@@ -13,7 +13,8 @@ class MediaInput
 public:
     // "-format_whitelist", the media demuxers, "-i" and the path.
     static QStringList arguments(const QString &path);
-    // The same for a still picture that the program named (a thumbnail).
+    // The same for a still picture (a thumbnail): the one file named, read by
+    // the image reader as its extension says.
     static QStringList pictureArguments(const QString &path);
     // The demuxers of video, sound and subtitle files, comma-separated.
     static QString mediaDemuxers();

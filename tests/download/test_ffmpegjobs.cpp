@@ -207,6 +207,7 @@ private slots:
 
     void mergeVideoWithSeparateAudio_data();
     void mergeVideoWithSeparateAudio();
+    void soundThatIsAPlaylistFailsTheMerge();
     void conversion_data();
     void conversion();
     void failingJobKeepsInputsAndFails_data();
@@ -764,6 +765,28 @@ void TestFfmpegJobs::progressFromTheDriversRecord()
     job.driver.m_runJson = nullptr;
     job.driver.parseFfmpegProgress("frame= 1 size=  9000kB time=00:00:05.00");
     QCOMPARE(job.record->m_progress, 9800 + 200.0 * 5000192 / 10000000);
+}
+
+// The separately fetched sound is a playlist naming a private clip: the merge
+// takes no other file's sound, and nothing is saved.
+void TestFfmpegJobs::soundThatIsAPlaylistFailsTheMerge()
+{
+    JobFixture job("merge-playlist");
+    QVERIFY(makeClip(job.record->m_workPath, false));
+    const QString secret = makeSecretClip("merge");
+    QVERIFY(!secret.isEmpty());
+    job.driver.m_audioFile = job.audioPath("m4a");
+    QVERIFY(TestFiles::write(job.driver.m_audioFile, playlistNaming(secret)));
+    job.driver.m_runType = DrovitzObj::Run_Audio;
+
+    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
+    job.driver.convertVideoAndAudio(job.record);
+    QVERIFY(waitForFinish(finished));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(job.record->m_status), 4);
+    QCOMPARE(savedFiles(job), QStringList());
+    QCOMPARE(job.completedValue(), QString("NULL"));
 }
 
 // A finished download whose work file holds a transport stream under .mp4 is
