@@ -86,13 +86,15 @@ void TestToolsEndWithProgram::pagesFfmpegEndsWithTheProgramAndItsFileGoesAtTheNe
     const QString folder = TestSandbox::makeFolder("film");
     const QString clip = folder + "/film.mp4";
     ClipMaker::Options options;
-    options.durationSeconds = 40;
+    options.durationSeconds = 2;
     QString error;
     QVERIFY2(ClipMaker::make(clip, options, &error), qPrintable(error));
-    // ffmpeg reads at the clip's own pace, so the conversion runs for its
-    // forty seconds; it stops only when told to.
-    const StandInFfmpeg ffmpeg("#!/bin/sh\nexec '" + QStandardPaths::findExecutable("ffmpeg").toUtf8()
-                               + "' -re \"$@\"\n");
+    // The probe is the real one; the conversion (the run with -map) writes
+    // part of its hidden output and works on until it is ended.
+    const StandInFfmpeg ffmpeg("#!/bin/bash\n[[ \" $* \" == *\" -map \"* ]] || exec '"
+                               + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n"
+                               "for a; do case \"$a\" in *.pomarel-*) out=\"$a\";; esac; done\n"
+                               "head -c 50000 /dev/zero > \"$out\"\nexec sleep 300\n");
     QProcess runner;
     startRunner(runner, {"page", clip});
     const qint64 tool = waitForNumber(runner, "ffmpeg");
