@@ -1,5 +1,7 @@
 #include "download/cachecleaner.h"
 
+#include "download/claimrecords.h"
+#include "download/outputclaim.h"
 #include "platform/folderhandle.h"
 
 #include <QDir>
@@ -34,7 +36,14 @@ bool CacheCleaner::isKeptSuffix(const QString &suffix)
 
 bool CacheCleaner::isRemovableName(const QString &name)
 {
-    return !isKeptSuffix(QFileInfo(name).suffix());
+    // A job's hidden file that a stop cut short is a leftover, a picture too.
+    return !isKeptSuffix(QFileInfo(name).suffix()) || OutputClaim::isClaimName(name);
+}
+
+bool CacheCleaner::isRemovableItemFile(const QString &folder, const QString &name) const
+{
+    // A running job's file is its own until the job ends.
+    return isRemovableName(name) && !ClaimRecords::isHeld(m_folder + "/" + folder + "/" + name);
 }
 
 QStringList CacheCleaner::removableFiles() const
@@ -55,7 +64,7 @@ void CacheCleaner::addItemFolderFiles(const FolderHandle &cache, const QString &
     // The core writes item folders flat; nothing below them is entered.
     const FolderHandle item(cache, folder);
     for (const FolderHandle::Entry &entry : item.entries()) {
-        if (!entry.isFolder && isRemovableName(entry.name))
+        if (!entry.isFolder && isRemovableItemFile(folder, entry.name))
             files->append(m_folder + "/" + folder + "/" + entry.name);
     }
 }
@@ -80,7 +89,7 @@ int CacheCleaner::remove(const QStringList &files) const
         const QStringList parts = cacheDir.relativeFilePath(file).split(QLatin1Char('/'));
         if (parts.size() == 1 && isWorkFileName(parts.first()) && isRemovableName(parts.first()))
             workFiles.append(parts.first());
-        else if (parts.size() == 2 && isItemFolderName(parts.first()) && isRemovableName(parts.last()))
+        else if (parts.size() == 2 && isItemFolderName(parts.first()) && isRemovableItemFile(parts.first(), parts.last()))
             itemFiles[parts.first()].append(parts.last());
     }
     const FolderHandle cache(m_folder);

@@ -10,7 +10,8 @@ class FolderHandle;
 // and the downloader's working files beside them (named by an MD5 too).
 // Information, item settings and pictures (json, ini, jpg) stay, as do the
 // history database, every folder, anything else the user keeps there and
-// anything reached through a symbolic link.
+// anything reached through a symbolic link. A job's hidden file (OutputClaim)
+// is a leftover whatever its extension, once no running job holds it.
 class CacheCleaner
 {
 public:
@@ -27,6 +28,7 @@ private:
     static bool isWorkFileName(const QString &name);
     static bool isKeptSuffix(const QString &suffix);
     static bool isRemovableName(const QString &name);
+    bool isRemovableItemFile(const QString &folder, const QString &name) const;
     void addItemFolderFiles(const FolderHandle &cache, const QString &folder, QStringList *files) const;
     static int removeFromFolder(const FolderHandle &folder, const QStringList &names);
 

@@ -57,6 +57,28 @@ FfmpegDurationLine FfmpegDurationLine::firstIn(const QString &text)
     return found;
 }
 
+FfmpegDurationLine FfmpegDurationLine::ofInput(const QString &text, const QString &path)
+{
+    const int headerEnd = inputHeaderEnd(text, path);
+    return headerEnd < 0 ? FfmpegDurationLine() : firstIn(text.mid(headerEnd));
+}
+
+int FfmpegDurationLine::inputHeaderEnd(const QString &text, const QString &path)
+{
+    // The name is printed as passed, line breaks and quotes and all: only a
+    // line that starts as ffmpeg's own and then holds the whole name counts.
+    static const QRegularExpression headerStart(QStringLiteral("^Input #\\d+, [\\w,]+$"));
+    const QString ending = QStringLiteral(", from '") + path + QStringLiteral("':");
+    for (int at = text.indexOf(ending); at >= 0; at = text.indexOf(ending, at + 1)) {
+        const int lineStart = qMax(text.lastIndexOf(QLatin1Char('\n'), at), text.lastIndexOf(QLatin1Char('\r'), at)) + 1;
+        const int end = at + ending.size();
+        const bool endsLine = end == text.size() || text.at(end) == QLatin1Char('\n') || text.at(end) == QLatin1Char('\r');
+        if (endsLine && headerStart.match(text.mid(lineStart, at - lineStart)).hasMatch())
+            return end;
+    }
+    return -1;
+}
+
 bool FfmpegDurationLine::isListed() const
 {
     return m_listed;

@@ -21,6 +21,13 @@ public:
     // the input's chapters, programs or streams, or the next "Input #" line.
     // Text without "Input #" lines counts as one input.
     static FfmpegDurationLine firstIn(const QString &text);
+    // The own line of the input ffmpeg was given as path: read as firstIn()
+    // reads, from the end of that input's "Input #n, <formats>, from
+    // '<path>':" line on, so that nothing a name holds comes into it. Not
+    // listed when text has no such line.
+    static FfmpegDurationLine ofInput(const QString &text, const QString &path);
+    // Where the text after that input's "Input #" line begins; -1 without one.
+    static int inputHeaderEnd(const QString &text, const QString &path);
 
     // True for ffmpeg's duration line, also one without a clock ("N/A").
     bool isListed() const;

@@ -1,11 +1,14 @@
 #include "download/outputclaim.h"
 
+#include "download/claimrecords.h"
 #include "download/outputnames.h"
 #include "platform/noreplacemove.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtDebug>
 
 #include <cerrno>
 
@@ -29,11 +32,15 @@ bool OutputClaim::create(const QString &outputPath)
 {
     discard();
     const QFileInfo output(outputPath);
+    // What an earlier run's stop left in this folder goes first.
+    ClaimRecords::removeLeftovers(output.absolutePath());
     for (;;) {
         // NewOnly is O_EXCL: no file, folder or link of anyone else's is opened.
         QFile file(temporaryPath(output));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             m_path = file.fileName();
+            if (!ClaimRecords::add(m_path))
+                qWarning("No record of %s: a stop would leave it", qUtf8Printable(m_path));
             return true;
         }
         // Only a token someone else holds is worth another try.
@@ -58,6 +65,7 @@ QString OutputClaim::publish(const Names &names)
         const QString name = names(number);
         int error = 0;
         if (renameWithoutReplacing(m_path, name, &error)) {
+            ClaimRecords::remove(m_path);
             m_path.clear();
             return name;
         }
@@ -70,15 +78,26 @@ QString OutputClaim::publish(const Names &names)
 bool OutputClaim::publishAs(const QString &outputPath)
 {
     const bool published = isHeld() && renameWithoutReplacing(m_path, outputPath);
-    if (published)
+    if (published) {
+        ClaimRecords::remove(m_path);
         m_path.clear();
+    }
     discard();
     return published;
 }
 
 void OutputClaim::discard()
 {
-    if (isHeld())
+    if (isHeld()) {
         QFile::remove(m_path);
+        ClaimRecords::remove(m_path);
+    }
     m_path.clear();
+}
+
+bool OutputClaim::isClaimName(const QString &fileName)
+{
+    static const QRegularExpression form(QStringLiteral("^\\..*\\.pomarel-[0-9a-f]{8}(\\.[^.]*)?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return form.match(fileName).hasMatch();
 }

@@ -10,7 +10,8 @@
 // it and on nothing else, and ffmpeg still reads the container from the
 // extension. A job that wrote it whole gives it the first free name of its
 // form by a rename that never replaces; any other end removes it, and only
-// it. A kill of the program can leave one behind, under that form.
+// it. One that a kill of the program left behind is removed by the next start
+// or by the next claim in its folder (ClaimRecords).
 class OutputClaim
 {
 public:
@@ -32,6 +33,9 @@ public:
     bool publishAs(const QString &outputPath);
     // Removes the temporary.
     void discard();
+
+    // True for a name of the temporaries' form.
+    static bool isClaimName(const QString &fileName);
 
 private:
     QString m_path;

@@ -1,6 +1,7 @@
 #include "platform/toolprocess.h"
 
 #include "platform/processgroup.h"
+#include "platform/programlifeline.h"
 
 #include <csignal>
 #include <sys/types.h>
@@ -51,6 +52,7 @@ bool ToolProcess::startTool(const QString &program, const QStringList &arguments
         return false;
     }
     setStandardInputFile(QProcess::nullDevice());
+    ProgramLifeline::prepare();
     m_terminateOnStart = false;
     start(program, arguments);
     if (state() == QProcess::NotRunning)
@@ -79,8 +81,10 @@ bool ToolProcess::endPreviousRun()
 
 void ToolProcess::setupChildProcess()
 {
-    // Runs in the child between fork and exec: the tool leads a new group.
+    // Runs in the child between fork and exec: the tool leads a new group,
+    // which ends with the program.
     ::setpgid(0, 0);
+    ProgramLifeline::armInChild();
 }
 
 qint64 ToolProcess::processGroupId() const

@@ -1,3 +1,4 @@
+#include "download/claimrecords.h"
 #include "platform/keepawake.h"
 #include "platform/singleinstance.h"
 #include "resources/pomarelresources.h"
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(logMessageHandler);
     for (const QString &path : systemLibraryPaths)
         qDebug().noquote() << path;
+    // The tools of an earlier run ended with it; what they left unfinished goes.
+    for (const QString &path : ClaimRecords::removeLeftovers())
+        qDebug().noquote() << "Removed an unfinished output:" << path;
     const KeepAwake keepAwake(QStringLiteral("Pomarel is running"));
     setUtf8Codec();
     initPomarelResources();

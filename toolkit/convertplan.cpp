@@ -1,5 +1,6 @@
 #include "toolkit/convertplan.h"
 
+#include "download/mediainput.h"
 #include "toolkit/mediatracks.h"
 #include "toolkit/probedclip.h"
 
@@ -44,12 +45,12 @@ QStringList ConvertPlan::arguments(const QString &inputPath, const QString &prob
             choices.append({attachment, QString()});
     }
 
-    QStringList arguments{"-i", inputPath};
+    QStringList arguments = MediaInput::arguments(inputPath);
     arguments += MediaTracks::mapArguments(choices);
     const bool sameContainer = QFileInfo(inputPath).suffix().toLower() == extension;
     if (!sameContainer && !keepCodec)
         return arguments << "-ac" << "2" << outputPath;
-    const int rotation = ProbedClip::readAll(probeOutput, 1).constFirst().rotation;
+    const int rotation = ProbedClip::readAll(probeOutput, {inputPath}).constFirst().rotation;
     // ffmpeg turns a re-encoded picture upright by its rotation tag.
     if (rotation == 0 || carriesRotation(extension))
         arguments << "-vcodec" << "copy";

@@ -1,6 +1,7 @@
 #include "toolkit/cutplan.h"
 
 #include "download/ffmpegdurationline.h"
+#include "download/mediainput.h"
 #include "services/formatting.h"
 #include "toolkit/keyframesearch.h"
 
@@ -19,7 +20,7 @@ CutPlan::CutPlan(const QString &inputPath, const QString &probeOutput)
     : m_inputPath(inputPath)
     , m_tracks(MediaTracks::read(probeOutput))
 {
-    const FfmpegDurationLine duration = FfmpegDurationLine::firstIn(probeOutput);
+    const FfmpegDurationLine duration = FfmpegDurationLine::ofInput(probeOutput, inputPath);
     m_seconds = duration.seconds();
     m_fileStart = duration.start();
 }
@@ -80,7 +81,7 @@ QPair<QString, QString> CutPlan::seekAndLength(qint64 startSeconds, int duration
 QStringList CutPlan::arguments(qint64 startSeconds, int durationSeconds, const QString &outputPath) const
 {
     const QPair<QString, QString> stretch = seekAndLength(startSeconds, durationSeconds);
-    QStringList arguments{"-ss", stretch.first, "-i", m_inputPath};
+    QStringList arguments = QStringList{"-ss", stretch.first} + MediaInput::arguments(m_inputPath);
     const QList<MediaTracks::Choice> chosen = choices();
     arguments += MediaTracks::mapArguments(chosen, QStringLiteral("copy"));
     // Covers keep their place as covers.

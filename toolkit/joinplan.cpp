@@ -1,7 +1,8 @@
 #include "toolkit/joinplan.h"
 
 #include "download/concatlistfile.h"
-#include "download/ffmpegoutputreader.h"
+#include "download/ffmpegdurationline.h"
+#include "download/mediainput.h"
 #include "download/outputnames.h"
 #include "platform/noreplacemove.h"
 #include "toolkit/toolworkfolder.h"
@@ -68,7 +69,8 @@ QString JoinPlan::listFileName()
 
 QStringList JoinPlan::listArguments(const QString &listPath, const QString &output) const
 {
-    QStringList arguments{"-f", "concat", "-i", listPath};
+    // The list is the program's own; the files it names open as media only.
+    QStringList arguments{"-f", "concat", "-format_whitelist", "concat," + MediaInput::mediaDemuxers(), "-i", listPath};
     // The concat demuxer does not tell a cover from a picture, so the
     // streams go by their places.
     if (!m_clips.isEmpty()) {
@@ -223,7 +225,7 @@ QStringList JoinPlan::filterArguments(const QString &output) const
 {
     QStringList arguments;
     for (const QString &input : m_inputs)
-        arguments << QStringLiteral("-i") << input;
+        arguments << MediaInput::arguments(input);
     const bool video = !isSoundJoin();
     const bool audio = m_clips.isEmpty() || anyAudio();
     const bool alike = m_clips.isEmpty() || streamsAlike();
@@ -235,11 +237,11 @@ QStringList JoinPlan::filterArguments(const QString &output) const
     return arguments << output;
 }
 
-qint64 JoinPlan::summedDurations(const QString &text)
+qint64 JoinPlan::summedDurations(const QString &text, const QStringList &inputs)
 {
     qint64 total = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        total += FfmpegOutputReader::durationSeconds(line);
+    for (const QString &input : inputs)
+        total += FfmpegDurationLine::ofInput(text, input).wholeSeconds();
     return total;
 }
 

@@ -65,9 +65,10 @@ public:
     // (no sound at all when none has any).
     QStringList filterArguments(const QString &output) const;
 
-    // The sum of ffmpeg's duration lines in text (FfmpegDurationLine): the
-    // length of the joined file when text is the description of all inputs.
-    static qint64 summedDurations(const QString &text);
+    // The sum of the duration lines of the inputs in text, each read after
+    // its own name (FfmpegDurationLine::ofInput): the length of the joined
+    // file when text is the description of all inputs.
+    static qint64 summedDurations(const QString &text, const QStringList &inputs);
 
 private:
     QString lowerSuffix(int index) const;

@@ -1,8 +1,8 @@
 #include "toolkit/keyframesearch.h"
 
+#include "download/mediainput.h"
+#include "platform/toolprocess.h"
 #include "services/toolpaths.h"
-
-#include <QProcess>
 
 namespace {
 // The first stretch read before the asked second, in seconds; each next
@@ -55,15 +55,14 @@ QList<KeyframeSearch::Packet> KeyframeSearch::packetsBetween(double from, double
     if (program.isEmpty())
         return {};
     const QString interval = (from > 0 ? fixed(m_fileStart + from) : QString()) + "%" + fixed(m_fileStart + to);
-    QProcess ffprobe;
-    ffprobe.setStandardInputFile(QProcess::nullDevice());
+    ToolProcess ffprobe;
     // An MPEG program stream leaves out the presentation times of pictures
     // stored out of their order; ffprobe works them out.
-    ffprobe.start(program, {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0", "-read_intervals", interval,
-                            "-show_entries", "packet=pts_time,dts_time,flags", "-of", "compact=p=0", "--", m_path});
+    ffprobe.startTool(program, {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0", "-read_intervals",
+                                interval, "-show_entries", "packet=pts_time,dts_time,flags", "-of", "compact=p=0",
+                                "-format_whitelist", MediaInput::mediaDemuxers(), "--", m_path});
     if (!ffprobe.waitForFinished(kProbeTimeoutMs)) {
-        ffprobe.kill();
-        ffprobe.waitForFinished();
+        ffprobe.stopGroup(0);
         return {};
     }
     QList<Packet> packets;

@@ -82,31 +82,30 @@ bool ProbedClip::isTurnedAQuarter() const
     return rotation % 180 == 90;
 }
 
-QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, int count)
+QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, const QStringList &inputs)
 {
     QList<ProbedClip> clips;
-    for (int i = 0; i < count; ++i)
-        clips.append(ProbedClip());
+    for (const QString &input : inputs) {
+        // An input is known by the line ffmpeg prints with its exact name,
+        // and its length read after it, never from what a name holds.
+        ProbedClip clip;
+        clip.readable = FfmpegDurationLine::inputHeaderEnd(probeOutput, input) >= 0;
+        const FfmpegDurationLine duration = FfmpegDurationLine::ofInput(probeOutput, input);
+        if (duration.hasClock())
+            clip.seconds = QString::number(duration.seconds(), 'f', 3);
+        clips.append(clip);
+    }
+    const int count = clips.size();
     static const QRegularExpression input("^Input #(\\d+),");
     static const QRegularExpression stream("^Stream #(\\d+):(\\d+)[^:]*: (\\w+): (.*)$");
     static const QRegularExpression rotation("^displaymatrix: rotation of (-?\\d+(?:\\.\\d+)?) degrees");
-    int current = -1;
     // The clip whose picture the side data lines under its stream line describe.
     ProbedClip *pictureOwner = nullptr;
     for (const QString &rawLine : probeOutput.split(QRegularExpression("[\\r\\n]"))) {
         const QString line = rawLine.trimmed();
         QRegularExpressionMatch match = input.match(line);
         if (match.hasMatch()) {
-            current = match.captured(1).toInt();
-            if (current >= 0 && current < count)
-                clips[current].readable = true;
             pictureOwner = nullptr;
-            continue;
-        }
-        const FfmpegDurationLine duration = FfmpegDurationLine::read(line);
-        if (duration.isListed()) {
-            if (duration.hasClock() && current >= 0 && current < count)
-                clips[current].seconds = QString::number(duration.seconds(), 'f', 3);
             continue;
         }
         match = rotation.match(line);

@@ -57,9 +57,10 @@ public:
     // with the same codecs.
     bool subtitlesMatch(const ProbedClip &other) const;
 
-    // The inputs of "ffmpeg -i <every input>" in order, count entries; an
-    // input the text does not mention has neither picture nor sound.
-    static QList<ProbedClip> readAll(const QString &probeOutput, int count);
+    // The inputs of "ffmpeg -i <every input>", one entry per path in order;
+    // an input the text does not list under its exact name is not readable
+    // and one it does not mention has neither picture nor sound.
+    static QList<ProbedClip> readAll(const QString &probeOutput, const QStringList &inputs);
 
 private:
     bool isTurnedAQuarter() const;

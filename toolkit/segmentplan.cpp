@@ -1,5 +1,6 @@
 #include "toolkit/segmentplan.h"
 
+#include "download/mediainput.h"
 #include "services/formatting.h"
 
 #include <algorithm>
@@ -48,7 +49,8 @@ QString SegmentPlan::segmentTag(int index)
 QStringList SegmentPlan::segmentArguments(int index, const QString &input, const QString &output) const
 {
     const qint64 start = qint64(index) * segmentLength;
-    QStringList arguments{"-ss", formatSeconds(start), "-i", input, "-c", "copy"};
+    QStringList arguments = QStringList{"-ss", formatSeconds(start)} + MediaInput::arguments(input);
+    arguments << "-c" << "copy";
     // The plan counts whole seconds; the last piece takes the rest of the file.
     if (index < segmentCount - 1)
         arguments << "-t" << QString::number(segmentLength);

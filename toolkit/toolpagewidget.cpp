@@ -2,6 +2,7 @@
 
 #include "download/ffmpegdurationline.h"
 #include "download/ffmpegoutputreader.h"
+#include "download/mediainput.h"
 #include "download/outputnames.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
@@ -73,6 +74,10 @@ void ToolPageWidget::hidePage()
 void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString &overlayText)
 {
     isStopped = false;
+    m_jobInputs.clear();
+    for (int at = arguments.indexOf(QStringLiteral("-i")); at >= 0 && at + 1 < arguments.size();
+         at = arguments.indexOf(QStringLiteral("-i"), at + 2))
+        m_jobInputs << arguments.at(at + 1);
     const QStringList jobArguments = claimOutput(arguments);
     ffmpegJob.start(jobArguments, m_outputClaim.isHeld() ? m_outputClaim.path() : outputFilePath);
     showOverlay(QString());
@@ -188,7 +193,7 @@ bool ToolPageWidget::probeFoundDuration(const QString &failureText)
     hideOverlay();
     // A "Duration:" line may arrive cut over two reads; only all of the
     // output tells.
-    videoDuration = FfmpegOutputReader::durationSeconds(jobOutput());
+    videoDuration = firstInputDuration().wholeSeconds();
     if (videoDuration > 0)
         return true;
     refuseProbe(failureText);
@@ -225,12 +230,22 @@ bool ToolPageWidget::readDuration(const QString &chunk)
 {
     if (videoDuration > 0)
         return false;
-    const FfmpegDurationLine listed = FfmpegDurationLine::firstIn(chunk);
+    const FfmpegDurationLine listed = firstInputDuration();
     if (listed.isListed())
         videoDuration = listed.wholeSeconds();
     else if (FfmpegOutputReader::leadingFrameCount(chunk) > 50)
         videoDuration = 3600;
     return true;
+}
+
+const QStringList &ToolPageWidget::jobInputs() const
+{
+    return m_jobInputs;
+}
+
+FfmpegDurationLine ToolPageWidget::firstInputDuration() const
+{
+    return m_jobInputs.isEmpty() ? FfmpegDurationLine() : FfmpegDurationLine::ofInput(jobOutput(), m_jobInputs.first());
 }
 
 void ToolPageWidget::showProgress(const QString &chunk)
@@ -331,7 +346,7 @@ void ToolPageWidget::finishBatchRow(qint64 threshold, SmallOutput smallOutput)
 QStringList ToolPageWidget::probeRow(const QString &inputPath)
 {
     m_probedInput = inputPath;
-    return {QStringLiteral("-i"), inputPath};
+    return MediaInput::arguments(inputPath);
 }
 
 bool ToolPageWidget::finishRowProbe()

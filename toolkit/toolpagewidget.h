@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/ffmpegdurationline.h"
 #include "download/ffmpegjobrunner.h"
 #include "download/outputclaim.h"
 
@@ -118,6 +119,10 @@ protected:
     QString readJobLines();
     // Everything the current job printed so far.
     const QString &jobOutput() const;
+    // The paths the current job was given after "-i", in order.
+    const QStringList &jobInputs() const;
+    // ffmpeg's duration line of the job's first input, read after its name.
+    FfmpegDurationLine firstInputDuration() const;
     bool readDuration(const QString &chunk);
     void showProgress(const QString &chunk);
     // False on pages that only read the duration.
@@ -182,6 +187,7 @@ private:
     OutputClaim m_outputClaim;
     OutputClaim::Names m_outputNames;
 
+    QStringList m_jobInputs;
     // The row's input while its description runs; empty otherwise.
     QString m_probedInput;
     bool m_batchStartFailed = false;

@@ -1,5 +1,6 @@
 #include "toolkit/videoaddaudiowidget.h"
 
+#include "download/mediainput.h"
 #include "toolkit/containerextension.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
@@ -21,7 +22,8 @@ QStringList VideoAddAudioWidget::addAudioArguments(const QString &videoPath, con
                                                    const QString &outputPath)
 {
     // By kind: either file may list another stream first.
-    return {"-i", videoPath, "-i", audioPath, "-map", "0:V:0", "-map", "1:a:0", "-vcodec", "copy", outputPath};
+    return MediaInput::arguments(videoPath) + MediaInput::arguments(audioPath)
+           + QStringList{"-map", "0:V:0", "-map", "1:a:0", "-vcodec", "copy", outputPath};
 }
 
 QString &VideoAddAudioWidget::secondFilePath()

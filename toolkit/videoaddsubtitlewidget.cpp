@@ -1,5 +1,6 @@
 #include "toolkit/videoaddsubtitlewidget.h"
 
+#include "download/mediainput.h"
 #include "toolkit/mediatracks.h"
 #include "toolkit/probedclip.h"
 #include "toolkit/toolfilefilters.h"
@@ -52,8 +53,9 @@ QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QSt
 {
     // Every picture, sound, subtitle and attachment of the video, and the
     // subtitle as a stream of its own after the video's own subtitles.
-    QStringList arguments{"-i", video, "-i", subtitleName, "-map", "0:V", "-map", "0:a?", "-map", "0:s?", "-map",
-                          "0:t?", "-map", "1:s:0", "-c", "copy"};
+    QStringList arguments = MediaInput::arguments(video) + MediaInput::arguments(subtitleName);
+    arguments << "-map" << "0:V" << "-map" << "0:a?" << "-map" << "0:s?" << "-map" << "0:t?" << "-map" << "1:s:0" << "-c"
+              << "copy";
     // A text subtitle that Matroska cannot hold as it is (mov_text) becomes
     // SubRip; bitmap subtitles stay bitmaps.
     for (int i = 0; i < ownSubtitleCodecs.size(); ++i) {
@@ -107,13 +109,13 @@ void VideoAddSubtitleWidget::startButton_slots()
     videoDuration = 0;
     probing = true;
     ffmpegProcess.setWorkingDirectory(workFolder->path());
-    startFFmpegJob({QStringLiteral("-i"), videoFilePath}, tr("Loading..."));
+    startFFmpegJob(MediaInput::arguments(videoFilePath), tr("Loading..."));
 }
 
 void VideoAddSubtitleWidget::finishProbe()
 {
     probing = false;
-    const ProbedClip video = ProbedClip::readAll(jobOutput(), 1).constFirst();
+    const ProbedClip video = ProbedClip::readAll(jobOutput(), jobInputs()).constFirst();
     if (jobFailedToStart() || !processLock.tryLockForWrite()) {
         finishJob();
         return;

@@ -1,5 +1,6 @@
 #include "toolkit/videocutterwidget.h"
 
+#include "download/mediainput.h"
 #include "services/formatting.h"
 #include "toolkit/containerextension.h"
 #include "toolkit/toolfilefilters.h"
@@ -48,7 +49,7 @@ VideoCutterWidget::VideoCutterWidget(QWidget *parent)
 
 QStringList VideoCutterWidget::probeArguments(const QString &videoPath)
 {
-    return {"-i", videoPath};
+    return MediaInput::arguments(videoPath);
 }
 
 void VideoCutterWidget::addfileButton_slots()

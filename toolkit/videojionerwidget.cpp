@@ -1,5 +1,6 @@
 #include "toolkit/videojionerwidget.h"
 
+#include "download/mediainput.h"
 #include "toolkit/joinplan.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
@@ -51,7 +52,7 @@ void VideoJionerWidget::startButton_slots()
     }
     QStringList arguments;
     for (const QString &path : paths)
-        arguments << QStringLiteral("-i") << path;
+        arguments << MediaInput::arguments(path);
     probing = true;
     startFFmpegJob(arguments, tr("Converting..."));
 }
@@ -59,7 +60,7 @@ void VideoJionerWidget::startButton_slots()
 void VideoJionerWidget::finishProbe()
 {
     probing = false;
-    probedClips = ProbedClip::readAll(jobOutput(), fileListTreeWidget->topLevelItemCount());
+    probedClips = ProbedClip::readAll(jobOutput(), jobInputs());
     JoinPlan plan(listedPaths());
     plan.setClips(probedClips);
     // ffmpeg stops at the first file it cannot read, so that one has no
@@ -138,7 +139,7 @@ void VideoJionerWidget::ffmpegProcess_StandardOutput_slots()
     const QString lines = readJobLines();
     if (lines.isEmpty())
         return;
-    videoDuration += JoinPlan::summedDurations(lines);
+    videoDuration = JoinPlan::summedDurations(jobOutput(), jobInputs());
     showProgress(lines);
 }
 

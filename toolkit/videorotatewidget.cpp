@@ -1,5 +1,6 @@
 #include "toolkit/videorotatewidget.h"
 
+#include "download/mediainput.h"
 #include "toolkit/containerextension.h"
 #include "toolkit/probedclip.h"
 #include "toolkit/toolfilefilters.h"
@@ -74,9 +75,10 @@ QStringList VideoRotateWidget::rotateArguments(const QString &inputPath, int rot
 {
     const QString angle = angleText(rotateIndex);
     if (keepsStreams(inputPath))
-        return {"-i", inputPath, "-metadata:s:v", rotateTag(angle, rotation), "-codec", "copy", outputPath};
+        return MediaInput::arguments(inputPath)
+               + QStringList{"-metadata:s:v", rotateTag(angle, rotation), "-codec", "copy", outputPath};
     // ffmpeg decodes the picture upright, as a player shows it.
-    return {"-i", inputPath, "-vf", turnFilter(angle), outputPath};
+    return MediaInput::arguments(inputPath) + QStringList{"-vf", turnFilter(angle), outputPath};
 }
 
 void VideoRotateWidget::chooseAngle(int index)
@@ -135,7 +137,7 @@ QStringList VideoRotateWidget::prepareRowJob(const QString &inputPath)
 QStringList VideoRotateWidget::prepareProbedRowJob(const QString &inputPath)
 {
     nextOutputPath(inputPath, outputTag(), ContainerExtension::forInput(inputPath, jobOutput()));
-    const int rotation = ProbedClip::readAll(jobOutput(), 1).constFirst().rotation;
+    const int rotation = ProbedClip::readAll(jobOutput(), jobInputs()).constFirst().rotation;
     return rotateArguments(inputPath, rotateIndex, rotation, outputFilePath);
 }
 

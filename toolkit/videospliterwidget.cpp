@@ -1,5 +1,6 @@
 #include "toolkit/videospliterwidget.h"
 
+#include "download/mediainput.h"
 #include "services/formatting.h"
 #include "widgets/skincolormanager.h"
 #include "toolkit/containerextension.h"
@@ -52,7 +53,7 @@ void VideoSpliterWidget::loadVideoDuration()
         return;
     videoDuration = 0;
     jobKind = 0;
-    startFFmpegJob({QStringLiteral("-i"), videoFilePath}, tr("Loading..."));
+    startFFmpegJob(MediaInput::arguments(videoFilePath), tr("Loading..."));
 }
 
 void VideoSpliterWidget::ffmpegProcess_Finished(int)

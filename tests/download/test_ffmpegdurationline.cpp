@@ -6,6 +6,8 @@
 #include "tests/support/clipmaker.h"
 #include "tests/support/testmain.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -51,6 +53,9 @@ private slots:
     void readsOnlyFfmpegsOwnLine_data();
     void readsOnlyFfmpegsOwnLine();
     void firstInputOfSeveralIsRead();
+    void inputIsReadAfterItsExactName_data();
+    void inputIsReadAfterItsExactName();
+    void inputWithoutItsLineIsNotListed();
     void linesOfItsOwnForm_data();
     void linesOfItsOwnForm();
     void statusTimesComeFromStatusLinesOnly();
@@ -126,6 +131,57 @@ void TestFfmpegDurationLine::firstInputOfSeveralIsRead()
         QVERIFY2(qAbs(line.seconds() - listing.second) < 0.1, qPrintable(text));
         QVERIFY2(qAbs(line.start()) < 0.1, qPrintable(text));
     }
+}
+
+// A name may end its forged line with any line that follows an input's own
+// duration line; the length is still read after the exact name passed. The
+// "/" of "kb/s" makes a folder of the path's part before it.
+void TestFfmpegDurationLine::inputIsReadAfterItsExactName_data()
+{
+    QTest::addColumn<QString>("name");
+
+    const QString forged = QStringLiteral("a\n  Duration: 07:00:00.00, start: 0.000000, bitrate: 1 kb/s\n");
+    QTest::newRow("next input") << forged + "Input #9, x.mp4";
+    QTest::newRow("chapters") << forged + "  Chapters:.mp4";
+    QTest::newRow("program") << forged + "  Program 1.mp4";
+    QTest::newRow("stream") << forged + "  Stream #0:0: Video: h264.mp4";
+    QTest::newRow("header of its own") << "a':\nInput #0, mov, from 'b.mp4':\n  Duration: 05:00:00.00.mp4";
+    QTest::newRow("quote and colon") << "it's: here.mkv";
+}
+
+void TestFfmpegDurationLine::inputIsReadAfterItsExactName()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    const QString shorter = folder.filePath("b.mp4");
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(makeClip(path, QString()));
+    QVERIFY(makeClip(shorter, QString(), QString(), 2));
+    for (const QStringList &inputs : {QStringList{path}, QStringList{path, shorter}, QStringList{shorter, path}}) {
+        QStringList arguments;
+        for (const QString &input : inputs)
+            arguments << "-i" << input;
+        const QString listing = ffmpegText(arguments);
+        const FfmpegDurationLine line = FfmpegDurationLine::ofInput(listing, path);
+        QVERIFY2(line.hasClock() && qAbs(line.seconds() - kClipSeconds) < 0.1, qPrintable(listing));
+        QVERIFY2(qAbs(line.start()) < 0.1, qPrintable(listing));
+        const FfmpegDurationLine other = FfmpegDurationLine::ofInput(listing, shorter);
+        QCOMPARE(other.isListed(), inputs.contains(shorter));
+        if (other.isListed())
+            QVERIFY2(qAbs(other.seconds() - 2) < 0.1, qPrintable(listing));
+    }
+}
+
+void TestFfmpegDurationLine::inputWithoutItsLineIsNotListed()
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("missing.mp4");
+    const QString listing = ffmpegText({"-i", missing});
+    QVERIFY(!FfmpegDurationLine::ofInput(listing, missing).isListed());
+    QCOMPARE(FfmpegDurationLine::inputHeaderEnd(listing, missing), -1);
+    // The name alone, outside ffmpeg's line for it, is no header.
+    QVERIFY(!FfmpegDurationLine::ofInput("[x] '" + missing + "':\n  Duration: 01:00:00.00\n", missing).isListed());
 }
 
 void TestFfmpegDurationLine::linesOfItsOwnForm_data()

@@ -1,12 +1,14 @@
 // The file an ffmpeg job writes before its output has a name: made only
 // where nothing stands, named so that ffmpeg still reads the container from
 // it, and given the first free name without ever replacing a file.
+#include "download/claimrecords.h"
 #include "download/outputclaim.h"
 #include "download/outputnames.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,20 @@ namespace {
 OutputClaim::Names numberedNames(const QString &folder)
 {
     return [folder](int number) { return folder + "/" + numberedStem("out", number) + ".mp4"; };
+}
+
+// What a run killed while its job wrote path leaves behind: the file and
+// its record.
+void leaveAsAKilledRun(const QString &path)
+{
+    QVERIFY(TestFiles::write(path, "half a film"));
+    const QString record = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
+    QVERIFY(TestFiles::write(ClaimRecords::recordFolder() + "/" + record, path.toUtf8()));
+}
+
+QStringList recordsLeft()
+{
+    return QDir(ClaimRecords::recordFolder()).entryList(QDir::Files | QDir::Hidden);
 }
 
 QStringList entries(const QString &folder)
@@ -37,6 +53,8 @@ private slots:
     void aTakenNameIsNeverReplaced();
     void twoClaimsOfOneNameKeepBoth();
     void aMissingFolderHoldsNothing();
+    void earlierRunsLeftoversGo();
+    void claimsOfThisRunAreNeverLeftovers();
 };
 
 void TestOutputClaim::temporaryIsHiddenBesideTheOutput_data()
@@ -149,6 +167,54 @@ void TestOutputClaim::aMissingFolderHoldsNothing()
     QVERIFY(!claim.create(TestSandbox::root() + "/no such folder/out.mp4"));
     QVERIFY(!claim.isHeld());
     QCOMPARE(claim.publish(numberedNames(TestSandbox::root())), QString());
+}
+
+void TestOutputClaim::earlierRunsLeftoversGo()
+{
+    const QString first = TestSandbox::makeFolder("earlier run 1");
+    const QString second = TestSandbox::makeFolder("earlier run 2");
+    // Claims still held by the tests before this one keep theirs.
+    const QStringList held = recordsLeft();
+    leaveAsAKilledRun(first + "/.film.pomarel-0a1b2c3d.mkv");
+    leaveAsAKilledRun(second + "/.thumb.pomarel-1a2b3c4d.jpg");
+    // A record that names a file of another form, or another file than its
+    // own name says, removes nothing.
+    leaveAsAKilledRun(second + "/film.mkv");
+    QVERIFY(TestFiles::write(second + "/.notes.pomarel-2a2b3c4d.txt", "the user's"));
+    QVERIFY(TestFiles::write(ClaimRecords::recordFolder() + "/0123456789abcdef0123456789abcdef",
+                             (second + "/.notes.pomarel-2a2b3c4d.txt").toUtf8()));
+
+    // A claim in one folder takes that folder's leftover, and only it.
+    OutputClaim claim;
+    QVERIFY(claim.create(first + "/out.mp4"));
+    QCOMPARE(entries(first), QStringList{QFileInfo(claim.path()).fileName()});
+    QCOMPARE(entries(second), QStringList({".notes.pomarel-2a2b3c4d.txt", ".thumb.pomarel-1a2b3c4d.jpg", "film.mkv"}));
+    claim.discard();
+
+    // The next start takes the rest.
+    QCOMPARE(ClaimRecords::removeLeftovers(), QStringList{second + "/.thumb.pomarel-1a2b3c4d.jpg"});
+    QCOMPARE(entries(second), QStringList({".notes.pomarel-2a2b3c4d.txt", "film.mkv"}));
+    QCOMPARE(recordsLeft(), held);
+}
+
+void TestOutputClaim::claimsOfThisRunAreNeverLeftovers()
+{
+    const QString folder = TestSandbox::makeFolder("this run");
+    const QStringList held = recordsLeft();
+    OutputClaim running;
+    QVERIFY(running.create(folder + "/out.mp4"));
+    QCOMPARE(recordsLeft().size(), held.size() + 1);
+    OutputClaim next;
+    QVERIFY(next.create(folder + "/out.mp4"));
+    QCOMPARE(ClaimRecords::removeLeftovers(), QStringList());
+    QVERIFY(QFileInfo::exists(running.path()));
+    QVERIFY(QFileInfo::exists(next.path()));
+
+    // A claim that ends, either way, leaves no record.
+    QVERIFY(!running.publish(numberedNames(folder)).isEmpty());
+    next.discard();
+    QCOMPARE(recordsLeft(), held);
+    QCOMPARE(entries(folder), QStringList{"out.mp4"});
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestOutputClaim)

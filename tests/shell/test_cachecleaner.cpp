@@ -1,4 +1,5 @@
 #include "download/cachecleaner.h"
+#include "download/outputclaim.h"
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
 #include "shell/dcachefolderwidget.h"
@@ -32,6 +33,7 @@ private slots:
     void folderSwappedForALinkDuringTheQuestionIsNotEntered();
     void emptyCacheSaysSo();
     void missingFolderListsNothing();
+    void runningJobsFileIsKept();
 
 private:
     void write(const QString &relative, const QByteArray &data = "x");
@@ -55,6 +57,8 @@ const QStringList kLeftovers = {
     kItem + "/sub.en.vtt",
     kItem + "/video.mp4.part",
     kItem + "/x.webm",
+    // A thumbnail job's hidden file that a kill cut short.
+    kItem + "/.thumb.pomarel-1a2b3c4d.jpg",
     kWork + ".mp4.part",
     kWork + ".mp4.ytdl",
     kWork + "_part1.mp4",
@@ -144,7 +148,7 @@ void TestCacheCleaner::cleanAsksWithTheCountThenRemoves()
     answerer.clickButton(QStringLiteral("Delete"));
     page->cleanButton_slots();
     QCOMPARE(answerer.answeredCount(), 1);
-    QVERIFY2(answerer.texts().first().contains(QLatin1String("7 file(s)")), qPrintable(answerer.texts().first()));
+    QVERIFY2(answerer.texts().first().contains(QString("%1 file(s)").arg(kLeftovers.size())), qPrintable(answerer.texts().first()));
 
     for (const QString &file : kLeftovers)
         QVERIFY2(!exists(file), qPrintable(file));
@@ -218,6 +222,20 @@ void TestCacheCleaner::emptyCacheSaysSo()
 void TestCacheCleaner::missingFolderListsNothing()
 {
     QVERIFY(CacheCleaner(m_cache + "/missing").removableFiles().isEmpty());
+}
+
+// A job of this run still writes its hidden file: it is the job's until
+// the job ends.
+void TestCacheCleaner::runningJobsFileIsKept()
+{
+    OutputClaim thumbnail;
+    QVERIFY(thumbnail.create(m_cache + "/" + kItem + "/thumb.jpg"));
+    const QString running = QDir(m_cache).relativeFilePath(thumbnail.path());
+    QVERIFY(!removable().contains(running));
+    CacheCleaner(m_cache).remove({thumbnail.path()});
+    QVERIFY(exists(running));
+    thumbnail.discard();
+    QVERIFY(!exists(running));
 }
 
 POMAREL_TEST_MAIN(TestCacheCleaner)

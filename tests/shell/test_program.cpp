@@ -1,3 +1,4 @@
+#include "download/outputclaim.h"
 #include "services/logfile.h"
 #include "widgets/skincolormanager.h"
 #include "services/settingsstore.h"
@@ -35,6 +36,7 @@ private slots:
     void navigationButtonShowsItsPageAsSelected();
     void unusableLockIsReported_data();
     void unusableLockIsReported();
+    void unfinishedOutputOfAnEarlierRunIsRemoved();
     void closeButtonEndsTheProgram();
     // Needs the user's lock free, so it comes after the first start ended.
     void refusedPrivateFolderIsReported();
@@ -60,6 +62,8 @@ private:
     void click(int x, int y) const;
 
     QProcess m_first;
+    // The hidden file of a job that an earlier run's end cut short.
+    OutputClaim m_cutShort;
     QString m_windowId;
     QRect m_window;
 };
@@ -169,6 +173,8 @@ void TestProgram::initTestCase()
     environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
     m_first.setProcessEnvironment(environment);
     m_first.setProcessChannelMode(QProcess::MergedChannels);
+    QVERIFY(m_cutShort.create(TestSandbox::makeFolder(QStringLiteral("film")) + QStringLiteral("/film.mkv")));
+    QVERIFY(TestFiles::write(m_cutShort.path(), "half a film"));
     m_first.start(QStringLiteral(POMAREL_BINARY), QStringList());
     QVERIFY(m_first.waitForStarted());
     // The splash keeps the screen for about two seconds before the window.
@@ -356,6 +362,16 @@ void TestProgram::navigationButtonShowsItsPageAsSelected()
         const QImage after = grabRaised();
         return colourAt(after, buttonX, toolkitY) == selected && colourAt(after, buttonX, downloadY) != selected;
     }));
+}
+
+// To the program this test's claim is an earlier run's: the tools of that
+// run ended with it, so the start removes what they left.
+void TestProgram::unfinishedOutputOfAnEarlierRunIsRemoved()
+{
+    QVERIFY(Poll::until(10000, [this] { return !QFileInfo::exists(m_cutShort.path()); }));
+    QCOMPARE(QDir(QFileInfo(m_cutShort.path()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden
+                                                                          | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestProgram::closeButtonEndsTheProgram()

@@ -18,7 +18,9 @@ StandInFfmpeg::~StandInFfmpeg()
 
 QByteArray StandInFfmpeg::probeInTwoPieces(const QString &markerPath)
 {
-    return "printf \"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'clip.mp4':\\n  Duration: 00:00:\"\n"
+    // The header names the input as it was passed, as ffmpeg's does.
+    return "for a; do [ \"$previous\" = -i ] && input=\"$a\"; previous=\"$a\"; done\n"
+           "printf \"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '%s':\\n  Duration: 00:00:\" \"$input\"\n"
            "while [ ! -e '" + markerPath.toUtf8() + "' ]; do sleep 0.05; done\n"
            "printf '30.00, start: 0.000000, bitrate: 120 kb/s\\n"
            "  Stream #0:0(und): Video: h264, yuv420p, 320x240, 25 fps\\n"

@@ -12,8 +12,8 @@ public:
     explicit StandInFfmpeg(const QByteArray &scriptBody);
     ~StandInFfmpeg();
 
-    // A probe whose output reaches the reader in two pieces, cut inside the
-    // "Duration:" value of a 30 s file: the first piece is written at once,
+    // A probe of the input after "-i" whose output reaches the reader in two
+    // pieces, cut inside the "Duration:" value of a 30 s file: the first piece is written at once,
     // the second only once a file exists at markerPath.
     static QByteArray probeInTwoPieces(const QString &markerPath);
 

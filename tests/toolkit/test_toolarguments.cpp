@@ -1,6 +1,7 @@
 // The ffmpeg argument lists of the rotate, add-audio and cut pages, run by the
 // real ffmpeg on clips made here. What the rotate page writes is judged on
 // the page itself, as it reads each file's rotation first.
+#include "download/mediainput.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/testmain.h"
@@ -51,21 +52,21 @@ void TestToolArguments::rotateArgumentForms_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("mp4 tag, suffix case kept") << "/v/A.Mp4" << 0 << 0
-        << QStringList{"-i", "/v/A.Mp4", "-metadata:s:v", "rotate=270", "-codec", "copy", "OUT"};
+        << MediaInput::arguments("/v/A.Mp4") + QStringList{"-metadata:s:v", "rotate=270", "-codec", "copy", "OUT"};
     QTest::newRow("mp4 phone clip 90") << "/v/phone.mp4" << 0 << 270
-        << QStringList{"-i", "/v/phone.mp4", "-metadata:s:v", "rotate=180", "-codec", "copy", "OUT"};
+        << MediaInput::arguments("/v/phone.mp4") + QStringList{"-metadata:s:v", "rotate=180", "-codec", "copy", "OUT"};
     QTest::newRow("mp4 turned 180 twice") << "/v/a.mp4" << 1 << 180
-        << QStringList{"-i", "/v/a.mp4", "-metadata:s:v", "rotate=0", "-codec", "copy", "OUT"};
+        << MediaInput::arguments("/v/a.mp4") + QStringList{"-metadata:s:v", "rotate=0", "-codec", "copy", "OUT"};
     QTest::newRow("mp4 90 then 270") << "/v/a.mp4" << 2 << 90
-        << QStringList{"-i", "/v/a.mp4", "-metadata:s:v", "rotate=180", "-codec", "copy", "OUT"};
+        << MediaInput::arguments("/v/a.mp4") + QStringList{"-metadata:s:v", "rotate=180", "-codec", "copy", "OUT"};
     QTest::newRow("mkv 270 transposes") << "/v/clip.mkv" << 2 << 0
-        << QStringList{"-i", "/v/clip.mkv", "-vf", "transpose=cclock", "OUT"};
+        << MediaInput::arguments("/v/clip.mkv") + QStringList{"-vf", "transpose=cclock", "OUT"};
     QTest::newRow("mov 90 transposes, whatever its rotation") << "/v/a.mov" << 0 << 270
-        << QStringList{"-i", "/v/a.mov", "-vf", "transpose=clock", "OUT"};
+        << MediaInput::arguments("/v/a.mov") + QStringList{"-vf", "transpose=clock", "OUT"};
     QTest::newRow("m4v 180 rotates") << "/v/a.m4v" << 1 << 0
-        << QStringList{"-i", "/v/a.m4v", "-vf", "rotate=180*PI/180", "OUT"};
+        << MediaInput::arguments("/v/a.m4v") + QStringList{"-vf", "rotate=180*PI/180", "OUT"};
     QTest::newRow("no suffix, unknown index is 90") << "/v/clip" << 7 << 0
-        << QStringList{"-i", "/v/clip", "-vf", "transpose=clock", "OUT"};
+        << MediaInput::arguments("/v/clip") + QStringList{"-vf", "transpose=clock", "OUT"};
 }
 
 void TestToolArguments::rotateArgumentForms()
@@ -114,8 +115,8 @@ void TestToolArguments::cutCopiesTheStretchFromItsStart()
     ClipMaker::runFfmpeg(VideoCutterWidget::probeArguments(video), &error);
     const QStringList arguments = CutPlan(video, error).arguments(2, 3, output);
     // MP4 hides the lead-in before the start: every track is copied.
-    QCOMPARE(arguments, (QStringList{"-ss", "00:00:02", "-i", video, "-map", "0:0", "-map", "0:1", "-c", "copy",
-                                     "-t", "3", output}));
+    QCOMPARE(arguments, (QStringList{"-ss", "00:00:02"} + MediaInput::arguments(video)
+                         + QStringList{"-map", "0:0", "-map", "0:1", "-c", "copy", "-t", "3", output}));
     error = runFfmpeg(arguments);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
@@ -135,7 +136,7 @@ void TestToolArguments::probeNamesTheDuration()
     const QString video = m_dir.filePath("probe.mkv");
     QString error;
     QVERIFY2(ClipMaker::make(video, &error), qPrintable(error));
-    QCOMPARE(VideoCutterWidget::probeArguments(video), (QStringList{"-i", video}));
+    QCOMPARE(VideoCutterWidget::probeArguments(video), MediaInput::arguments(video));
     // ffmpeg ends with an error, as no output is named; its description stays.
     ClipMaker::runFfmpeg(VideoCutterWidget::probeArguments(video), &error);
     QVERIFY2(error.contains("Duration: 00:00:02.00"), qPrintable(error));

@@ -1,6 +1,7 @@
 // The split plan, the join plan and the private work folder of the tool
 // pages, with the real ffmpeg running the argument lists they make on clips
 // made here (a keyframe every second).
+#include "download/mediainput.h"
 #include "services/folders.h"
 #include "toolkit/joinplan.h"
 #include "toolkit/probedclip.h"
@@ -16,6 +17,14 @@
 #include <QFileInfo>
 
 #include <functional>
+
+namespace {
+// The join's own list, whose files open as media only.
+QStringList concatInput()
+{
+    return {"-f", "concat", "-format_whitelist", "concat," + MediaInput::mediaDemuxers(), "-i", "/w/join.txt"};
+}
+}
 
 namespace {
 // An MP4 clip at path, whatever its name ends in.
@@ -150,12 +159,13 @@ void TestToolkitPlans::segmentArgumentsStartEachPieceAtItsOffset()
     const SegmentPlan plan = SegmentPlan::byCount(100, "3");
     QCOMPARE(SegmentPlan::segmentTag(2), QString("_segment_2"));
     QCOMPARE(plan.segmentArguments(0, "/v/clip.mp4", "/v/clip_segment_0.mp4"),
-             QStringList({"-ss", "00:00:00", "-i", "/v/clip.mp4", "-c", "copy", "-t", "34", "/v/clip_segment_0.mp4"}));
+             QStringList({"-ss", "00:00:00"}) + MediaInput::arguments("/v/clip.mp4")
+                 + QStringList({"-c", "copy", "-t", "34", "/v/clip_segment_0.mp4"}));
     QCOMPARE(plan.segmentArguments(1, "/v/clip.mp4", "o").at(1), QString("00:00:34"));
     QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o").at(1), QString("00:01:08"));
     // The last piece runs to the end of the file.
     QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o"),
-             QStringList({"-ss", "00:01:08", "-i", "/v/clip.mp4", "-c", "copy", "o"}));
+             QStringList({"-ss", "00:01:08"}) + MediaInput::arguments("/v/clip.mp4") + QStringList({"-c", "copy", "o"}));
 }
 
 void TestToolkitPlans::splitCutsWholeSecondPieces_data()
@@ -278,11 +288,11 @@ void TestToolkitPlans::filterGraphTakesStreamsByKind()
 {
     const JoinPlan plan({"/v/a.mp4", "/v/b.mkv"});
     QCOMPARE(plan.filterArguments("/v/Join_file.mp4"),
-             QStringList({"-i", "/v/a.mp4", "-i", "/v/b.mkv", "-filter_complex",
-                          "[0:V:0] [0:a:0] [1:V:0] [1:a:0] concat=n=2:v=1:a=1 [v] [a]", "-map", "[v]", "-map", "[a]",
-                          "/v/Join_file.mp4"}));
+             MediaInput::arguments("/v/a.mp4") + MediaInput::arguments("/v/b.mkv")
+                 + QStringList({"-filter_complex", "[0:V:0] [0:a:0] [1:V:0] [1:a:0] concat=n=2:v=1:a=1 [v] [a]",
+                                "-map", "[v]", "-map", "[a]", "/v/Join_file.mp4"}));
     QCOMPARE(plan.listArguments("/w/join.txt", "/v/Join_file.mp4"),
-             QStringList({"-f", "concat", "-i", "/w/join.txt", "-c", "copy", "/v/Join_file.mp4"}));
+             concatInput() + QStringList({"-c", "copy", "/v/Join_file.mp4"}));
 }
 
 namespace {
@@ -313,7 +323,7 @@ const char kProbe[] =
 
 void TestToolkitPlans::probedClipsAreRead()
 {
-    const QList<ProbedClip> clips = ProbedClip::readAll(kProbe, 4);
+    const QList<ProbedClip> clips = ProbedClip::readAll(kProbe, {"a.mp4", "b.mp3", "c.mkv", "d.mp4"});
     QCOMPARE(clips.size(), 4);
     const ProbedClip &phone = clips[0];
     QVERIFY(phone.readable);
@@ -407,7 +417,7 @@ void TestToolkitPlans::channelCounts()
 
 void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
 {
-    const QList<ProbedClip> probed = ProbedClip::readAll(kProbe, 4);
+    const QList<ProbedClip> probed = ProbedClip::readAll(kProbe, {"a.mp4", "b.mp3", "c.mkv", "d.mp4"});
     const ProbedClip &phone = probed[0];
 
     JoinPlan mixed({"/v/a.mp4", "/v/b.mp3", "/v/c.mkv", "/v/d.mp4"});
@@ -423,9 +433,8 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     QVERIFY(alike.streamsAlike());
     QCOMPARE(alike.unreadableClip(), -1);
     QCOMPARE(alike.listArguments("/w/join.txt", "/v/out.mp4"),
-             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:1", "-map", "0:0", "-map", "0:s?", "-c",
-                          "copy", "/v/out.mp4"}));
-    QCOMPARE(alike.filterArguments("/v/out.mp4").at(5),
+             concatInput() + QStringList({"-map", "0:1", "-map", "0:0", "-map", "0:s?", "-c", "copy", "/v/out.mp4"}));
+    QCOMPARE(alike.filterArguments("/v/out.mp4").at(9),
              QString("[0:V:0] [0:a:0] [1:V:0] [1:a:0] concat=n=2:v=1:a=1 [v] [a]"));
 
     // Anything a copy keeps that differs sends the clips through the filter.
@@ -455,7 +464,7 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     // rate, and to the largest channel count.
     JoinPlan unlike({"/v/a.mp4", "/v/c.mkv"});
     unlike.setClips({phone, probed[2]});
-    QCOMPARE(unlike.filterArguments("/v/out.mp4").at(5),
+    QCOMPARE(unlike.filterArguments("/v/out.mp4").at(9),
              QString("[0:V:0]scale=360:640,pad=360:640:(ow-iw)/2:(oh-ih)/2,setsar=1/1,fps=30000/1001[v0];"
                      "[0:a:0]aresample=48000,aformat=channel_layouts=5.1(side)[a0];"
                      "[1:V:0]scale=360:152,pad=360:640:(ow-iw)/2:(oh-ih)/2,setsar=1/1,fps=30000/1001[v1];"
@@ -464,7 +473,7 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     // In the second clip's wide pixels, the phone clip is narrower still.
     JoinPlan wideFirst({"/v/c.mkv", "/v/a.mp4"});
     wideFirst.setClips({probed[2], phone});
-    QVERIFY(wideFirst.filterArguments("/v/out.mp4").at(5).startsWith(
+    QVERIFY(wideFirst.filterArguments("/v/out.mp4").at(9).startsWith(
         "[0:V:0]scale=1280:720,pad=1280:720:(ow-iw)/2:(oh-ih)/2,setsar=4/3[v0];"
         "[0:a:0]aresample=48000,aformat=channel_layouts=5.1(side)[a0];"
         "[1:V:0]scale=304:720,pad=1280:720:(ow-iw)/2:(oh-ih)/2,setsar=4/3[v1];"));
@@ -477,15 +486,15 @@ void TestToolkitPlans::probedClipsChooseTheMethodAndGraph()
     QVERIFY(songs.isSoundJoin());
     QCOMPARE(songs.clipMissingPicture(), -1);
     QCOMPARE(songs.filterArguments("/v/Join_file.mp4"),
-             QStringList({"-i", "/v/b.mp3", "-i", "/v/e.m4a", "-filter_complex",
+             MediaInput::arguments("/v/b.mp3") + MediaInput::arguments("/v/e.m4a")
+                 + QStringList({"-filter_complex",
                           "[0:a:0]aresample=44100,aformat=channel_layouts=mono[a0];"
                           "[1:a:0]aresample=44100,aformat=channel_layouts=mono[a1];[a0] [a1] concat=n=2:v=0:a=1 [a]",
                           "-map", "[a]", "/v/Join_file.mp4"}));
     songs.setClips({probed[1], probed[1]});
-    QCOMPARE(songs.filterArguments("/v/Join_file.mp4").at(5), QString("[0:a:0] [1:a:0] concat=n=2:v=0:a=1 [a]"));
+    QCOMPARE(songs.filterArguments("/v/Join_file.mp4").at(9), QString("[0:a:0] [1:a:0] concat=n=2:v=0:a=1 [a]"));
     QCOMPARE(songs.listArguments("/w/join.txt", "/v/Join_file.mp3"),
-             QStringList({"-f", "concat", "-i", "/w/join.txt", "-map", "0:0", "-map", "0:s?", "-c", "copy",
-                          "/v/Join_file.mp3"}));
+             concatInput() + QStringList({"-map", "0:0", "-map", "0:s?", "-c", "copy", "/v/Join_file.mp3"}));
 }
 
 void TestToolkitPlans::durationsOfAllInputsAreSummed()
@@ -493,9 +502,11 @@ void TestToolkitPlans::durationsOfAllInputsAreSummed()
     const QString text = "Input #0, mov,mp4, from 'a.mp4':\n  Duration: 00:01:00.00, start: 0.000000, bitrate: 5 kb/s\n"
                          "Input #1, matroska, from 'b.mkv':\r\n  Duration: 00:00:30.50, start: 0.000000\r\n"
                          "Input #2, mp3, from 'c':\n  Duration: N/A, bitrate: N/A\n";
-    QCOMPARE(JoinPlan::summedDurations(text), qint64(90));
-    QCOMPARE(JoinPlan::summedDurations("  Duration: 01:00:02.00"), qint64(3602));
-    QCOMPARE(JoinPlan::summedDurations("frame= 10 fps= 5 time=00:00:05.00 bitrate="), qint64(0));
+    QCOMPARE(JoinPlan::summedDurations(text, {"a.mp4", "b.mkv", "c"}), qint64(90));
+    // A length counts only under the line of an input the job was given.
+    QCOMPARE(JoinPlan::summedDurations(text, {"a.mp4"}), qint64(60));
+    QCOMPARE(JoinPlan::summedDurations("  Duration: 01:00:02.00", {"a.mp4"}), qint64(0));
+    QCOMPARE(JoinPlan::summedDurations("frame= 10 fps= 5 time=00:00:05.00 bitrate=", {"a.mp4"}), qint64(0));
 }
 
 void TestToolkitPlans::hostileSuffixCannotAddListLines()
@@ -566,7 +577,7 @@ void TestToolkitPlans::clipsOfAnotherTimeBaseAreNotCopiedTogether()
     QVERIFY(!ClipMaker::runFfmpeg(quiet({"-i", first, "-i", second}), &description));
 
     JoinPlan plan({first, second});
-    plan.setClips(ProbedClip::readAll(description, 2));
+    plan.setClips(ProbedClip::readAll(description, {first, second}));
     QVERIFY(!plan.hasMixedSuffixes());
     QVERIFY(!plan.streamsAlike());
 }

@@ -9,6 +9,7 @@
 #include "tests/support/testsandbox.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolpagekind.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videoaddaudiowidget.h"
 #include "toolkit/videoaddsubtitlewidget.h"
@@ -29,8 +30,6 @@ namespace {
 const int kJobTimeoutMs = 300000;
 const QByteArray kTheirs = "a file another program made\n";
 
-enum class Page { Convert, Rotate, AddAudio, Cut, Split, AddSubtitle, Join };
-
 // The real ffmpeg, after it has put theirs at plantPath the first time it
 // is run to write an output (its last but one argument is no "-i").
 QByteArray plantingFfmpeg(const QString &plantPath)
@@ -44,20 +43,6 @@ QByteArray plantingFfmpeg(const QString &plantPath)
            "exec '" + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n";
 }
 
-std::unique_ptr<ToolPageWidget> makePage(Page kind)
-{
-    switch (kind) {
-    case Page::Convert: return std::make_unique<VideoConverterWidget>(nullptr);
-    case Page::Rotate: return std::make_unique<VideoRotateWidget>(nullptr);
-    case Page::AddAudio: return std::make_unique<VideoAddAudioWidget>(nullptr);
-    case Page::Cut: return std::make_unique<VideoCutterWidget>(nullptr);
-    case Page::Split: return std::make_unique<VideoSpliterWidget>(nullptr);
-    case Page::AddSubtitle: return std::make_unique<VideoAddSubtitleWidget>(nullptr);
-    case Page::Join: return std::make_unique<VideoJionerWidget>(nullptr);
-    }
-    return nullptr;
-}
-
 void choose(ToolPageSession &session, MyTempButton2 *button, const QStringList &paths)
 {
     session.chooseFiles(paths);
@@ -69,23 +54,15 @@ void choose(ToolPageSession &session, MyTempButton2 *button, const QStringList &
 void chooseInputs(ToolPageSession &session, ToolPageWidget *page, Page kind, const QString &folder)
 {
     const QString clip = folder + "/clip.mp4";
-    switch (kind) {
-    case Page::Convert: choose(session, static_cast<VideoConverterWidget *>(page)->addfileButton, {clip}); break;
-    case Page::Rotate: choose(session, static_cast<VideoRotateWidget *>(page)->addfileButton, {clip}); break;
-    case Page::Cut: choose(session, static_cast<VideoCutterWidget *>(page)->addfileButton, {clip}); break;
-    case Page::Split: choose(session, static_cast<VideoSpliterWidget *>(page)->addfileButton, {clip}); break;
-    case Page::Join:
+    if (kind == Page::Join) {
         QFile::copy(clip, folder + "/other.mp4");
-        choose(session, static_cast<VideoJionerWidget *>(page)->addfileButton, {clip, folder + "/other.mp4"});
-        break;
-    case Page::AddAudio:
-    case Page::AddSubtitle: {
-        auto *twoFiles = static_cast<TwoFilePageWidget *>(page);
-        choose(session, twoFiles->addfileButton, {clip});
-        choose(session, twoFiles->addaudioButton, {folder + (kind == Page::AddAudio ? "/tune.m4a" : "/lines.srt")});
-        break;
+        choose(session, pickButton(page, kind, Pick::First), {clip, folder + "/other.mp4"});
+        return;
     }
-    }
+    choose(session, pickButton(page, kind, Pick::First), {clip});
+    if (kind == Page::AddAudio || kind == Page::AddSubtitle)
+        choose(session, pickButton(page, kind, Pick::Second),
+               {folder + (kind == Page::AddAudio ? "/tune.m4a" : "/lines.srt")});
 }
 
 QStringList temporariesIn(const QString &folder)
@@ -105,8 +82,6 @@ bool loadCut(VideoCutterWidget &page, const QString &clip)
     return QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, kJobTimeoutMs);
 }
 }
-
-Q_DECLARE_METATYPE(Page)
 
 class TestToolPageOutputs : public QObject
 {
@@ -164,7 +139,7 @@ void TestToolPageOutputs::aFileMadeAtTheChosenNameStays()
     const QString planted = folder + "/" + chosenName;
     StandInFfmpeg ffmpeg(plantingFfmpeg(planted));
     RecordingToolHost host;
-    const std::unique_ptr<ToolPageWidget> tool = makePage(page);
+    const std::unique_ptr<ToolPageWidget> tool = makeToolPage(page);
     ToolPageSession session(tool.get());
 
     chooseInputs(session, tool.get(), page, folder);
@@ -217,10 +192,10 @@ void TestToolPageOutputs::aStoppedCutLeavesNothing()
     const QString folder = TestSandbox::makeFolder("stopped");
     const QString clip = folder + "/clip.mp4";
     QVERIFY(QFile::copy(m_clip, clip));
-    // The probe is the real one; the cut writes part of its output and then
-    // works on until it is stopped.
-    StandInFfmpeg ffmpeg("#!/bin/bash\n[ $# -gt 2 ] || exec '" + QStandardPaths::findExecutable("ffmpeg").toUtf8()
-                         + "' \"$@\"\n"
+    // The probe is the real one; the cut (the run with -ss) writes part of
+    // its output and then works on until it is stopped.
+    StandInFfmpeg ffmpeg("#!/bin/bash\n[[ \" $* \" == *\" -ss \"* ]] || exec '"
+                         + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n"
                            "for a; do case \"$a\" in *.mp4) out=\"$a\";; esac; done\n"
                            "head -c 50000 /dev/zero > \"$out\"\nexec sleep 120\n");
     RecordingToolHost host;

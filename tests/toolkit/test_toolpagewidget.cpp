@@ -72,6 +72,9 @@ public:
     SmallOutput smallOutput = SmallOutput::Keep;
 };
 
+// The input the jobs of the stand-in listings are given.
+const QString kInput = QStringLiteral("/v/a.mp4");
+
 void writeBytes(const QString &path, int size)
 {
     QFile file(path);
@@ -106,27 +109,41 @@ private slots:
 
 void TestToolPageWidget::readsDurationOnce_data()
 {
+    QTest::addColumn<QString>("listedAs");   // the input whose header comes first; none when empty
     QTest::addColumn<QString>("chunk");
     QTest::addColumn<qint64>("duration");
-    QTest::newRow("duration line") << "  Duration: 00:02:05.04, start: 0.000000, bitrate: 12 kb/s" << qint64(125);
-    QTest::newRow("without comma") << "Duration: 00:00:10.00" << qint64(10);
-    QTest::newRow("not a clock") << "Duration: N/A, start: 0.0" << qint64(0);
-    QTest::newRow("51 frames") << "frame=   51 fps= 25 q=-1.0 size= 1kB time=00:00:02.00 bitrate=" << qint64(3600);
-    QTest::newRow("50 frames") << "frame=   50 fps= 25 q=-1.0 size= 1kB time=00:00:02.00 bitrate=" << qint64(0);
-    QTest::newRow("status line later in the chunk") << "x\nframe=  900 fps= 25 time=00:00:02.00" << qint64(0);
+    QTest::newRow("duration line") << kInput << "  Duration: 00:02:05.04, start: 0.000000, bitrate: 12 kb/s"
+                                   << qint64(125);
+    QTest::newRow("without comma") << kInput << "  Duration: 00:00:10.00" << qint64(10);
+    QTest::newRow("not a clock") << kInput << "  Duration: N/A, start: 0.0" << qint64(0);
+    // Only the line after the header of the input the job was given counts.
+    QTest::newRow("without its header") << QString() << "  Duration: 00:02:05.04, start: 0.000000" << qint64(0);
+    QTest::newRow("under another input") << "/v/b.mp4" << "  Duration: 00:02:05.04, start: 0.000000" << qint64(0);
+    QTest::newRow("51 frames") << QString() << "frame=   51 fps= 25 q=-1.0 size= 1kB time=00:00:02.00 bitrate="
+                               << qint64(3600);
+    QTest::newRow("50 frames") << QString() << "frame=   50 fps= 25 q=-1.0 size= 1kB time=00:00:02.00 bitrate="
+                               << qint64(0);
+    QTest::newRow("status line later in the chunk") << QString() << "x\nframe=  900 fps= 25 time=00:00:02.00"
+                                                    << qint64(0);
 }
 
 void TestToolPageWidget::readsDurationOnce()
 {
+    QFETCH(QString, listedAs);
     QFETCH(QString, chunk);
     QFETCH(qint64, duration);
+    const QString listing = TestSandbox::makeFolder(QStringLiteral("listing %1").arg(QTest::currentDataTag()))
+                            + "/listing.txt";
+    const QString header = listedAs.isEmpty() ? QString() : "Input #0, mov,mp4, from '" + listedAs + "':\n";
+    QVERIFY(TestFiles::write(listing, (header + chunk + "\n").toUtf8()));
+    StandInFfmpeg ffmpeg("cat '" + listing.toUtf8() + "'\n");
     RecordingToolHost host;
     FramePage page;
-    QVERIFY(page.readDuration(chunk));
+    QVERIFY(page.runJob({"-i", kInput}));
     QCOMPARE(page.videoDuration, duration);
-    QVERIFY(host.texts.isEmpty());
+    QVERIFY(host.texts.filter("Converting").isEmpty());
     if (duration > 0)
-        QVERIFY(!page.readDuration("Duration: 00:09:00.00, start"));
+        QVERIFY(!page.readDuration("  Duration: 00:09:00.00, start"));
     QCOMPARE(page.videoDuration, duration);
 }
 
@@ -154,8 +171,7 @@ void TestToolPageWidget::progressOfAChunkShowsTheLastTime()
 {
     RecordingToolHost host;
     FramePage page;
-    QVERIFY(page.readDuration("Duration: 00:00:10.00, start: 0.000000, bitrate: 1 kb/s"));
-    QVERIFY(host.texts.isEmpty());
+    page.videoDuration = 10;
     page.showProgress("frame= 100 fps= 25 q=1 size= 2kB time=00:00:02.00 bitrate= 1kbits/s\r"
                       "frame= 125 fps= 25 q=1 size= 3kB time=00:00:05.00 bitrate= 1kbits/s\r"
                       "frame= 130 fps= 25 q=1 size= 3kB time=N/A bitrate= 1kbits/s\r");

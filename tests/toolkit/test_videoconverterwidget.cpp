@@ -1,6 +1,7 @@
 // The convert page on real ffmpeg: a batch of clips, a conversion into the
 // same container, a file that is no video, stopping mid-batch, the argument
 // lists and what a language change resets.
+#include "download/mediainput.h"
 #include "platform/toolprocess.h"
 #include "services/settingsstore.h"
 #include "tests/support/clipmaker.h"
@@ -249,9 +250,9 @@ void TestVideoConverterWidget::arguments()
     page.codecComboBox->setCurrentIndex(codec);
     // The row first has ffmpeg describe its input; a file ffmpeg cannot
     // read leaves the choice of streams to ffmpeg.
-    QCOMPARE(page.prepareRowJob(folder + '/' + input), (QStringList{"-i", folder + '/' + input}));
+    QCOMPARE(page.prepareRowJob(folder + '/' + input), MediaInput::arguments(folder + '/' + input));
     QCOMPARE(page.outputFilePath, folder + '/' + output);
-    const QStringList expected = QStringList{"-i", folder + '/' + input} + options + QStringList{folder + '/' + output};
+    const QStringList expected = MediaInput::arguments(folder + '/' + input) + options + QStringList{folder + '/' + output};
     QCOMPARE(ConvertPlan::arguments(folder + '/' + input, QString(), page.formatExtension(), codec == 1,
                                     page.outputFilePath),
              expected);
