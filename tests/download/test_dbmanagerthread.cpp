@@ -737,13 +737,15 @@ private slots:
         history.execSql("UPDATE dldata set name=? WHERE rowid=?", {"written", added});
         const QVariantList newRows = HistoryInspector().column("select url||name from dldata");
         const int kept = history.keptChanges();
+        // Read before the release: the retry may take the changes at once after it.
+        const int resumedWhileHeld = resumed.count();
         if (readOnly)
             QVERIFY(TestFiles::setReadOnly(oldPath, false));
         holder.release();
         QVERIFY(added > 0);
         QCOMPARE(newRows, QVariantList{"http://127.0.0.1/newwritten"});
         QCOMPARE(kept, 1);
-        QCOMPARE(resumed.count(), 0);
+        QCOMPARE(resumedWhileHeld, 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
         QTRY_COMPARE(resumed.count(), 1);
