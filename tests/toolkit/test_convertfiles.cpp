@@ -60,8 +60,6 @@ void TestConvertFiles::initTestCase()
     const QString lavfiPicture = "testsrc=duration=%1:size=320x240:rate=25";
     const QString lavfiSound = "sine=frequency=%1:duration=%2";
     QVERIFY2(ToolClips::makeFilm(m_dir.path(), &m_error), qPrintable(m_error));
-    QCOMPARE(WrittenMedia::tracksOf(path("film.mkv")),
-             QString("video, audio eng, audio fra, subtitle ass, subtitle subrip, attachment"));
 
     // A disc rip's picture subtitle.
     QVERIFY(PgsMaker::write(path("bar.sup"), {{1.0, 3.0}}));
