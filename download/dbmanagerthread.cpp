@@ -2,6 +2,7 @@
 
 #include "download/cachedfiles.h"
 #include "download/downloadhistory.h"
+#include "download/downloadleftovers.h"
 #include "download/itemfinishrecord.h"
 #include "services/folders.h"
 #include "services/formatting.h"
@@ -1042,11 +1043,17 @@ void DBManagerThread::removeAskedRows(const QString &path)
     removal.statement.kind = Statement::Kind::Removal;
     removal.askedRows = m_askedRows;
     removal.path = path;
-    QWriteLocker locker(&m_lock);
+    {
+        QWriteLocker locker(&m_lock);
+        for (const HistoryRowName &row : qAsConst(m_askedRows))
+            m_leftOutRows.insert(row.rowid);
+        submit(removal);
+        dropConnection(connectionName());
+    }
+    // No tool runs while the history loads: what those downloads left goes now.
+    const DownloadLeftovers leftovers(QFileInfo(path).path());
     for (const HistoryRowName &row : qAsConst(m_askedRows))
-        m_leftOutRows.insert(row.rowid);
-    submit(removal);
-    dropConnection(connectionName());
+        leftovers.removeRefusedDownload(row.url, row.md5);
 }
 
 int DBManagerThread::countDeliveredRows(QSqlDatabase &db)

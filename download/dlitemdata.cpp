@@ -4,9 +4,11 @@
 #include "download/dlitemhost.h"
 #include "download/dljsondata.h"
 #include "download/downloadhistory.h"
+#include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
 #include "platform/clock.h"
+#include "platform/processgroup.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 
@@ -25,6 +27,8 @@ const int progressIntervalMs = 500;
 const int expansionIntervalMs = 10;
 const int entriesAlwaysAutomatic = 1000;
 const char fallbackQuality[] = "1920x1080p";
+// How long a removal waits for killed tools to be gone before it leaves their files.
+const int toolEndWaitMs = 2000;
 
 bool isSet(const QString &value)
 {
@@ -538,6 +542,30 @@ void DLItemData::deleteItem()
     if (!m_ownUrlReadded)
         DLItemHost::instance().history().removeUnfinished(*m_info);
     killDriver();
+}
+
+void DLItemData::deleteWithLeftovers(bool linkNeededElsewhere)
+{
+    const QList<qint64> tools = m_dlObj ? m_dlObj->endAllTools() : QList<qint64>();
+    deleteItem();
+    if (linkNeededElsewhere)
+        return;
+    // No tool of it may write a file again once its files are gone.
+    if (!waitUntilProcessGroupsEnd(tools, toolEndWaitMs)) {
+        qWarning("the tools of %s did not end: its files stay in the cache", qUtf8Printable(m_info->url));
+        return;
+    }
+    DownloadLeftovers(getDownloadTempFolder()).removeDownload(getStringMd5(m_info->url), workFileStems());
+}
+
+QStringList DLItemData::workFileStems() const
+{
+    QStringList stems = DrovitzObj::workFileStems(m_info->url, m_info->formatid);
+    // The driver's format is another after a fallback.
+    if (m_dlObj)
+        stems += m_dlObj->workFileStems();
+    stems.removeDuplicates();
+    return stems;
 }
 
 // ---- history ----

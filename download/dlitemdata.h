@@ -74,6 +74,11 @@ public:
     void retryNow();
     void stopItem();
     void deleteItem();
+    // The user took the item out of the list: deleteItem(), and, unless
+    // another item or row of its link still needs them, what its download
+    // left in the cache goes once every tool of it has ended: its working
+    // files and its item folder.
+    void deleteWithLeftovers(bool linkNeededElsewhere);
     DLItemInfo *takeFileInfo();
     // The working files the finished download left in the cache, for the
     // history to remove once the finish is written; what no one takes, the
@@ -120,6 +125,7 @@ private:
     bool countdownExpired(QTimer *timer, int &count, int failedState);
     void stopCountdowns();
     void killDriver();
+    QStringList workFileStems() const;
     bool chooseEntries();
     void finishExpansion();
     void addChosenEntry();

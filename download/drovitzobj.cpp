@@ -149,6 +149,20 @@ bool DrovitzObj::killProcess()
     return downLoadThread->state() == QProcess::NotRunning;
 }
 
+QList<qint64> DrovitzObj::endAllTools()
+{
+    // The downloader and the jobs of a thumbnail are its tool processes.
+    const QList<ToolProcess *> tools = findChildren<ToolProcess *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<qint64> groups{convertProcess->processGroupId()};
+    for (const ToolProcess *tool : tools)
+        groups << tool->processGroupId();
+    killProcess();
+    convertJob->abandon();
+    for (ToolProcess *tool : tools)
+        tool->stopGroup(0);
+    return groups;
+}
+
 // A step scheduled before a kill is dropped, so that an item stopped and
 // started again in the meantime runs its new chain only.
 void DrovitzObj::scheduleStep(int delayMs, void (DrovitzObj::*step)())
@@ -239,7 +253,24 @@ QString DrovitzObj::md5Hex(const QString &text)
 
 QString DrovitzObj::tempBaseName(const QString &suffix) const
 {
-    return md5Hex(m_url + m_formatId + suffix);
+    return workFileStem(m_url, m_formatId, suffix);
+}
+
+QString DrovitzObj::workFileStem(const QString &url, const QString &formatId, const QString &suffix)
+{
+    return md5Hex(url + formatId + suffix);
+}
+
+QStringList DrovitzObj::workFileStems(const QString &url, const QString &formatId)
+{
+    if (url.isEmpty() || formatId.isEmpty())
+        return QStringList();
+    return {workFileStem(url, formatId, QString()), workFileStem(url, formatId, QStringLiteral("audio"))};
+}
+
+QStringList DrovitzObj::workFileStems() const
+{
+    return workFileStems(m_url, m_formatId);
 }
 
 QString DrovitzObj::tempFilePath(DLJsonData *djson, const QString &suffix) const

@@ -104,6 +104,10 @@ public:
     void getInfo(const QString &url, bool isList);
     void startDownload(DLJsonData *djson);
     bool killProcess();
+    // Ends every tool of the item now, also an ffmpeg job that a stop lets
+    // run on, and returns their process groups, so that the caller can see
+    // them gone before it removes what they wrote.
+    QList<qint64> endAllTools();
 
     void startTimeoutTimer(int seconds);
     bool isUseYouget() const;
@@ -111,6 +115,11 @@ public:
     QString uniqueOutputPath(DLJsonData *djson, const QString &ext) const;
     static QString md5Hex(const QString &text);
     QString tempBaseName(const QString &suffix) const;
+    // What the names of the working files of url's download in formatId
+    // start with in the cache: the video's and its separate sound's; none
+    // before a format is chosen.
+    static QStringList workFileStems(const QString &url, const QString &formatId);
+    QStringList workFileStems() const;
     QString tempFilePath(DLJsonData *djson, const QString &suffix) const;
 
     // Command lines (drovitzobj_commands.cpp).
@@ -258,6 +267,7 @@ private:
     bool m_ffmpegJobAbandoned = false;
 
     // ===== driver (private) =====
+    static QString workFileStem(const QString &url, const QString &formatId, const QString &suffix);
     QStringList outputExtensions(DLJsonData *djson, const QString &extension) const;
     void startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds,
                          const QString &workingFolder = QString());

@@ -255,13 +255,13 @@ void DrovitzObj::restorePlacedFile(const QString &source, const QString &target)
 QStringList DrovitzObj::leftWorkFiles(const QString &outputPath) const
 {
     const QString workPath = tempFilePath(m_runJson, QString());
-    const QString workStem = workPath.left(workPath.lastIndexOf('.'));
-    // A merge copied to another disk leaves its output, named for the saved file's container.
-    const QString mergeOutput = workStem + "_tmp." + QFileInfo(outputPath).suffix();
+    const QSettings config = itemConfig();
     // The item folder's sound may be another quality's, still downloading.
-    const QString sound = itemConfig().value("TempAudio").toString();
+    QString sound = config.value("TempAudio").toString();
     const QString ownSoundStem = getDownloadTempFolder() + "/" + tempBaseName("audio") + ".";
-    return existingFiles({workPath, sound.startsWith(ownSoundStem) ? sound : QString(), mergeOutput});
+    if (!sound.startsWith(ownSoundStem))
+        sound = ItemFinishRecord::mergedSound(config, workPath);
+    return existingFiles(ItemFinishRecord::workFiles(workPath, sound, outputPath));
 }
 
 void DrovitzObj::placedFileRestored()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -19,4 +20,17 @@ public:
     static QString recordedFile(const QString &cacheFolder, const QString &url, const QString &md5);
     // A downloader still writes path, or a stop cut its download short.
     static bool hasPartialMarker(const QString &path);
+
+    // The files a finish of workPath leaves in the cache, existing or not:
+    // the working file, its sound (empty when not known to be its own) and
+    // the output of their merge, named for the placed file's container.
+    static QStringList workFiles(const QString &workPath, const QString &sound, const QString &placedFile);
+    // The sound recorded in config when it is the one workPath was merged
+    // with; empty otherwise.
+    static QString mergedSound(const QSettings &config, const QString &workPath);
+    // The files that every finish recorded in config leaves in the cache,
+    // existing or not, of those whose placed file is in place and whole.
+    static QStringList finishedWorkFiles(const QSettings &config);
+    // config records a finish, or a move into the save folder under way.
+    static bool recordsAFinish(const QSettings &config);
 };

@@ -23,3 +23,8 @@ add_executable(stopped_downloader ${CMAKE_CURRENT_LIST_DIR}/stopped_downloader.c
 target_link_libraries(stopped_downloader PRIVATE pomarel_download)
 set_target_properties(stopped_downloader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 add_dependencies(test_drovitzobj_restores stopped_downloader)
+# What downloads leave in the cache once no attempt will use it.
+pomarel_add_test(test_recordedfinishleftovers
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordedfinishleftovers.cpp ${driver_support}
+                         ${CMAKE_CURRENT_LIST_DIR}/driverrunsite.cpp
+                 LIBS pomarel_download TIMEOUT 300)
