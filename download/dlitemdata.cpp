@@ -643,7 +643,7 @@ void DLItemData::addChosenEntry()
     record.isenabled = true;
     record.url = url;
     record.frame = m_channelQuality;
-    record.dlfolder = m_dlObj->m_listTitle;
+    record.dlfolder = boundedTitle(m_dlObj->m_listTitle);
     record.name = title;
     record.issubtitle = m_channelSubtitle;
     record.subtitlelang = m_channelSubLang;

@@ -1,14 +1,21 @@
 #include "download/dlitemdata.h"
+#include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
 #include "download/outputnames.h"
 #include "services/formatting.h"
+#include "tests/download/driverfixture.h"
 #include "tests/download/historyinspector.h"
 #include "tests/download/itemfixture.h"
 #include "tests/support/mediapages.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 namespace {
@@ -123,6 +130,38 @@ private slots:
         const QString stem = QFileInfo(item.takeFileInfo()->finishfilename).completeBaseName();
         QVERIFY2(!stem.isEmpty() && name.startsWith(stem), qPrintable(stem));
         QVERIFY(stem.toUtf8().size() < maxFileNameBytes);
+    }
+
+    // A list and its entry named by a megabyte each: the entry's row keeps
+    // the first maxTitleLength characters of both.
+    void megabyteListAndEntryTitlesAreStoredCut()
+    {
+        const QString title = megabyteTitle();
+        const QString listUrl = "https://www.youtube.com/channel/UClong";
+        const QJsonObject entry{{"id", "e1"}, {"url", m_fx.server.url("/watch.html?e=1")}, {"title", title}};
+        const QJsonObject list{{"_type", "playlist"}, {"title", title}, {"entries", QJsonArray{entry}}};
+        const QString json = TestSandbox::makeFolder("playlist") + "/list.json";
+        QVERIFY(TestFiles::write(json, QJsonDocument(list).toJson(QJsonDocument::Compact)));
+        DriverFixture::installStandIn("#!/bin/sh\ncat '" + json.toUtf8() + "'\n");
+        downloadOptions().AutoDL_Enabled = true;
+        // The downloading list, still loading: it writes the entry's row and
+        // starts nothing.
+        DownloadQueue queue;
+        m_fx.host->list = &queue;
+
+        DLItemData item;
+        item.setUrl(listUrl, true);
+        item.m_info->rowid = m_fx.history->addUrl(listUrl);
+        QSignalSpy removed(&item, &DLItemData::deleteDataItem);
+        item.startAnalysis();
+        QVERIFY(removed.wait(ItemFixture::toolTimeoutMs));
+        QCOMPARE(m_fx.host->readded.size(), 1);
+        const DLItemInfo &added = m_fx.host->readded.first();
+        QCOMPARE(added.name, title.left(maxTitleLength));
+        QCOMPARE(added.dlfolder, title.left(maxTitleLength));
+        const QVariantMap row = HistoryInspector().row("url=?", {added.url});
+        QCOMPARE(row.value("name").toString(), added.name);
+        QCOMPARE(row.value("dlfolder").toString(), added.dlfolder);
     }
 
 private:
