@@ -324,9 +324,9 @@ QString DLItemData::targetFolder() const
 {
     QString folder = downloadOptions().saveFolder;
     folder.replace('\\', '/');
-    // A list title of blanks and dots leaves no name: its entries go where
-    // those of a list without a title go.
-    QString name = removeSpecialChars(m_info->dlfolder).trimmed();
+    // A list title of blanks and dots, or one that shows nothing, leaves no
+    // name: its entries go where those of a list without a title go.
+    QString name = titleAsName(m_info->dlfolder);
     if (name.isEmpty())
         return folder;
     const QDir saveDir(folder);
@@ -657,7 +657,7 @@ void DLItemData::addChosenEntry()
     const int total = m_channelChosen.size();
     const int index = m_channelChosen.at(m_channelNext).toInt();
     const QString url = m_dlObj->m_entryUrls.value(index);
-    const QString title = m_dlObj->m_entryNames.value(index);
+    const QString title = boundedTitle(m_dlObj->m_entryNames.value(index));
 
     const QString folder = makeItemFolder(getStringMd5(url));
     QSettings config(folder + "/config.ini", QSettings::IniFormat);
@@ -671,7 +671,7 @@ void DLItemData::addChosenEntry()
     record.isenabled = true;
     record.url = url;
     record.frame = m_channelQuality;
-    record.dlfolder = m_dlObj->m_listTitle;
+    record.dlfolder = boundedTitle(m_dlObj->m_listTitle);
     record.name = title;
     record.issubtitle = m_channelSubtitle;
     record.subtitlelang = m_channelSubLang;

@@ -199,11 +199,12 @@ QString DrovitzObj::outputBaseName() const
     if (title.isEmpty())
         title = m_infoJson->m_title;
     // A title made only of characters a file name cannot take ("../", blanks
-    // and dots) gives way to the video's id, so that no name starts or ends
-    // with a blank and no file is named by its number alone.
+    // and dots) or of characters that show nothing gives way to the video's
+    // id, so that no name starts or ends with a blank, none looks empty and no
+    // file is named by its number alone.
     QString name;
     for (const QString &candidate : {title, m_infoJson->m_fileId, QStringLiteral("video")}) {
-        name = removeSpecialChars(candidate).trimmed();
+        name = titleAsName(candidate);
         if (!name.isEmpty())
             break;
     }
@@ -416,7 +417,7 @@ void DrovitzObj::applyBiliPageTitle()
     parseBiliPages(m_output);
     m_output.clear();
     for (int i = 0; i < m_entryNames.size() && i < m_entryUrls.size(); ++i) {
-        const QString name = removeSpecialChars(m_entryNames.at(i)).trimmed();
+        const QString name = titleAsName(m_entryNames.at(i));
         if (name.isEmpty() || m_entryUrls.at(i).compare(m_url, Qt::CaseInsensitive) != 0)
             continue;
         m_infoJson->m_title = name;

@@ -21,7 +21,7 @@ add_dependencies(test_historycrash history_writer)
 set(item_fixture ${CMAKE_CURRENT_LIST_DIR}/itemfixture.cpp ${CMAKE_CURRENT_LIST_DIR}/recordinghost.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/statelog.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/driverfixture.cpp)
-foreach(item_test test_dlitemdata test_dlitemreanalysis test_dlitemredownload test_dlitemplaylist)
+foreach(item_test test_dlitemdata test_dlitemreanalysis test_dlitemredownload test_dlitemplaylist test_titlenames)
   pomarel_add_test(${item_test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${item_test}.cpp ${item_fixture}
                    LIBS pomarel_download Qt5::Sql TIMEOUT 300)
 endforeach()
