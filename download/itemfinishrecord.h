@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class QSettings;
+struct DLItemInfo;
 
 // The item folder's own record of a download's finish (the "completed" keys
 // of its config.ini, each under the working file's path): the one authority
-// on whether a download finished, which the history follows.
+// on whether a download finished, which the history follows. Beside it, a
+// "listed" key per format (its md5) names the file while its download is
+// listed as finished: a load that finds no row of it gives the row back,
+// while a download whose entry the user removed stays out.
 class ItemFinishRecord
 {
 public:
@@ -19,4 +24,16 @@ public:
     static QString recordedFile(const QString &cacheFolder, const QString &url, const QString &md5);
     // A downloader still writes path, or a stop cut its download short.
     static bool hasPartialMarker(const QString &path);
+
+    // The finished download info went to the history; kept only where its
+    // item folder in cacheFolder has a record.
+    static void noteListed(const QString &cacheFolder, const DLItemInfo &info);
+    // The user removed the finished entry of url's file from the list.
+    static void noteUnlisted(const QString &cacheFolder, const QString &url, const QString &file);
+    // The listed downloads of itemFolder whose file is in place, by md5.
+    static QHash<QString, QString> listedFiles(const QString &itemFolder);
+    // The history's finished row of the download in the format md5 whose
+    // file is in place, as the folder knows it; name may be empty.
+    static DLItemInfo finishedDownload(const QString &itemFolder, const QString &url, const QString &md5,
+                                       const QString &name, const QString &file);
 };
