@@ -158,7 +158,7 @@ Reading readJournal(const QByteArray &data)
     return reading;
 }
 
-QByteArray readAll(const QString &path, bool &opened)
+QByteArray readJournalFile(const QString &path, bool &opened)
 {
     QFile file(path);
     opened = !path.isEmpty() && file.open(QIODevice::ReadOnly);
@@ -258,7 +258,7 @@ HistoryJournal::Contents HistoryJournal::adopt()
     if (!QFile::exists(m_filePath) && QFile::exists(m_earlierPath) && QFile::rename(m_earlierPath, m_filePath))
         syncFolder(folder());
     bool opened = false;
-    const QByteArray data = readAll(m_filePath, opened);
+    const QByteArray data = readJournalFile(m_filePath, opened);
     if (!opened)
         return Contents();
     const Reading reading = readJournal(data);
@@ -284,7 +284,7 @@ HistoryJournal::Contents HistoryJournal::adopt()
 HistoryJournal::Contents HistoryJournal::readEarlier()
 {
     bool opened = false;
-    const QByteArray data = readAll(m_earlierPath, opened);
+    const QByteArray data = readJournalFile(m_earlierPath, opened);
     if (!opened)
         return Contents();
     const Reading reading = readJournal(data);
@@ -314,7 +314,7 @@ bool HistoryJournal::takeEarlier(const Contents &earlier)
 void HistoryJournal::dropTakenEarlier(const QSet<QByteArray> &taken)
 {
     bool opened = false;
-    const QByteArray data = taken.isEmpty() ? QByteArray() : readAll(m_earlierPath, opened);
+    const QByteArray data = taken.isEmpty() ? QByteArray() : readJournalFile(m_earlierPath, opened);
     if (opened && taken.contains(digestOf(data)))
         removeFile(m_earlierPath);
 }
