@@ -100,6 +100,26 @@ bool isReadOnlyFile(const QSqlError &error)
     return error.isValid() && primaryCode(error) == 8;
 }
 
+// 1 when the file holds dldata, 0 when not.
+QSqlError countHistoryTables(QSqlDatabase &db, int &tables)
+{
+    QSqlQuery query(db);
+    if (!query.exec("select count(*) from sqlite_master where type='table' and name='dldata'"))
+        return query.lastError();
+    if (query.next())
+        tables = query.value(0).toInt();
+    return QSqlError();
+}
+
+// The rows of a history are read as it stands whatever keeps it from
+// taking a write: another program holding it, a read-only file, a full disk.
+bool isReadableAsItStands(QSqlDatabase &db, const QSqlError &trouble)
+{
+    int tables = 0;
+    return isReadOnlyFile(trouble)
+           || (isPassingTrouble(trouble) && !countHistoryTables(db, tables).isValid() && tables > 0);
+}
+
 // The columns the program writes, as "name type", from the CREATE statement;
 // autoid is never written.
 QStringList writtenColumns()
@@ -232,14 +252,10 @@ void DBManagerThread::closeDatabase(const QString &connection)
 QSqlError DBManagerThread::prepareTable(QSqlDatabase &db)
 {
     int tables = -1;
-    {
-        QSqlQuery query(db);
-        if (!query.exec("select count(*) from sqlite_master where type='table' and name='dldata'"))
-            return query.lastError();
-        if (query.next())
-            tables = query.value(0).toInt();
-    }
-    const QSqlError trouble = tables == 0 ? runStatement(db, createTableStatement, {}) : addMissingColumns(db);
+    QSqlError trouble = countHistoryTables(db, tables);
+    if (trouble.isValid())
+        return trouble;
+    trouble = tables == 0 ? runStatement(db, createTableStatement, {}) : addMissingColumns(db);
     return trouble.isValid() ? trouble : prepareKeepingTables(db);
 }
 
@@ -575,10 +591,14 @@ bool DBManagerThread::catchUp(const QString &path)
             {
                 QWriteLocker locker(&m_lock);
                 KeptChanges &kept = keptChangesOf(path);
+                kept.retryJournal();
+                noteDurability();
                 if (kept.isEmpty()) {
                     done = true;
                     break;
                 }
+                if (db.isOpen() && !trouble.isValid())
+                    trouble = nameEarlierRemovals(db, path);
                 if (!db.isOpen() || trouble.isValid()) {
                     if (trouble.isValid())
                         noteTrouble(trouble);
@@ -852,13 +872,15 @@ void DBManagerThread::loadAllData()
     {
         QSqlDatabase db;
         if (openForLoad(connection, db) && askRestore(db, path)) {
+            findUnlistedDownloads(db, path);
             {
                 QWriteLocker locker(&m_lock);
-                m_count = countDeliveredRows(db) + m_keptLinks.size();
+                m_count = countDeliveredRows(db) + m_keptLinks.size() + m_unlisted.size();
                 m_delivered = 0;
             }
             deliverRows(db);
             deliverKeptLinks();
+            deliverUnlisted();
         }
     }
     closeDatabase(connection);
@@ -882,9 +904,9 @@ bool DBManagerThread::openForLoad(const QString &connection, QSqlDatabase &db)
         if (!db.isOpen())
             return QSqlError();
         learnIdentity(getDBPath(), db);
-        // A read-only history of an older version is read as it stands; it
-        // gets the columns it lacks once it is writable.
-        if (isReadOnlyFile(trouble))
+        // A history of an earlier version is listed at once, held or not; it
+        // gets the columns and tables it lacks once it takes a write.
+        if (isReadableAsItStands(db, trouble))
             trouble = QSqlError();
         if (!trouble.isValid() && m_lastRowBeforeLoad < 0)
             trouble = readLastRowBeforeLoad(db);
@@ -910,7 +932,12 @@ QSqlError DBManagerThread::readLastRowBeforeLoad(QSqlDatabase &db)
     }
     m_lastRowBeforeLoad = query.value(0).toLongLong();
     m_takenBeforeLoad = takenSequence(db, kept.journalIdentity(), nullptr);
-    query.exec("COMMIT");
+    const QSqlError naming = nameEarlierRemovals(db, getDBPath());
+    query.exec(naming.isValid() ? "ROLLBACK" : "COMMIT");
+    if (naming.isValid()) {
+        m_lastRowBeforeLoad = -1;
+        return naming;
+    }
     // A link added while the load waited for the file comes after them.
     if (m_firstRowAddedDuringLoad > 0)
         m_lastRowBeforeLoad = std::min(m_lastRowBeforeLoad, m_firstRowAddedDuringLoad - 1);
@@ -977,6 +1004,7 @@ bool DBManagerThread::askRestore(QSqlDatabase &db, const QString &path)
         restored.insert(row.rowid);
     QWriteLocker locker(&m_lock);
     keptChangesOf(path).restoreRows(restored);
+    noteDurability();
     return true;
 }
 
@@ -986,18 +1014,13 @@ void DBManagerThread::findAskedRows(QSqlDatabase &db, const QString &path, qint6
     QList<QPair<HistoryRowName, QString>> unfinished;
     {
         QWriteLocker locker(&m_lock);
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        query.prepare("select rowid,ifnull(url,''),ifnull(md5,''),ifnull(name,'') from dldata "
-                      "where isfinished='0' and rowid<=?");
-        query.addBindValue(lastAskedRow);
-        query.exec();
-        while (query.next()) {
-            const HistoryRowName row{query.value(0).toLongLong(), query.value(1).toString(),
-                                     query.value(2).toString()};
-            if (!m_keptFinishes.contains(row.rowid) && !m_leftOutRows.contains(row.rowid))
-                unfinished.append({row, query.value(3).toString()});
-        }
+        readUnfinishedRows(db, lastAskedRow, unfinished);
+        unfinished.erase(std::remove_if(unfinished.begin(), unfinished.end(),
+                                        [this](const QPair<HistoryRowName, QString> &row) {
+                                            return m_keptFinishes.contains(row.first.rowid)
+                                                   || m_leftOutRows.contains(row.first.rowid);
+                                        }),
+                         unfinished.end());
     }
     const QString cacheFolder = QFileInfo(path).path();
     for (const auto &row : qAsConst(unfinished)) {
@@ -1009,21 +1032,31 @@ void DBManagerThread::findAskedRows(QSqlDatabase &db, const QString &path, qint6
     }
 }
 
+QSqlError DBManagerThread::readUnfinishedRows(QSqlDatabase &db, qint64 lastRow,
+                                              QList<QPair<HistoryRowName, QString>> &rows)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare("select rowid,ifnull(url,''),ifnull(md5,''),ifnull(name,'') from dldata "
+                  "where isfinished='0' and rowid<=?");
+    query.addBindValue(lastRow);
+    if (!query.exec())
+        return query.lastError();
+    while (query.next()) {
+        rows.append({{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()},
+                     query.value(3).toString()});
+    }
+    return QSqlError();
+}
+
 // The item folder recorded the finish and the file is in place: the history
 // follows it, before any "No" can be written.
 void DBManagerThread::finishRecordedDownload(const QString &path, const HistoryRowName &row, const QString &name,
                                              const QString &file)
 {
-    const QFileInfo placed(file);
-    const QString thumb = QFileInfo(path).path() + "/" + getStringMd5(row.url) + "/thumb.jpg";
-    DLItemInfo info;
+    const QString itemFolder = QFileInfo(path).path() + "/" + getStringMd5(row.url);
+    DLItemInfo info = ItemFinishRecord::finishedDownload(itemFolder, row.url, row.md5, name, file);
     info.rowid = row.rowid;
-    info.url = row.url;
-    info.md5 = row.md5;
-    info.finishfilename = file;
-    info.name = name.isEmpty() ? placed.completeBaseName() : name;
-    info.thumb = QFileInfo::exists(thumb) ? thumb : QString();
-    info.extformat = placed.suffix();
     Change finish;
     finish.statement = DownloadHistory::finishStatement(info);
     finish.path = path;
@@ -1135,15 +1168,25 @@ void DBManagerThread::deliverRows(QSqlDatabase &db)
 void DBManagerThread::deliverKeptLinks()
 {
     for (const KeptFinishedLink &link : qAsConst(m_keptLinks)) {
-        m_row.clear();
-        m_row.isenabled = true;
-        m_row.url = link.url;
-        m_row.md5 = link.md5;
-        m_row.rowid = link.provisionalRow;
-        applyKeptFinish(link.texts);
-        if (!deliver())
+        DLItemInfo row;
+        row.url = link.url;
+        row.md5 = link.md5;
+        row.rowid = link.provisionalRow;
+        if (!deliverFinished(row, link.texts))
             return;
     }
+}
+
+bool DBManagerThread::deliverFinished(const DLItemInfo &row, const QVariantList &texts)
+{
+    m_row.clear();
+    m_row.isenabled = true;
+    m_row.url = row.url;
+    m_row.md5 = row.md5;
+    m_row.formatid = row.formatid;
+    m_row.rowid = row.rowid;
+    applyKeptFinish(texts);
+    return deliver();
 }
 
 bool DBManagerThread::deliver()

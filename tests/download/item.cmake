@@ -1,6 +1,11 @@
 # Download item and history database.
-pomarel_add_test(test_dbmanagerthread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dbmanagerthread.cpp ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/historyholder.cpp ${CMAKE_CURRENT_LIST_DIR}/catchupprobe.cpp
+set(history_fixture ${CMAKE_CURRENT_LIST_DIR}/historyinspector.cpp ${CMAKE_CURRENT_LIST_DIR}/historyholder.cpp
+                    ${CMAKE_CURRENT_LIST_DIR}/historysteps.cpp ${CMAKE_CURRENT_LIST_DIR}/loadreceiver.cpp
+                    ${CMAKE_CURRENT_LIST_DIR}/loadreceiver.h)
+pomarel_add_test(test_dbmanagerthread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dbmanagerthread.cpp ${history_fixture}
+                 ${CMAKE_CURRENT_LIST_DIR}/catchupprobe.cpp LIBS pomarel_download Qt5::Sql TIMEOUT 300)
+# An earlier version's history and journal, and rows given back from item folders.
+pomarel_add_test(test_historyversions SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historyversions.cpp ${history_fixture}
                  LIBS pomarel_download Qt5::Sql TIMEOUT 300)
 pomarel_add_test(test_historyjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historyjournal.cpp LIBS pomarel_download
                  TIMEOUT 120)
