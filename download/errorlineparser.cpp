@@ -75,10 +75,15 @@ QString failureCause(const QString &text)
 
 bool reportsFullDisk(const QString &text)
 {
-    // yt-dlp's error line, aria2c's write error, and ffmpeg's, whose cause
-    // ends the line; a name a site chose stands elsewhere.
-    static const QRegularExpression fullDisk(
-        QStringLiteral("^ERROR:.*\\[Errno 28\\]|\\] errNum=28 |: No space left on device$"));
+    // Each line whole, in the form its tool writes it: yt-dlp's write error,
+    // aria2c's, and ffmpeg's (what FfmpegOutputReader calls a write failure).
+    // A reason phrase, a title or a name that a site chose stands elsewhere
+    // in the lines that carry one.
+    static const QRegularExpression fullDisk(QStringLiteral(
+        "^ERROR: unable to (write data|open for writing): \\[Errno 28\\]"
+        "|^-> \\[[^\\]]*\\] errNum=28 "
+        "|^(av_interleaved_write_frame\\(\\)|Error writing trailer of .*|Error closing file .*): "
+        "No space left on device$"));
     const QStringList lines = linesOf(text);
     return std::any_of(lines.cbegin(), lines.cend(),
                        [](const QString &line) { return fullDisk.match(line.trimmed()).hasMatch(); });

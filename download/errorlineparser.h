@@ -22,7 +22,7 @@ ErrorLineReading readInfoRunOutput(const QString &text, const QString &url);
 QString failureCause(const QString &text);
 
 // True when a line of the text says a write failed on a full disk, in the
-// words of yt-dlp ("[Errno 28]"), aria2c ("errNum=28") or ffmpeg.
+// words of yt-dlp ("[Errno 28]"), of aria2c ("errNum=28") or of ffmpeg.
 bool reportsFullDisk(const QString &text);
 
 } // namespace ErrorLineParser
