@@ -8,7 +8,7 @@
 
 namespace {
 
-// Often enough that a fast site overshoots a bound by a fraction of it.
+// A bound is passed by at most what a site sends in this time.
 constexpr int pollIntervalMs = 500;
 
 } // namespace

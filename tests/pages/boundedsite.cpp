@@ -1,15 +1,14 @@
 #include "tests/pages/boundedsite.h"
 
 #include "download/dlitemdata.h"
-#include "download/drovitzobj.h"
 #include "pages/dllistwidget.h"
 #include "pages/finishediteminfo.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
-#include "platform/toolprocess.h"
 #include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "tests/support/mediapages.h"
+#include "tests/support/testclock.h"
 #include "widgets/mytablelistwidget.h"
 
 #include <QDir>
@@ -133,10 +132,19 @@ bool BoundedSite::waitForState(int state)
            && !overflowed();
 }
 
-bool BoundedSite::waitForRun()
+bool BoundedSite::waitForRequest(const QString &path)
 {
-    return QTest::qWaitFor([&] { return item->m_dlObj->downLoadThread->state() != QProcess::NotRunning; },
-                           PageFixture::toolTimeoutMs);
+    return QTest::qWaitFor([&] { return fx.server.hits(path) >= 1; }, PageFixture::toolTimeoutMs);
+}
+
+bool BoundedSite::downloadPage(const QString &path, const QString &imagePath, const QStringList &tracks,
+                               double scale, const QString &scaledFrom)
+{
+    if (!addPage(path, imagePath, tracks) || !waitForRequest(scaledFrom.isEmpty() ? path : scaledFrom))
+        return false;
+    TestClock clock;
+    clock.setIntervalScale(scale);
+    return waitForFinish();
 }
 
 bool BoundedSite::waitForFinish()

@@ -33,8 +33,15 @@ public:
     // Waits for the item to reach state; false on a timeout or once the cache
     // overflowed.
     bool waitForState(int state);
-    // Waits for the tool of the item to run.
-    bool waitForRun();
+    // Waits for the first request of path (a page, an input).
+    bool waitForRequest(const QString &path);
+    // Adds the page as addPage() does and waits for its download to finish.
+    // Timers shrink by scale once the site was asked for scaledFrom (the
+    // page when empty), so that a time bound is reached in seconds; a run
+    // started before keeps its real watchdog. False on a timeout or once the
+    // cache overflowed.
+    bool downloadPage(const QString &path, const QString &imagePath, const QStringList &tracks, double scale,
+                      const QString &scaledFrom);
     bool waitForFinish();
     bool overflowed() const;
     QString cacheSize() const;

@@ -39,6 +39,7 @@ void TestStalledDownloads::stalledVideoEndsItsRun()
     QVERIFY(m_site.waitForState(DL_Downloading));
     DrovitzObj *driver = m_site.item->m_dlObj;
     driver->m_tries = 1;
+    QVERIFY(m_site.waitForRequest("/stalled.mp4"));
     // yt-dlp itself waits 20 s for a byte.
     TestClock clock;
     clock.setIntervalScale(0.01);
@@ -51,12 +52,8 @@ void TestStalledDownloads::stalledVideoEndsItsRun()
 void TestStalledDownloads::stalledSubtitleIsDroppedAndTheVideoSaved()
 {
     m_site.askSubtitles("en");
-    QVERIFY(m_site.addPage("/stalled-subtitle.html", QString(), QStringList{"en=/stalled.vtt"}));
-    QVERIFY(m_site.waitForState(DL_Downloading));
-    TestClock clock;
-    clock.setIntervalScale(0.02);
-
-    QVERIFY(m_site.waitForFinish());
+    QVERIFY(m_site.downloadPage("/stalled-subtitle.html", QString(), QStringList{"en=/stalled.vtt"}, 0.02,
+                                "/stalled.vtt"));
     m_site.verifySaved(QStringList{"en"}, QStringList());
 }
 
