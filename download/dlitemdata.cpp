@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTimer>
 
 #include <utility>
@@ -289,6 +290,7 @@ void DLItemData::startDownload()
     if (!m_info->dlfolder.isEmpty() && m_info->frame == "0x0")
         m_dlObj->m_convertFormat = "mp3";
 
+    m_fullDiskFolder.clear();
     m_dlObj->startDownload(record);
     m_state = DL_Downloading;
 
@@ -349,6 +351,8 @@ void DLItemData::downloadFinished_slots(void *djson)
         emit downloadFinished(this);
     } else {
         m_state = DL_DownloadFailed;
+        m_fullDiskFolder = m_dlObj->m_fullDiskFolder;
+        m_freeSpaceAtFailure = m_dlObj->m_freeSpaceAtFailure;
         withdrawSpeed();
         armAutoRedownload();
         // The row leaves the running download's line for the failure and its countdown.
@@ -372,11 +376,32 @@ void DLItemData::armAutoRedownload()
 
 void DLItemData::m_timer_autoredl_slots()
 {
+    if (diskStillFull())
+        return;
     if (!countdownExpired(m_timer_autoredl, m_autoredlCount, DL_DownloadFailed))
         return;
     m_state = DL_WaitDownload;
     emit updateDownload();
     emit updateShow(this);
+}
+
+bool DLItemData::waitsForSpace() const
+{
+    return m_state == DL_DownloadFailed && !m_fullDiskFolder.isEmpty();
+}
+
+// Asked at every tick of the countdown, which holds meanwhile.
+bool DLItemData::diskStillFull()
+{
+    if (!waitsForSpace())
+        return false;
+    const QStorageInfo disk(m_fullDiskFolder);
+    if (disk.isValid() && disk.bytesAvailable() <= m_freeSpaceAtFailure)
+        return true;
+    m_fullDiskFolder.clear();
+    // The row turns from the full disk to the countdown.
+    emit updateShow(this);
+    return false;
 }
 
 void DLItemData::m_timer_progress_slots()
@@ -514,6 +539,7 @@ void DLItemData::resumeAnalysis()
 void DLItemData::retryNow()
 {
     stopCountdowns();
+    m_fullDiskFolder.clear();
     if (m_state == DL_DownloadFailed) {
         m_state = DL_WaitDownload;
         emit updateShow(this);

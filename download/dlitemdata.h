@@ -90,6 +90,9 @@ public:
     int currentProgress();
     // Why the item failed when its tool could not say it; empty otherwise.
     QString errorText() const;
+    // A download that failed on a full disk waits, before its countdown,
+    // until the disk has more room than it had then.
+    bool waitsForSpace() const;
     static int parseSpeed(const QString &speedText);
 
 signals:
@@ -121,6 +124,7 @@ private:
     void withdrawSpeed();
     void armAutoRedownload();
     void armAutoReanalysis();
+    bool diskStillFull();
     void startCountdown(QTimer *timer, const char *manualMessage);
     bool countdownExpired(QTimer *timer, int &count, int failedState);
     void stopCountdowns();
@@ -130,6 +134,9 @@ private:
     void finishExpansion();
     void addChosenEntry();
     void emitQueueChanged();
+
+    QString m_fullDiskFolder;
+    qint64 m_freeSpaceAtFailure = 0;
 };
 
 Q_DECLARE_METATYPE(DLItemData *)

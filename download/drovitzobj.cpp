@@ -9,6 +9,7 @@
 #include "download/ffmpegoutputreader.h"
 #include "download/filecomparison.h"
 #include "download/outputnames.h"
+#include "download/runwatch.h"
 #include "download/savefoldermove.h"
 #include "download/workfilelisting.h"
 #include "platform/clock.h"
@@ -26,8 +27,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -37,6 +40,16 @@ constexpr int uniqueSuffixReserve = 12;
 
 // What a stop may take of the GUI thread.
 constexpr int stopBudgetMs = 400;
+
+// Bounds of what a site sends, far above any real thumbnail or subtitle. A
+// thumbnail's time is bounded by its run's watchdog.
+constexpr qint64 thumbnailMaxBytes = 50 * 1024 * 1024;
+constexpr qint64 subtitleMaxBytes = 100 * 1024 * 1024;
+constexpr int subtitleMaxSeconds = 600;
+const char thumbnailPrefix[] = "thumb.";
+// A download run none of whose files changed for this long has stalled; a
+// bound on the whole run would end a long video.
+constexpr int stallSeconds = 600;
 
 int drawRetryDelay()
 {
@@ -76,9 +89,11 @@ DrovitzObj::DrovitzObj(QObject *parent)
       m_ageGated(false),
       m_listIndex(-1),
       m_retryDelay(200),
+      m_freeSpaceAtFailure(0),
       m_placedCopyComparison(new FileComparison(this)),
       m_saveMove(new SaveFolderMove(this)),
-      m_workFileListing(new WorkFileListing(this))
+      m_workFileListing(new WorkFileListing(this)),
+      m_runWatch(new RunWatch(this))
 {
     connect(m_placedCopyComparison, &FileComparison::compared, this, &DrovitzObj::placedCopyCompared);
     connect(downLoadThread, SIGNAL(finished(int)), this, SLOT(downLoadThread_Finished(int)));
@@ -90,6 +105,11 @@ DrovitzObj::DrovitzObj(QObject *parent)
     connect(m_workFileListing, &WorkFileListing::listed, this, &DrovitzObj::workFileListed);
     connect(dlThread_Timer, SIGNAL(timeout()), this, SLOT(dlThread_Timer_slots()));
     connect(downLoadThread, &QProcess::errorOccurred, this, &DrovitzObj::downLoadThread_StartFailed);
+    connect(m_runWatch, &RunWatch::stalled, this, [this] {
+        qDebug("Process is stalled........");
+        cutRun();
+    });
+    connect(m_runWatch, &RunWatch::boundPassed, this, &DrovitzObj::cutRun);
 }
 
 // The driver owns its info records; the item only borrows them.
@@ -126,6 +146,8 @@ void DrovitzObj::startDownload(DLJsonData *djson)
     m_errorText.clear();
     m_subtitleWrites.clear();
     m_unsavedSubtitles.clear();
+    m_droppedSubtitleLangs.clear();
+    m_fullDiskFolder.clear();
     downloadVideo(djson);
 }
 
@@ -140,6 +162,8 @@ bool DrovitzObj::killProcess()
     if (convertProcess->state() != QProcess::NotRunning)
         m_ffmpegJobAbandoned = true;
     dlThread_Timer->stop();
+    m_runWatch->stop();
+    m_cutInput.clear();
     // The whole stop fits in its 400 ms: the grace plus the reap after SIGKILL.
     downLoadThread->stopGroup(stopBudgetMs - ToolProcess::killReapMs);
     // close() would wait for a leader not reaped yet; its late finish is
@@ -294,6 +318,9 @@ void DrovitzObj::downLoadThread_Finished(int index)
     if (dlThread_Timer->isActive())
         dlThread_Timer->stop();
     drainToolOutput();
+    m_runWatch->stop();
+    if (dropCutInput())
+        return;
     if (isUseYouget()) {
         if (m_runType == Run_Info)
             yougetInfoFinished();
@@ -530,6 +557,12 @@ void DrovitzObj::adoptSystemProxy()
 
 void DrovitzObj::retryOrGiveUpDownload()
 {
+    // Another run would only fill the disk again.
+    if (m_runFilledDisk) {
+        noteFullDisk(getDownloadTempFolder());
+        failDownload();
+        return;
+    }
     --m_tries;
     if (m_tries > 0) {
         scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
@@ -705,6 +738,8 @@ bool DrovitzObj::finishMoveIntoPlace(const QString &target)
 
 void DrovitzObj::keepSaveFolderFailure(int error)
 {
+    if (error == ENOSPC)
+        holdRetryForSpace(m_saveFolder);
     // The move did not start when its record could not be written.
     m_errorText = !m_recordFailure.isEmpty() ? m_recordFailure
                                              : QDir::toNativeSeparators(m_saveFolder) + ": " + qt_error_string(error);
@@ -772,9 +807,85 @@ void DrovitzObj::dlThread_Timer_slots()
     if (m_processFinished)
         return;
     qDebug("Process is timeout........");
-    // The finish comes from the event loop once the tool has ended, and
-    // treats the run as failed or retries.
+    cutRun();
+}
+
+// The finish comes from the event loop once the tool has ended, and treats
+// the run as failed or retries; what it was writing of a bounded input goes.
+void DrovitzObj::cutRun()
+{
+    m_cutInput = m_runWatch->boundedInput();
     downLoadThread->terminateGroup(ToolProcess::defaultGraceMs);
+}
+
+// ---- bounds ----
+
+void DrovitzObj::watchRun()
+{
+    switch (m_runType) {
+    case Run_Thumbnail:
+        m_runWatch->start(m_itemFolder, thumbnailPrefix, 0);
+        m_runWatch->bound(thumbnailPrefix, thumbnailMaxBytes, 0);
+        break;
+    case Run_Video:
+        m_runWatch->start(getDownloadTempFolder(), tempBaseName(QString()), stallSeconds);
+        break;
+    case Run_Audio:
+        m_runWatch->start(getDownloadTempFolder(), tempBaseName("audio"), stallSeconds);
+        break;
+    default:
+        m_runWatch->stop();
+        break;
+    }
+}
+
+// The downloader writes one subtitle after the other, before the video.
+void DrovitzObj::boundSubtitleWrite(const QString &suffix)
+{
+    m_boundSubtitle = suffix;
+    m_runWatch->bound(tempBaseName(QString()) + "." + suffix, subtitleMaxBytes, subtitleMaxSeconds);
+}
+
+// True when a download cut short in a subtitle runs again without it.
+bool DrovitzObj::dropCutInput()
+{
+    const QString input = std::exchange(m_cutInput, QString());
+    if (input.isEmpty())
+        return false;
+    RunWatch::removeFilesStartingWith(input);
+    // A thumbnail run goes on to the subtitle list.
+    if (m_runType != Run_Video)
+        return false;
+    dropSubtitle(m_boundSubtitle);
+    // The subtitle-only run was the last step before the save.
+    if (m_subtitleOnlyDone)
+        return false;
+    scheduleStep(0, &DrovitzObj::redownload_slots);
+    return true;
+}
+
+void DrovitzObj::dropSubtitle(const QString &suffix)
+{
+    const QString lang = suffix.left(suffix.lastIndexOf('.'));
+    qWarning("the subtitle %s passed its bound and is not saved", qUtf8Printable(suffix));
+    // Only the list of all languages leaves one out; a language it left out
+    // that came again, or one the list cannot name, ends the subtitles.
+    if (m_subtitleLang == "All" && !lang.contains(',') && !m_droppedSubtitleLangs.contains(lang))
+        m_droppedSubtitleLangs.append(lang);
+    else
+        m_withSubtitles = false;
+}
+
+void DrovitzObj::noteFullDisk(const QString &folder)
+{
+    holdRetryForSpace(folder);
+    m_errorText = tr("The disk holding %1 is full.").arg(QDir::toNativeSeparators(folder));
+}
+
+void DrovitzObj::holdRetryForSpace(const QString &folder)
+{
+    m_fullDiskFolder = folder;
+    m_freeSpaceAtFailure = QStorageInfo(folder).bytesAvailable();
 }
 
 // ---- starting a tool ----
@@ -783,6 +894,8 @@ void DrovitzObj::startDownloader(const QString &program, const QStringList &argu
                                  const QString &workingFolder)
 {
     m_toolFailureCause.clear();
+    m_runFilledDisk = false;
+    m_cutInput.clear();
     downLoadThread->setProcessEnvironment(toolEnvironment());
     // Paths in the arguments are relative to it (DownloaderOutput).
     downLoadThread->setWorkingDirectory(workingFolder);
@@ -795,6 +908,7 @@ void DrovitzObj::startDownloader(const QString &program, const QStringList &argu
     } else if (program.isEmpty()) {
         qDebug("Downloader not found");
     } else if (downLoadThread->startTool(program, arguments)) {
+        watchRun();
         return;
     }
     // Fails like a run that produced nothing, once the caller has set up its state.

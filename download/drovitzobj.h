@@ -12,6 +12,7 @@
 class QSettings;
 class QTimer;
 class FfmpegJobRunner;
+class RunWatch;
 class FileComparison;
 class ToolProcess;
 class SaveFolderMove;
@@ -99,6 +100,10 @@ public:
     // The languages of the subtitles the downloader said it writes but could
     // not (a language no file name can hold); the finished row names them.
     QStringList m_unsavedSubtitles;
+    // The folder whose disk was full when the download failed, and the bytes
+    // free there then; empty when the disk was not the cause.
+    QString m_fullDiskFolder;
+    qint64 m_freeSpaceAtFailure;
 
     // Entry points of the item.
     void getInfo(const QString &url, bool isList);
@@ -351,6 +356,26 @@ private:
     QString m_proxyRefusal;
     // The cause in the last error line of the running tool.
     QString m_toolFailureCause;
+    // The running tool said its disk is full.
+    bool m_runFilledDisk = false;
+
+    // What a site sends is bounded (RunWatch): a download run that stalls
+    // and a thumbnail or subtitle past its bound are cut short.
+    void watchRun();
+    void boundSubtitleWrite(const QString &suffix);
+    void cutRun();
+    bool dropCutInput();
+    void dropSubtitle(const QString &suffix);
+    // Keeps the full disk of folder for the retry, and says it.
+    void noteFullDisk(const QString &folder);
+    void holdRetryForSpace(const QString &folder);
+    RunWatch *m_runWatch;
+    // The path prefix of the input a cut run was writing; it goes at the finish.
+    QString m_cutInput;
+    // What follows the temporary base name in the name of the subtitle being written.
+    QString m_boundSubtitle;
+    // Languages of "All" left out after they passed their bound.
+    QStringList m_droppedSubtitleLangs;
 
 private slots:
     void downLoadThread_StartFailed(QProcess::ProcessError error);

@@ -7,6 +7,7 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
+#include "download/errorlineparser.h"
 #include "download/ffmpegcommandline.h"
 #include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
@@ -298,6 +299,8 @@ void DrovitzObj::convertOutputMoved(const QString &target, int error)
 
 void DrovitzObj::endFfmpegJob(bool succeeded)
 {
+    if (!succeeded && ErrorLineParser::reportsFullDisk(convertJob->output()))
+        noteFullDisk(QFileInfo(m_convertOutput).absolutePath());
     if (!succeeded)
         discardFfmpegJobFiles();
     if (m_runJson) {

@@ -394,7 +394,10 @@ void DrovitzObj::noteSubtitleWrites(const QString &text)
         if (nameAt < 0)
             continue;
         const QString suffix = line.mid(nameAt + nameStart.size()).remove('\r');
-        if (!suffix.isEmpty() && !m_subtitleWrites.contains(suffix))
+        if (suffix.isEmpty())
+            continue;
+        boundSubtitleWrite(suffix);
+        if (!m_subtitleWrites.contains(suffix))
             m_subtitleWrites.append(suffix);
     }
 }

@@ -403,6 +403,10 @@ It can change the download cache directory or empty the download cache directory
         <source>The download&apos;s record %1 could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The disk holding %1 is full.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FinishedItemWidget</name>
