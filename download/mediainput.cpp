@@ -3,8 +3,10 @@
 #include "platform/toolprocess.h"
 #include "services/toolpaths.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 namespace {
 
@@ -49,10 +51,10 @@ QStringList parseReaders(const QByteArray &listing)
     return readers;
 }
 
-QStringList listReaders()
+QStringList listReaders(const QString &ffmpegPath)
 {
     ToolProcess ffmpeg;
-    if (!ffmpeg.startTool(getFFmpegPath(), {QStringLiteral("-hide_banner"), QStringLiteral("-demuxers")})
+    if (!ffmpeg.startTool(ffmpegPath, {QStringLiteral("-hide_banner"), QStringLiteral("-demuxers")})
         || !ffmpeg.waitForFinished(kListingLimitMs)) {
         ffmpeg.stopGroup();
         qWarning("ffmpeg did not list its readers (%s): no input is opened", qUtf8Printable(ffmpeg.errorString()));
@@ -61,12 +63,34 @@ QStringList listReaders()
     return parseReaders(ffmpeg.readAllStandardOutput());
 }
 
+QMutex g_readersMutex;
+QStringList g_readers;
+
+// What "ffmpeg -demuxers" lists, asked once; asked again while ffmpeg cannot tell.
+QStringList installedReaders(const QString &ffmpegPath)
+{
+    const QMutexLocker lock(&g_readersMutex);
+    if (g_readers.isEmpty())
+        g_readers = listReaders(ffmpegPath);
+    return g_readers;
+}
+
+// ffmpeg takes a moment to start: its readers are asked for as the program
+// starts, away from the window, so that the first input finds them known.
+void listReadersAhead()
+{
+    const QString ffmpegPath = getFFmpegPath();
+    QThreadPool::globalInstance()->start([ffmpegPath] { installedReaders(ffmpegPath); });
+}
+
 QStringList withWhitelist(const QString &demuxers, const QString &path)
 {
     return {QStringLiteral("-format_whitelist"), demuxers, QStringLiteral("-i"), path};
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(listReadersAhead)
 
 QStringList MediaInput::arguments(const QString &path)
 {
@@ -89,27 +113,17 @@ QStringList MediaInput::pictureArguments(const QString &path, const QString &rea
 QString MediaInput::mediaDemuxers()
 {
     QStringList media;
-    for (const QString &reader : installedReaders()) {
+    for (const QString &reader : installedReaders(getFFmpegPath())) {
         if (!isRefused(reader))
             media.append(reader);
     }
     return media.join(QLatin1Char(','));
 }
 
-QStringList MediaInput::installedReaders()
-{
-    static QMutex mutex;
-    static QStringList readers;
-    const QMutexLocker lock(&mutex);
-    if (readers.isEmpty())
-        readers = listReaders();
-    return readers;
-}
-
 QString MediaInput::pictureDemuxers()
 {
     QStringList pictures;
-    for (const QString &reader : installedReaders()) {
+    for (const QString &reader : installedReaders(getFFmpegPath())) {
         if (reader.endsWith(QLatin1String("_pipe")) || reader == QLatin1String("gif"))
             pictures.append(reader);
     }

@@ -9,7 +9,8 @@
 // other files or devices than the one named; a file of that kind, whatever
 // its name, is refused instead of read through. Every other reader the
 // installed ffmpeg offers is taken: it reads only the named file's own bytes.
-// Every input the program hands to ffmpeg goes through here.
+// ffmpeg is asked for its readers once, as the program starts, away from the
+// window. Every input the program hands to ffmpeg goes through here.
 class MediaInput
 {
 public:
@@ -25,7 +26,6 @@ public:
     static QString mediaDemuxers();
 
 private:
-    // What "ffmpeg -demuxers" lists, asked once; empty while ffmpeg cannot tell.
-    static QStringList installedReaders();
+    // The single-picture readers, comma-separated.
     static QString pictureDemuxers();
 };
