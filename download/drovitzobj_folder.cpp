@@ -6,6 +6,7 @@
 #include "download/filecomparison.h"
 #include "download/itemfinishrecord.h"
 #include "download/mediainput.h"
+#include "download/thumbnailconversion.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
@@ -81,10 +82,9 @@ QFileInfoList plainFiles(const QString &folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
 }
 
-// What the srt copy and the thumbnail's jpg may hold of the GUI thread; a
-// slower ffmpeg finishes later on its own.
+// What the srt copy may hold of the GUI thread; a slower ffmpeg finishes
+// later on its own.
 constexpr int srtCopyWaitMs = 1000;
-constexpr int thumbJpgWaitMs = 1000;
 
 QString srtPathOf(const QString &vttPath)
 {
@@ -437,6 +437,8 @@ void DrovitzObj::ensureThumbJpg()
             qWarning("cannot rename the thumbnail %s to %s", qUtf8Printable(source), qUtf8Printable(jpgPath));
         return;
     }
-    FfmpegFileJob::run(MediaInput::pictureArguments(source) << "-frames:v" << "1" << jpgPath, jpgPath, thumbJpgWaitMs,
-                       this);
+    // The row shows the jpg once it is there; the window never waits for it.
+    const QStringList conversion = ThumbnailConversion::arguments(source, jpgPath);
+    if (!conversion.isEmpty())
+        FfmpegFileJob::run(conversion, jpgPath, 0, this);
 }

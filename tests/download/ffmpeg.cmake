@@ -20,3 +20,5 @@ pomarel_add_test(test_mediainput SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_mediainp
                  LIBS pomarel_download TIMEOUT 300)
 pomarel_add_test(test_savedextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_savedextension.cpp
                  LIBS pomarel_download TIMEOUT 60)
+pomarel_add_test(test_pictureheader SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pictureheader.cpp
+                 LIBS pomarel_download TIMEOUT 120)

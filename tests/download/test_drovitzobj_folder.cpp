@@ -2,6 +2,7 @@
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
+#include "download/mediainput.h"
 #include "services/folders.h"
 #include "tests/download/driverfixture.h"
 #include "tests/support/testclock.h"
@@ -92,6 +93,9 @@ private:
 void TestDrovitzObjFolder::initTestCase()
 {
     TestSandbox::createDocuments();
+    // ffmpeg's readers are asked for as the program starts: the times of the
+    // srt copy are taken once they are known.
+    QVERIFY(!MediaInput::mediaDemuxers().isEmpty());
 }
 
 void TestDrovitzObjFolder::init()
