@@ -10,6 +10,8 @@ pomarel_add_test(test_ffmpegdownload SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmp
                  LIBS pomarel_download TIMEOUT 1200)
 pomarel_add_test(test_ffmpegjobrunner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobrunner.cpp
                  LIBS pomarel_download TIMEOUT 60)
+pomarel_add_test(test_inputdurationreader SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_inputdurationreader.cpp
+                 LIBS pomarel_download TIMEOUT 60)
 pomarel_add_test(test_ffmpegdurationline SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdurationline.cpp
                  LIBS pomarel_download TIMEOUT 120)
 pomarel_add_test(test_ffmpegfilejob SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegfilejob.cpp
