@@ -576,7 +576,7 @@ void DrovitzObj::workFileListed(bool answered)
     if (m_killed || !m_runJson)
         return;
     if (!answered || !FfmpegOutputReader::hasPictureOrSoundStream(m_workFileListing->output())) {
-        refuseWorkFile(answered);
+        refuseWorkFile();
         return;
     }
     const QString workPath = m_runJson->m_workPath;

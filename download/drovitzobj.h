@@ -235,8 +235,9 @@ private:
     // Lists the work file (WorkFileListing); workFileListed() goes on.
     void listWorkFile();
     void workFileListed(bool answered);
-    // The listing shows no stream to save: the download fails with the reason.
-    void refuseWorkFile(bool answered);
+    // The listing did not come, or shows no stream to save: the download
+    // fails with the reason.
+    void refuseWorkFile();
     // The container the listing read in the work file: the extension it is
     // saved with, and whether it is a transport stream under another name
     // (what the downloader leaves when stopped before it remuxes an HLS
