@@ -124,7 +124,6 @@ void DrovitzObj::startDownload(DLJsonData *djson)
 {
     m_tries = 5;
     m_errorText.clear();
-    m_subtitleWrites.clear();
     m_unsavedSubtitles.clear();
     downloadVideo(djson);
 }
