@@ -144,7 +144,6 @@ void DrovitzObj::startDownload(DLJsonData *djson)
 {
     m_tries = 5;
     m_errorText.clear();
-    m_subtitleWrites.clear();
     m_unsavedSubtitles.clear();
     m_droppedSubtitleLangs.clear();
     m_fullDiskFolder.clear();
@@ -641,7 +640,7 @@ void DrovitzObj::workFileListed(bool answered)
     if (m_killed || !m_runJson)
         return;
     if (!answered || !FfmpegOutputReader::hasPictureOrSoundStream(m_workFileListing->output())) {
-        refuseWorkFile(answered);
+        refuseWorkFile();
         return;
     }
     const QString workPath = m_runJson->m_workPath;

@@ -97,8 +97,9 @@ public:
     // Why the item's runs failed: a proxy setting the runs refuse (translated)
     // or the cause the tool printed; empty otherwise. Free of secrets.
     QString m_errorText;
-    // The languages of the subtitles the downloader said it writes but could
-    // not (a language no file name can hold); the finished row names them.
+    // The languages of the subtitles the downloader said it writes that could
+    // not be placed beside the video (one no file name can hold, one whose
+    // name there is taken); the finished row names them.
     QStringList m_unsavedSubtitles;
     // The folder whose disk was full when the download failed, and the bytes
     // free there then; empty when the disk was not the cause.
@@ -249,8 +250,9 @@ private:
     // Lists the work file (WorkFileListing); workFileListed() goes on.
     void listWorkFile();
     void workFileListed(bool answered);
-    // The listing shows no stream to save: the download fails with the reason.
-    void refuseWorkFile(bool answered);
+    // The listing did not come, or shows no stream to save: the download
+    // fails with the reason.
+    void refuseWorkFile();
     // The container the listing read in the work file: the extension it is
     // saved with, and whether it is a transport stream under another name
     // (what the downloader leaves when stopped before it remuxes an HLS
@@ -264,9 +266,6 @@ private:
     QStringList m_ffmpegInputs;
     // Copies of the parts beside the join's list file.
     QStringList m_joinSegments;
-    // What follows the temporary base name in the names of the subtitle files
-    // the downloader set out to write in this download ("en.vtt").
-    QStringList m_subtitleWrites;
     // The item was stopped while this job ran; its output and finish are ignored
     // even after a new run has cleared m_killed.
     bool m_ffmpegJobAbandoned = false;
@@ -290,7 +289,6 @@ private:
     void applyBiliPageTitle();
     void adoptSystemProxy();
     void storeChannelList();
-    QStringList unwrittenSubtitleLanguages(const QString &cacheStem, const QStringList &placed) const;
     static QString joinWithCommas(const QStringList &items);
     bool startSubtitleFallback();
     void finishSingleFile();
@@ -313,7 +311,17 @@ private:
     // cache: the video, its separate sound and the output of their merge.
     QStringList leftWorkFiles(const QString &outputPath) const;
     void placedFileRestored();
-    QStringList recordSubtitleSuffixes();
+    // What follows the temporary base name in the names of the subtitle files
+    // the downloader set out to write in this download ("en.vtt"), kept in
+    // the item's record until the download's finish is recorded.
+    void recordSubtitleSuffixes(const QStringList &written);
+    QStringList recordedSubtitleSuffixes() const;
+    QStringList cachedVttSuffixes() const;
+    // Puts the subtitle beside the video under target; false, with nothing
+    // of it left in the cache, when it cannot be placed there.
+    bool placeSubtitle(const QString &source, const QString &target);
+    // An srt copy beside a subtitle of another format, where ffmpeg reads it.
+    void makeSrtCopy(const QString &subtitlePath);
     // Moves source into the save folder under a name free for the file and
     // its subtitles, chosen when it arrives; then calls done.
     void moveIntoSaveFolder(const QString &source, const QString &extension,

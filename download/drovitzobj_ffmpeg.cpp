@@ -142,19 +142,28 @@ void DrovitzObj::listWorkFile()
     m_workFileListing->start(m_runJson->m_workPath, Clock::scaledInterval(kListingLimitMs));
 }
 
-void DrovitzObj::refuseWorkFile(bool answered)
+void DrovitzObj::refuseWorkFile()
 {
-    qWarning(answered ? "%s holds no picture or sound stream" : "%s was not read in time",
-             qUtf8Printable(m_runJson->m_workPath));
-    m_errorText = tr("The downloaded file holds no video or sound that can be read.");
+    switch (m_workFileListing->failure()) {
+    case WorkFileListing::Failure::NotStarted:
+        m_errorText = tr("ffmpeg could not be started to read the downloaded file.");
+        break;
+    case WorkFileListing::Failure::NotInTime:
+        m_errorText = tr("The downloaded file could not be read in time.");
+        break;
+    case WorkFileListing::Failure::None:
+        qWarning("%s holds no picture or sound stream", qUtf8Printable(m_runJson->m_workPath));
+        m_errorText = tr("The downloaded file holds no video or sound that can be read.");
+        break;
+    }
     failDownload();
 }
 
 SavedExtension::Choice DrovitzObj::workFileContainer() const
 {
     const QString &listing = m_workFileListing->output();
-    return SavedExtension::forFile(FfmpegOutputReader::inputFormat(listing), QFileInfo(m_runJson->m_workPath).suffix(),
-                                   FfmpegOutputReader::hasVideoStream(listing));
+    return SavedExtension::forFile(FfmpegOutputReader::inputFormat(listing), FfmpegOutputReader::soundCodec(listing),
+                                   QFileInfo(m_runJson->m_workPath).suffix(), FfmpegOutputReader::hasVideoStream(listing));
 }
 
 void DrovitzObj::remuxWorkFile(DLJsonData *djson, const QString &extension)
