@@ -7,7 +7,7 @@ pomarel_add_test(test_drovitzobj_folder
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drovitzobj_folder.cpp ${driver_support}
                  LIBS pomarel_download TIMEOUT 120)
 # Whole runs with the real yt-dlp, one program per group so that they run side by side.
-foreach(group analysis restores saves sitefiles stops thumbnails)
+foreach(group analysis hostile restores saves sitefiles stops subtitlenames thumbnails workfiles)
   pomarel_add_test(test_drovitzobj_${group}
                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drovitzobj_${group}.cpp ${driver_support}
                            ${CMAKE_CURRENT_LIST_DIR}/driverrunsite.cpp

@@ -15,8 +15,11 @@ pomarel_add_test(test_ffmpegjobrunner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffm
                  LIBS pomarel_download TIMEOUT 60)
 pomarel_add_test(test_inputdurationreader SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_inputdurationreader.cpp
                  LIBS pomarel_download TIMEOUT 60)
-pomarel_add_test(test_ffmpegdurationline SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdurationline.cpp
-                 LIBS pomarel_download TIMEOUT 120)
+# ffmpeg's listing of clips whose names and tags forge its lines.
+foreach(test test_ffmpegdurationline test_ffmpeginputline)
+  pomarel_add_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/listedclips.cpp
+                   LIBS pomarel_download TIMEOUT 120)
+endforeach()
 pomarel_add_test(test_ffmpegfilejob SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegfilejob.cpp
                  LIBS pomarel_download TIMEOUT 120)
 pomarel_add_test(test_outputclaim SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_outputclaim.cpp

@@ -3,46 +3,13 @@
 // "Duration:" and "time=".
 #include "download/ffmpegdurationline.h"
 #include "download/ffmpegoutputreader.h"
-#include "tests/support/clipmaker.h"
+#include "tests/download/listedclips.h"
 #include "tests/support/testmain.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
-const double kClipSeconds = 4;
-
-// A clip at path with the title tag and a tag of the given key (none when
-// empty; MP4 keeps such a key only when told to).
-bool makeClip(const QString &path, const QString &title, const QString &tagKey = QString(),
-              double seconds = kClipSeconds)
-{
-    ClipMaker::Options options;
-    options.durationSeconds = seconds;
-    options.title = title;
-    QStringList arguments = ClipMaker::arguments(path, options);
-    arguments.removeLast();
-    // "stream:" before a key makes it a tag of the video stream.
-    static const QString streamTag = QStringLiteral("stream:");
-    if (tagKey.startsWith(streamTag))
-        arguments << "-metadata:s:v:0" << tagKey.mid(streamTag.size()) + "=x";
-    else if (!tagKey.isEmpty())
-        arguments << "-metadata" << tagKey + "=x" << "-movflags" << "use_metadata_tags";
-    return ClipMaker::runFfmpeg(arguments << path);
-}
-
-// All that ffmpeg prints when run with the arguments.
-QString ffmpegText(const QStringList &arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner"} + arguments);
-    ffmpeg.waitForFinished(60000);
-    return QString::fromUtf8(ffmpeg.readAll());
-}
+const double kClipSeconds = ListedClips::clipSeconds;
 }
 
 class TestFfmpegDurationLine : public QObject
@@ -53,12 +20,12 @@ private slots:
     void readsOnlyFfmpegsOwnLine_data();
     void readsOnlyFfmpegsOwnLine();
     void firstInputOfSeveralIsRead();
-    void inputIsReadAfterItsExactName_data();
-    void inputIsReadAfterItsExactName();
-    void inputWithoutItsLineIsNotListed();
     void linesOfItsOwnForm_data();
     void linesOfItsOwnForm();
     void statusTimesComeFromStatusLinesOnly();
+
+private:
+    ListedClips m_clips;
 };
 
 void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine_data()
@@ -102,8 +69,8 @@ void TestFfmpegDurationLine::readsOnlyFfmpegsOwnLine()
     QFETCH(double, start);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
-    QVERIFY(makeClip(path, title, tagKey));
-    const QString listing = ffmpegText({"-i", path});
+    QVERIFY(m_clips.make(path, title, tagKey));
+    const QString listing = ListedClips::ffmpegText({"-i", path});
     QVERIFY2(listing.contains(name), qPrintable(listing));
 
     const FfmpegDurationLine line = FfmpegDurationLine::firstIn(listing);
@@ -121,67 +88,16 @@ void TestFfmpegDurationLine::firstInputOfSeveralIsRead()
     QTemporaryDir folder;
     const QString forged = folder.filePath("a\n  Duration: 07:00:00.00, start: 3.000000.mp4");
     const QString shorter = folder.filePath("b.mp4");
-    QVERIFY(makeClip(forged, QString()));
-    QVERIFY(makeClip(shorter, QString(), QString(), 2));
+    QVERIFY(m_clips.make(forged, QString()));
+    QVERIFY(m_clips.make(shorter, QString(), QString(), 2));
     const QList<QPair<QStringList, double>> listings{{{"-i", forged, "-i", shorter}, kClipSeconds},
                                                      {{"-i", shorter, "-i", forged}, 2}};
     for (const auto &listing : listings) {
-        const QString text = ffmpegText(listing.first);
+        const QString text = ListedClips::ffmpegText(listing.first);
         const FfmpegDurationLine line = FfmpegDurationLine::firstIn(text);
         QVERIFY2(qAbs(line.seconds() - listing.second) < 0.1, qPrintable(text));
         QVERIFY2(qAbs(line.start()) < 0.1, qPrintable(text));
     }
-}
-
-// A name may end its forged line with any line that follows an input's own
-// duration line; the length is still read after the exact name passed. The
-// "/" of "kb/s" makes a folder of the path's part before it.
-void TestFfmpegDurationLine::inputIsReadAfterItsExactName_data()
-{
-    QTest::addColumn<QString>("name");
-
-    const QString forged = QStringLiteral("a\n  Duration: 07:00:00.00, start: 0.000000, bitrate: 1 kb/s\n");
-    QTest::newRow("next input") << forged + "Input #9, x.mp4";
-    QTest::newRow("chapters") << forged + "  Chapters:.mp4";
-    QTest::newRow("program") << forged + "  Program 1.mp4";
-    QTest::newRow("stream") << forged + "  Stream #0:0: Video: h264.mp4";
-    QTest::newRow("header of its own") << "a':\nInput #0, mov, from 'b.mp4':\n  Duration: 05:00:00.00.mp4";
-    QTest::newRow("quote and colon") << "it's: here.mkv";
-}
-
-void TestFfmpegDurationLine::inputIsReadAfterItsExactName()
-{
-    QFETCH(QString, name);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(name);
-    const QString shorter = folder.filePath("b.mp4");
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QVERIFY(makeClip(path, QString()));
-    QVERIFY(makeClip(shorter, QString(), QString(), 2));
-    for (const QStringList &inputs : {QStringList{path}, QStringList{path, shorter}, QStringList{shorter, path}}) {
-        QStringList arguments;
-        for (const QString &input : inputs)
-            arguments << "-i" << input;
-        const QString listing = ffmpegText(arguments);
-        const FfmpegDurationLine line = FfmpegDurationLine::ofInput(listing, path);
-        QVERIFY2(line.hasClock() && qAbs(line.seconds() - kClipSeconds) < 0.1, qPrintable(listing));
-        QVERIFY2(qAbs(line.start()) < 0.1, qPrintable(listing));
-        const FfmpegDurationLine other = FfmpegDurationLine::ofInput(listing, shorter);
-        QCOMPARE(other.isListed(), inputs.contains(shorter));
-        if (other.isListed())
-            QVERIFY2(qAbs(other.seconds() - 2) < 0.1, qPrintable(listing));
-    }
-}
-
-void TestFfmpegDurationLine::inputWithoutItsLineIsNotListed()
-{
-    QTemporaryDir folder;
-    const QString missing = folder.filePath("missing.mp4");
-    const QString listing = ffmpegText({"-i", missing});
-    QVERIFY(!FfmpegDurationLine::ofInput(listing, missing).isListed());
-    QCOMPARE(FfmpegDurationLine::inputHeaderEnd(listing, missing), -1);
-    // The name alone, outside ffmpeg's line for it, is no header.
-    QVERIFY(!FfmpegDurationLine::ofInput("[x] '" + missing + "':\n  Duration: 01:00:00.00\n", missing).isListed());
 }
 
 void TestFfmpegDurationLine::linesOfItsOwnForm_data()
@@ -218,10 +134,10 @@ void TestFfmpegDurationLine::statusTimesComeFromStatusLinesOnly()
 {
     QTemporaryDir folder;
     const QString input = folder.filePath("clip time=00:58:00 bitrate=.mp4");
-    QVERIFY(makeClip(input, "Talk frame= 1 time=00:50:00 bitrate= 1kbits/s"));
+    QVERIFY(m_clips.make(input, "Talk frame= 1 time=00:50:00 bitrate= 1kbits/s"));
     for (const QStringList &outputOptions : {QStringList{"-c", "copy"}, QStringList{"-vn", "-c:a", "copy"}}) {
         const QString output = folder.filePath("copy frame= 2 time=00:59:00 bitrate=.mkv");
-        const QString text = ffmpegText(QStringList{"-y", "-i", input} + outputOptions + QStringList{output});
+        const QString text = ListedClips::ffmpegText(QStringList{"-y", "-i", input} + outputOptions + QStringList{output});
         const QList<qint64> times = FfmpegOutputReader::statusTimes(text);
         QVERIFY2(!times.isEmpty(), qPrintable(text));
         for (qint64 seconds : times)
