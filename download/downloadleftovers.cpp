@@ -2,7 +2,7 @@
 
 #include "download/cachecleaner.h"
 #include "download/claimrecords.h"
-#include "download/itemfinishrecord.h"
+#include "download/history/itemfinishrecord.h"
 #include "platform/folderhandle.h"
 #include "services/formatting.h"
 
@@ -54,6 +54,11 @@ int DownloadLeftovers::removeRefusedDownload(const QString &url, const QString &
         stems << md5 << mergedSoundStem(itemFolder, md5);
     stems.removeAll(QString());
     return removeDownload(itemFolder, stems);
+}
+
+void DownloadLeftovers::removeRefusedDownloadIn(const QString &cacheFolder, const QString &url, const QString &md5)
+{
+    DownloadLeftovers(cacheFolder).removeRefusedDownload(url, md5);
 }
 
 QString DownloadLeftovers::mergedSoundStem(const QString &itemFolder, const QString &md5) const

@@ -26,6 +26,8 @@ public:
     // separate sound's are known when the item folder records the sound its
     // video was merged with.
     int removeRefusedDownload(const QString &url, const QString &md5) const;
+    // The same in cacheFolder, as the history's load asks for it.
+    static void removeRefusedDownloadIn(const QString &cacheFolder, const QString &url, const QString &md5);
 
     // Removes the working files that item folders' records name for
     // finishes whose placed file is whole; returns them.

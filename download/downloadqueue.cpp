@@ -2,9 +2,9 @@
 
 #include "download/dlitemdata.h"
 #include "download/dlitemhost.h"
-#include "download/downloadhistory.h"
 #include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
+#include "download/history/downloadhistory.h"
 #include "services/folders.h"
 
 #include <QTimer>

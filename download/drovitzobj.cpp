@@ -1,11 +1,11 @@
 #include "download/drovitzobj.h"
 
-#include "download/cachedfiles.h"
+#include "download/history/cachedfiles.h"
 
 #include "download/dlformatitem.h"
-#include "download/ffmpegjobrunner.h"
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
+#include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/filecomparison.h"
 #include "download/outputnames.h"

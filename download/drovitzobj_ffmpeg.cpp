@@ -2,7 +2,6 @@
 // join of downloaded parts and the remux of a stream in the wrong container.
 #include "download/drovitzobj.h"
 
-#include "download/cachedfiles.h"
 #include "download/concatlistfile.h"
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
@@ -11,6 +10,7 @@
 #include "download/ffmpegcommandline.h"
 #include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
+#include "download/history/cachedfiles.h"
 #include "download/partfilenames.h"
 #include "download/workfilelisting.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 #include "download/dljsondata.h"
 #include "download/ffmpegfilejob.h"
 #include "download/filecomparison.h"
-#include "download/itemfinishrecord.h"
+#include "download/history/itemfinishrecord.h"
 #include "download/mediainput.h"
 #include "download/thumbnailconversion.h"
 #include "platform/clock.h"

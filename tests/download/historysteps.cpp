@@ -1,7 +1,7 @@
 #include "tests/download/historysteps.h"
 
-#include "download/dbmanagerthread.h"
-#include "download/downloadhistory.h"
+#include "download/history/dbmanagerthread.h"
+#include "download/history/downloadhistory.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/dliteminfo.h"
+#include "download/history/dliteminfo.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "download/historyjournal.h"
-#include "download/keptchanges.h"
+#include "download/history/historyjournal.h"
+#include "download/history/keptchanges.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 

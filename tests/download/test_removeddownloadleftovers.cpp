@@ -1,8 +1,9 @@
-#include "download/dbmanagerthread.h"
 #include "download/dlitemdata.h"
+#include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
 #include "download/downloadqueue.h"
 #include "download/drovitzobj.h"
+#include "download/history/dbmanagerthread.h"
 #include "platform/toolprocess.h"
 #include "services/folders.h"
 #include "services/formatting.h"
@@ -250,6 +251,7 @@ void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
     m_fx.history.reset();
 
     DBManagerThread history;
+    history.setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadIn);
     connect(&history, &DBManagerThread::checkwillLoad, &history, [&history] { history.answerRestore(false); });
     connect(&history, &DBManagerThread::updateloaditem, &history, [&history] { history.takeRow(); });
     QSignalSpy loaded(&history, &QThread::finished);

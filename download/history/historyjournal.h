@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/historychange.h"
+#include "download/history/historychange.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "download/historyjournal.h"
+#include "download/history/historyjournal.h"
 
 #include "platform/privatefolder.h"
 

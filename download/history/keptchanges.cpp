@@ -1,4 +1,4 @@
-#include "download/keptchanges.h"
+#include "download/history/keptchanges.h"
 
 #include <QDataStream>
 #include <QDebug>

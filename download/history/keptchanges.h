@@ -1,7 +1,7 @@
 #pragma once
 
-#include "download/historychange.h"
-#include "download/historyjournal.h"
+#include "download/history/historychange.h"
+#include "download/history/historyjournal.h"
 
 #include <QElapsedTimer>
 #include <QHash>

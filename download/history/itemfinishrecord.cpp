@@ -1,6 +1,6 @@
-#include "download/itemfinishrecord.h"
+#include "download/history/itemfinishrecord.h"
 
-#include "download/dliteminfo.h"
+#include "download/history/dliteminfo.h"
 #include "services/formatting.h"
 
 #include <QDateTime>

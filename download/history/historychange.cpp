@@ -1,4 +1,4 @@
-#include "download/historychange.h"
+#include "download/history/historychange.h"
 
 #include <QDataStream>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "download/dliteminfo.h"
-#include "download/historychange.h"
-#include "download/keptchanges.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/historychange.h"
+#include "download/history/keptchanges.h"
 
 #include <QHash>
 #include <QList>
@@ -81,6 +81,12 @@ public:
     QString extformat() const { return m_extformat; }
     int count() const { return m_count; }
     int delivered() const { return m_delivered; }
+
+    // Takes what the download of a row refused at the restore question left
+    // in the cache folder. The load calls it on its thread, while no tool runs.
+    using RefusedDownloadRemover =
+        std::function<void(const QString &cacheFolder, const QString &url, const QString &md5)>;
+    void setRefusedDownloadRemover(RefusedDownloadRemover remover);
 
 signals:
     void updateloaditem();
@@ -233,6 +239,7 @@ private:
     // The load waits out a passing trouble; false when told to stop.
     bool waitBeforeRetry();
 
+    RefusedDownloadRemover m_removeRefusedDownload;
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_keepUnfinished{false};
     std::atomic<bool> m_rowTaken{false};

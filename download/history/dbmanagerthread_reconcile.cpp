@@ -1,10 +1,10 @@
 // What the history reconciles with the item folders and with the kept
 // changes of an earlier version.
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 
-#include "download/downloadhistory.h"
-#include "download/itemfinishrecord.h"
-#include "download/unlisteddownloads.h"
+#include "download/history/downloadhistory.h"
+#include "download/history/itemfinishrecord.h"
+#include "download/history/unlisteddownloads.h"
 #include "services/formatting.h"
 
 #include <QFileInfo>

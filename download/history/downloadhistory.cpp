@@ -1,8 +1,8 @@
-#include "download/downloadhistory.h"
+#include "download/history/downloadhistory.h"
 
-#include "download/cachedfiles.h"
-#include "download/dliteminfo.h"
-#include "download/itemfinishrecord.h"
+#include "download/history/cachedfiles.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/itemfinishrecord.h"
 #include "services/folders.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "download/unlisteddownloads.h"
+#include "download/history/unlisteddownloads.h"
 
-#include "download/itemfinishrecord.h"
+#include "download/history/itemfinishrecord.h"
 #include "services/formatting.h"
 
 #include <QDebug>
