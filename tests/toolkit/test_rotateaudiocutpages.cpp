@@ -1,5 +1,6 @@
 // The rotate, add-audio and cut pages end to end with the real ffmpeg on clips
 // made here: what lands on disk, the row words and the messages the user reads.
+// How the rotate page turns each kind of clip is checked in test_rotateturns.cpp.
 #include "tests/support/clipmaker.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/mediaprobe.h"
@@ -9,6 +10,7 @@
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/toolkit/toolpagedriver.h"
 #include "tests/support/standinffmpeg.h"
+#include "tests/toolkit/rotatepage.h"
 #include "tests/toolkit/toolclips.h"
 #include "toolkit/videoaddaudiowidget.h"
 #include "toolkit/videocutterwidget.h"
@@ -25,17 +27,6 @@
 namespace {
 const int kJobTimeoutMs = 60000;
 
-// Lays the page out and skins it as the toolkit page does before showing it.
-template <typename Page>
-void prepare(Page &page)
-{
-    page.resize(1000, 600);
-    page.updateLayout();
-    page.initOptionButtons();
-    page.updateStyle();
-    page.resetPage();
-}
-
 // ffprobe reads the file, with one picture and one sound stream.
 bool holdsPictureAndSound(const QString &file)
 {
@@ -43,18 +34,10 @@ bool holdsPictureAndSound(const QString &file)
     return probe.ok && probe.count("video") == 1 && probe.count("audio") == 1;
 }
 
-QStringList rowWords(const QTreeWidget *list)
-{
-    QStringList words;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        words << list->topLevelItem(row)->text(1);
-    return words;
-}
-
 // Prepares the cut page and loads clip; false when its probe found no duration.
 bool loadClip(VideoCutterWidget &page, const QString &clip)
 {
-    prepare(page);
+    ToolPageDriver::prepare(page);
     page.videoFilePath = clip;
     page.loadVideoDuration();
     return QTest::qWaitFor([&] { return page.startButton->buttonEnabled; }, kJobTimeoutMs);
@@ -79,17 +62,6 @@ QString cutClip(VideoCutterWidget &page, const QString &clip, const QString &sta
     return answerer.texts().first();
 }
 
-// The rows the picker would add.
-class RotatePage : public VideoRotateWidget
-{
-public:
-    RotatePage()
-        : VideoRotateWidget(nullptr)
-    {
-    }
-    using VideoRotateWidget::appendFileRows;
-};
-
 // An ffmpeg on PATH that writes a large output and then fails.
 class FailingFfmpeg : public StandInFfmpeg
 {
@@ -101,17 +73,12 @@ public:
 };
 } // namespace
 
-Q_DECLARE_METATYPE(ToolClips::Corner)
-
 class TestRotateAudioCutPages : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void rotateTurnsWhatThePlayerShows_data();
-    void rotateTurnsWhatThePlayerShows();
-    void rotateBatchTurnsEveryRow();
     void rotateRowThatFailsIsMarkedAndNothingIsLeft();
     void addAudioWritesThePictureAndTheNewSound_data();
     void addAudioWritesThePictureAndTheNewSound();
@@ -160,18 +127,6 @@ void TestRotateAudioCutPages::initTestCase()
     QVERIFY2(ClipMaker::make(m_tune, tune, &error), qPrintable(error));
     QVERIFY(TestFiles::write(m_notAVideo, QByteArray(4096, 'n')));
 
-    // A phone clip: stored sideways, shown upright.
-    QVERIFY2(ToolClips::makePhoneClip(path("phone.mp4"), ToolClips::markerOptions(2.0, QSize(360, 640)), &error),
-             qPrintable(error));
-    QCOMPARE(ToolClips::frameAt(path("phone.mp4"), 0.2).size, QSize(360, 640));
-    QCOMPARE(ToolClips::markerCorner(path("phone.mp4")), ToolClips::Corner::TopLeft);
-    QVERIFY2(ClipMaker::runFfmpeg({"-nostdin", "-i", path("phone.mp4"), "-c", "copy", path("phone.mov")}, &error),
-             qPrintable(error));
-    QCOMPARE(ToolClips::markerCorner(path("phone.mov")), ToolClips::Corner::TopLeft);
-    QVERIFY(QFile::copy(m_marker, path("upsidedown.mp4")));
-    QVERIFY2(ToolClips::tagRotation(path("upsidedown.mp4"), 180, &error), qPrintable(error));
-    QCOMPARE(ToolClips::markerCorner(path("upsidedown.mp4")), ToolClips::Corner::BottomRight);
-
     // Files whose first stream is not the one a job wants.
     QVERIFY2(ClipMaker::make(path("soundfirst.mkv"), six, &error), qPrintable(error));
     QVERIFY2(ToolClips::putSoundFirst(path("soundfirst.mkv"), &error), qPrintable(error));
@@ -181,126 +136,19 @@ void TestRotateAudioCutPages::initTestCase()
     QVERIFY2(ToolClips::addCover(path("tunecover.m4a"), &error), qPrintable(error));
 }
 
-void TestRotateAudioCutPages::rotateTurnsWhatThePlayerShows_data()
-{
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("rotateIndex");
-    QTest::addColumn<QSize>("shownSize");
-    QTest::addColumn<ToolClips::Corner>("corner");   // of the red block, as shown
-    QTest::addColumn<QSize>("storedSize");
-    QTest::addColumn<int>("tag");                    // counter-clockwise, as ffprobe lists it
-    QTest::addColumn<bool>("packetsKept");
-
-    using Corner = ToolClips::Corner;
-    const QSize wide(320, 240);
-    const QSize tall(240, 320);
-    const QSize phoneUpright(360, 640);
-    const QSize phoneStored(640, 360);
-    // Every turn is clockwise. MP4: the tag turns the picture on playback,
-    // the stored frames stay as they were.
-    QTest::newRow("mp4 90") << "marker.mp4" << 0 << tall << Corner::TopRight << wide << 270 << true;
-    QTest::newRow("mp4 180") << "marker.mp4" << 1 << wide << Corner::BottomRight << wide << 180 << true;
-    QTest::newRow("mp4 270") << "marker.mp4" << 2 << tall << Corner::BottomLeft << wide << 90 << true;
-    // Other containers: re-encoded with the turned size, nothing cut away.
-    QTest::newRow("mkv 90") << "marker.mkv" << 0 << tall << Corner::TopRight << tall << 0 << false;
-    QTest::newRow("mkv 180") << "marker.mkv" << 1 << wide << Corner::BottomRight << wide << 0 << false;
-    QTest::newRow("mkv 270") << "marker.mkv" << 2 << tall << Corner::BottomLeft << tall << 0 << false;
-    // A file that is already turned: the angle adds to its rotation.
-    QTest::newRow("phone mp4 90") << "phone.mp4" << 0 << phoneStored << Corner::TopRight << phoneStored << 180
-                                  << true;
-    QTest::newRow("phone mp4 180") << "phone.mp4" << 1 << phoneUpright << Corner::BottomRight << phoneStored << 90
-                                   << true;
-    QTest::newRow("phone mp4 270") << "phone.mp4" << 2 << phoneStored << Corner::BottomLeft << phoneStored << 0
-                                   << true;
-    QTest::newRow("upside-down mp4 180") << "upsidedown.mp4" << 1 << wide << Corner::TopLeft << wide << 0 << true;
-    QTest::newRow("phone mov 90") << "phone.mov" << 0 << phoneStored << Corner::TopRight << phoneStored << 0
-                                  << false;
-}
-
-void TestRotateAudioCutPages::rotateTurnsWhatThePlayerShows()
-{
-    QFETCH(QString, input);
-    QFETCH(int, rotateIndex);
-    QFETCH(QSize, shownSize);
-    QFETCH(ToolClips::Corner, corner);
-    QFETCH(QSize, storedSize);
-    QFETCH(int, tag);
-    QFETCH(bool, packetsKept);
-    RecordingToolHost host;
-    DialogAnswerer answerer;
-    RotatePage page;
-    prepare(page);
-    const QList<void (VideoRotateWidget::*)()> angleSlots{&VideoRotateWidget::R090Button_slots,
-                                                           &VideoRotateWidget::R180Button_slots,
-                                                           &VideoRotateWidget::R270Button_slots};
-    (page.*angleSlots.at(rotateIndex))();
-    page.appendFileRows({path(input)});
-
-    answerer.clickButton("OK");
-    page.startButton_slots();
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QVERIFY2(answerer.texts().first().startsWith("Conversion completed.\n"), qPrintable(answerer.texts().first()));
-    QCOMPARE(rowWords(page.fileListTreeWidget), QStringList{"Converted"});
-    QVERIFY(!host.overlayShown);
-
-    const QString output = page.outputFilePath;
-    const MediaProbe probe = MediaProbe::probe(output);
-    QVERIFY2(probe.ok, qPrintable(probe.error));
-    QCOMPARE(probe.videoSize, storedSize);
-    QCOMPARE(probe.count("audio"), 1);
-    QCOMPARE(ToolClips::frameAt(output, 0.2).size, shownSize);
-    QCOMPARE(ToolClips::markerCorner(output), corner);
-    QCOMPARE((ToolClips::rotationTag(output) + 360) % 360, tag);
-    if (packetsKept)
-        QCOMPARE(ToolClips::packetHash(output, "v:0"), ToolClips::packetHash(path(input), "v:0"));
-}
-
-void TestRotateAudioCutPages::rotateBatchTurnsEveryRow()
-{
-    RecordingToolHost host;
-    DialogAnswerer answerer;
-    RotatePage page;
-    prepare(page);
-    page.R270Button_slots();
-    QVERIFY(!page.startButton->buttonEnabled);
-    page.appendFileRows({m_marker, m_markerMkv});
-    QVERIFY(page.startButton->buttonEnabled);
-
-    answerer.clickButton("OK");
-    page.startButton_slots();
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QVERIFY(answerer.texts().first().contains("Conversion completed."));
-    QCOMPARE(rowWords(page.fileListTreeWidget), (QStringList{"Converted", "Converted"}));
-    QVERIFY(!host.overlayShown);
-    QVERIFY(page.startButton->buttonEnabled);
-
-    const QString mp4 = path("marker_Rotate270.mp4");
-    const QString mkv = path("marker_Rotate270.mkv");
-    QCOMPARE(ToolClips::markerCorner(mp4), ToolClips::Corner::BottomLeft);
-    QCOMPARE(ToolClips::markerCorner(mkv), ToolClips::Corner::BottomLeft);
-    QCOMPARE(MediaProbe::probe(mkv).videoSize, QSize(240, 320));
-
-    // The same batch again writes the next free names beside the first ones.
-    answerer.clickButton("OK");
-    page.startButton_slots();
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 2, kJobTimeoutMs);
-    QVERIFY(QFileInfo::exists(path("marker_Rotate270 (0).mp4")));
-    QVERIFY(QFileInfo::exists(path("marker_Rotate270 (0).mkv")));
-}
-
 void TestRotateAudioCutPages::rotateRowThatFailsIsMarkedAndNothingIsLeft()
 {
     RecordingToolHost host;
     DialogAnswerer answerer;
     RotatePage page;
-    prepare(page);
+    ToolPageDriver::prepare(page);
     page.R180Button_slots();
     page.appendFileRows({m_notAVideo, m_markerMkv});
 
     answerer.clickButton("OK");
     page.startButton_slots();
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QCOMPARE(rowWords(page.fileListTreeWidget), (QStringList{"Failed", "Converted"}));
+    QCOMPARE(ToolPageDriver::rowWords(page.fileListTreeWidget), (QStringList{"Failed", "Converted"}));
     QVERIFY(!QFileInfo::exists(path("notes_Rotate180.mp4")));
     QVERIFY(!answerer.texts().first().contains("Conversion completed."));
     QVERIFY(answerer.texts().first().contains("1 of 2"));
@@ -325,7 +173,7 @@ void TestRotateAudioCutPages::addAudioWritesThePictureAndTheNewSound()
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoAddAudioWidget page(nullptr);
-    prepare(page);
+    ToolPageDriver::prepare(page);
     page.videoFilePath = path(video);
     page.audioFilePath = path(audio);
 
@@ -357,7 +205,7 @@ void TestRotateAudioCutPages::addAudioThatFailsSaysSo()
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoAddAudioWidget page(nullptr);
-    prepare(page);
+    ToolPageDriver::prepare(page);
     page.videoFilePath = m_marker;
     page.audioFilePath = m_notAVideo;
 
@@ -377,7 +225,7 @@ void TestRotateAudioCutPages::jobsThatExitWithAnErrorFail()
     DialogAnswerer answerer;
 
     VideoAddAudioWidget audioPage(nullptr);
-    prepare(audioPage);
+    ToolPageDriver::prepare(audioPage);
     audioPage.videoFilePath = m_marker;
     audioPage.audioFilePath = m_tune;
     answerer.clickButton("OK");
@@ -386,7 +234,7 @@ void TestRotateAudioCutPages::jobsThatExitWithAnErrorFail()
     QVERIFY(answerer.texts().at(0).contains("Adding audio failed."));
 
     VideoCutterWidget cutPage(nullptr);
-    prepare(cutPage);
+    ToolPageDriver::prepare(cutPage);
     cutPage.videoFilePath = m_marker;
     cutPage.totalSeconds = 2;
     cutPage.durationsLineEdit->setText("2");
@@ -401,7 +249,7 @@ void TestRotateAudioCutPages::cutProbesThenCutsTheStretch()
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoCutterWidget page(nullptr);
-    prepare(page);
+    ToolPageDriver::prepare(page);
     page.videoFilePath = m_sixSeconds;
     page.loadVideoDuration();
     QTRY_VERIFY_WITH_TIMEOUT(page.startButton->buttonEnabled, kJobTimeoutMs);
@@ -445,7 +293,7 @@ void TestRotateAudioCutPages::cutOfAFileWithoutDurationCannotStart()
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoCutterWidget page(nullptr);
-    prepare(page);
+    ToolPageDriver::prepare(page);
     answerer.clickButton("OK");
     page.videoFilePath = m_notAVideo;
     page.loadVideoDuration();
@@ -550,14 +398,14 @@ void TestRotateAudioCutPages::rotateOfFilesWithoutASuffix()
     RecordingToolHost host;
     DialogAnswerer answerer;
     RotatePage page;
-    prepare(page);
+    ToolPageDriver::prepare(page);
     page.R090Button_slots();
     page.appendFileRows({folder.filePath("lecture"), folder.filePath("talk")});
 
     answerer.clickButton("OK");
     page.startButton_slots();
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answeredCount(), 1, kJobTimeoutMs);
-    QCOMPARE(rowWords(page.fileListTreeWidget), (QStringList{"Converted", "Converted"}));
+    QCOMPARE(ToolPageDriver::rowWords(page.fileListTreeWidget), (QStringList{"Converted", "Converted"}));
     QCOMPARE(ToolClips::markerCorner(folder.filePath("lecture_Rotate90.mp4")), ToolClips::Corner::TopRight);
     QCOMPARE(ToolClips::markerCorner(folder.filePath("talk_Rotate90.mkv")), ToolClips::Corner::TopRight);
 }
@@ -569,7 +417,7 @@ void TestRotateAudioCutPages::addAudioToAVideoWithoutASuffix()
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoAddAudioWidget page(nullptr);
-    prepare(page);
+    ToolPageDriver::prepare(page);
     page.videoFilePath = folder.filePath("lecture");
     page.audioFilePath = m_tune;
 
@@ -597,7 +445,7 @@ void TestRotateAudioCutPages::pathLabelsShowNamesAsPlainText()
 
     DialogAnswerer answerer;
     VideoAddAudioWidget adder(nullptr);
-    prepare(adder);
+    ToolPageDriver::prepare(adder);
     ToolPageDriver::chooseInNextFileDialog(answerer, folder.path(), {QFileInfo(video).fileName()});
     adder.addfileButton_slots();
     ToolPageDriver::chooseInNextFileDialog(answerer, folder.path(), {QFileInfo(audio).fileName()});
@@ -615,7 +463,7 @@ void TestRotateAudioCutPages::cutProbeReadsTheWholeOutput()
     RecordingToolHost host;
     DialogAnswerer answerer;
     VideoCutterWidget page(nullptr);
-    prepare(page);
+    ToolPageDriver::prepare(page);
     QSignalSpy output(&page.ffmpegProcess, &QProcess::readyReadStandardOutput);
     answerer.clickButton("OK");   // for a refusal
     page.videoFilePath = m_sixSeconds;

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 void ToolPageDriver::chooseInNextFileDialog(DialogAnswerer &answerer, const QString &folder, const QStringList &names)
 {
@@ -20,4 +21,12 @@ void ToolPageDriver::chooseInNextFileDialog(DialogAnswerer &answerer, const QStr
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(quoted.join(QLatin1Char(' ')));
         static_cast<QDialog *>(dialog)->accept();
     });
+}
+
+QStringList ToolPageDriver::rowWords(const QTreeWidget *list)
+{
+    QStringList words;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        words << list->topLevelItem(row)->text(1);
+    return words;
 }
