@@ -308,10 +308,12 @@ void DrovitzObj::convertOutputMoved(const QString &target, int error)
 
 void DrovitzObj::endFfmpegJob(bool succeeded)
 {
-    if (!succeeded && ErrorLineParser::reportsFullDisk(convertJob->output()))
-        noteFullDisk(QFileInfo(m_convertOutput).absolutePath());
-    if (!succeeded)
+    if (!succeeded) {
         discardFfmpegJobFiles();
+        // The room the job's output took is free again: only more lets the merge end.
+        if (ErrorLineParser::reportsFullDisk(convertJob->output()))
+            noteFullDisk(QFileInfo(m_convertOutput).absolutePath());
+    }
     if (m_runJson) {
         m_runJson->m_status = succeeded ? 3 : 4;
         if (succeeded)

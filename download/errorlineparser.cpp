@@ -80,7 +80,7 @@ bool reportsFullDisk(const QString &text)
     // A reason phrase, a title or a name that a site chose stands elsewhere
     // in the lines that carry one.
     static const QRegularExpression fullDisk(QStringLiteral(
-        "^ERROR: unable to (write data|open for writing): \\[Errno 28\\]"
+        "^ERROR: unable to (write data|open for writing|download video data): \\[Errno 28\\]"
         "|^-> \\[[^\\]]*\\] errNum=28 "
         "|^(av_interleaved_write_frame\\(\\)|Error writing trailer of .*|Error closing file .*): "
         "No space left on device$"));

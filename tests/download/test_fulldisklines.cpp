@@ -23,6 +23,10 @@ void TestFullDiskLines::fullDiskIsReadFromTheToolsOwnLines_data()
         << true;
     QTest::newRow("yt-dlp opening its file")
         << "ERROR: unable to open for writing: [Errno 28] No space left on device: 'a.mp4.part'\n" << true;
+    QTest::newRow("yt-dlp fetching fragments")
+        << "\r[download] 100.0% of ~  61.78KiB at    3.04MiB/s ETA 00:00 (frag 3/4)\n"
+           "ERROR: unable to download video data: [Errno 28] No space left on device\n"
+        << true;
     QTest::newRow("aria2c")
         << "\n  -> [AbstractDiskWriter.cc:453] errNum=28 errorCode=9 Failed to write into the file ./a.mp4.part, "
            "cause: No space left on device\n\naria2 will resume download if the transfer is restarted.\n"

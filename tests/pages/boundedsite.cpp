@@ -5,6 +5,7 @@
 #include "pages/finishediteminfo.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
+#include "resources/pomarelresources.h"
 #include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "tests/support/mediapages.h"
@@ -64,6 +65,7 @@ QStringList subtitlesBeside(const QString &videoPath)
 
 bool BoundedSite::start(QString *error)
 {
+    initPomarelResources();
     if (!fx.startSite(error))
         return false;
     LocalHttpServer &server = fx.server;

@@ -19,6 +19,7 @@ public:
     // Far past every bound: the program has not stopped the input.
     static constexpr qint64 overflowBytes = 400 * 1024 * 1024;
 
+    // The program's resources, the site and its routes.
     bool start(QString *error);
     // A fresh page that takes the tool's own format of every link.
     bool beginRound();

@@ -2,7 +2,6 @@
 #include "download/drovitzobj.h"
 #include "pages/dlmanagerwidget.h"
 #include "platform/toolprocess.h"
-#include "resources/pomarelresources.h"
 #include "tests/pages/boundedsite.h"
 #include "tests/support/testclock.h"
 #include "tests/support/widgettestmain.h"
@@ -18,7 +17,6 @@ class TestStalledDownloads : public QObject
 private slots:
     void initTestCase()
     {
-        initPomarelResources();
         QString error;
         QVERIFY2(m_site.start(&error), qPrintable(error));
     }

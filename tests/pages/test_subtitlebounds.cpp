@@ -1,5 +1,4 @@
 #include "pages/dlmanagerwidget.h"
-#include "resources/pomarelresources.h"
 #include "tests/pages/boundedsite.h"
 #include "tests/support/widgettestmain.h"
 
@@ -14,7 +13,6 @@ class TestSubtitleBounds : public QObject
 private slots:
     void initTestCase()
     {
-        initPomarelResources();
         QString error;
         QVERIFY2(m_site.start(&error), qPrintable(error));
     }

@@ -1,5 +1,4 @@
 #include "pages/dlmanagerwidget.h"
-#include "resources/pomarelresources.h"
 #include "tests/pages/boundedsite.h"
 #include "tests/support/widgettestmain.h"
 
@@ -13,7 +12,6 @@ class TestThumbnailBounds : public QObject
 private slots:
     void initTestCase()
     {
-        initPomarelResources();
         QString error;
         QVERIFY2(m_site.start(&error), qPrintable(error));
     }
