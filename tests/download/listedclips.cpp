@@ -1,19 +1,20 @@
 #include "tests/download/listedclips.h"
 
-#include "tests/support/clipmaker.h"
-
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 
 namespace {
 
-bool makeClip(const QString &path, const QString &title, const QString &tagKey, double seconds)
+ClipMaker::Options optionsFor(const QString &title, double seconds)
 {
     ClipMaker::Options options;
     options.durationSeconds = seconds;
     options.title = title;
-    QStringList arguments = ClipMaker::arguments(path, options);
+    return options;
+}
+
+bool makeClip(const QString &path, const QString &title, const QString &tagKey, double seconds)
+{
+    QStringList arguments = ClipMaker::arguments(path, optionsFor(title, seconds));
     arguments.removeLast();
     static const QString streamTag = QStringLiteral("stream:");
     if (tagKey.startsWith(streamTag))
@@ -27,11 +28,9 @@ bool makeClip(const QString &path, const QString &title, const QString &tagKey, 
 
 bool ListedClips::make(const QString &path, const QString &title, const QString &tagKey, double seconds)
 {
-    if (!title.isEmpty() || !tagKey.isEmpty())
+    if (!tagKey.isEmpty())
         return makeClip(path, title, tagKey, seconds);
-    const QString original =
-        m_originals.filePath(QStringLiteral("%1s.%2").arg(seconds).arg(QFileInfo(path).suffix()));
-    return (QFileInfo::exists(original) || makeClip(original, title, tagKey, seconds)) && QFile::copy(original, path);
+    return m_copies.make(path, optionsFor(title, seconds));
 }
 
 QString ListedClips::ffmpegText(const QStringList &arguments)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tests/support/clipcopies.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 // Clips whose names and tags hold what ffmpeg prints about its inputs, and
-// what ffmpeg prints about them. Each ffmpeg start costs about a second of
-// processor time, so a clip without tags of its own is a copy of one made
-// once for its container and length: only its name differs.
+// what ffmpeg prints about them. A clip without tags of its own is a copy of
+// one made once for its container and length: only its name differs.
 class ListedClips
 {
 public:
@@ -23,5 +23,5 @@ public:
     static QString ffmpegText(const QStringList &arguments);
 
 private:
-    QTemporaryDir m_originals;
+    ClipCopies m_copies;
 };

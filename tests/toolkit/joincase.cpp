@@ -1,7 +1,7 @@
 #include "tests/toolkit/joincase.h"
 
 #include "services/folders.h"
-#include "tests/support/clipmaker.h"
+#include "tests/support/clipcopies.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testsandbox.h"
@@ -57,9 +57,11 @@ QString makeClip(const QString &path, const Clip &clip)
         filters << "fps=" + clip.exactFrameRate;
     filters.removeAll(QString());
     options.pictureFilters = filters.join(',');
+    // Many rows join the same plain clips.
+    static ClipCopies plainClips;
     QString error;
     bool made = clip.picture == Clip::Picture::Phone ? ToolClips::makePhoneClip(path, options, &error)
-                                                     : ClipMaker::make(path, options, &error);
+                                                     : plainClips.make(path, options, &error);
     made = made && (!clip.cover || ToolClips::addCover(path, &error));
     made = made && (!clip.soundFirst || ToolClips::putSoundFirst(path, &error));
     made = made && (clip.subtitleLanguages.isEmpty() || addSubtitles(path, clip, &error));

@@ -5,7 +5,7 @@
 // with its byte-order mark, is refused before ffmpeg runs; failures say so.
 #include "services/folders.h"
 #include "services/settingsstore.h"
-#include "tests/support/clipmaker.h"
+#include "tests/support/clipcopies.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/pgsmaker.h"
 #include "tests/support/testfiles.h"
@@ -80,23 +80,6 @@ ToolClips::SubtitleTrack ownSubtitleTrack(const QString &folder, const OwnSubtit
     return {text, own.kind == Kind::MovText ? "mov_text" : "copy", own.language};
 }
 
-// A video of the given suffix with the given subtitles of its own.
-Inputs makeInputs(const QString &folderName, const QByteArray &subtitleText = kSubRip,
-                  const QString &suffix = "mp4", const QList<OwnSubtitle> &ownSubtitles = {})
-{
-    const QString folder = TestSandbox::makeFolder(folderName);
-    Inputs inputs{folder + "/clip." + suffix, TestSandbox::makeFolder(folderName + "-subs") + "/movie.en.SRT"};
-    QList<ToolClips::SubtitleTrack> tracks;
-    for (const OwnSubtitle &own : ownSubtitles)
-        tracks << ownSubtitleTrack(TestSandbox::makeFolder(folderName + "-own" + QString::number(tracks.size())), own);
-    QString error;
-    if (!ClipMaker::make(inputs.video, &error)
-        || !(tracks.isEmpty() || ToolClips::addSubtitles(inputs.video, tracks, &error)))
-        qWarning("%s", qPrintable(error));
-    TestFiles::write(inputs.subtitle, subtitleText);
-    return inputs;
-}
-
 void pick(ToolPageSession &session, MyTempButton2 *button, const QString &path)
 {
     session.chooseFiles({path});
@@ -121,7 +104,30 @@ private slots:
     void subtitleNotInUtf8FailsWithItsCause_data();
     void subtitleNotInUtf8FailsWithItsCause();
     void vanishedSubtitleIsReported();
+
+private:
+    // A video of the given suffix with the given subtitles of its own.
+    Inputs makeInputs(const QString &folderName, const QByteArray &subtitleText = kSubRip,
+                      const QString &suffix = "mp4", const QList<OwnSubtitle> &ownSubtitles = {});
+
+    ClipCopies m_clips;
 };
+
+Inputs TestVideoAddSubtitleWidget::makeInputs(const QString &folderName, const QByteArray &subtitleText,
+                                              const QString &suffix, const QList<OwnSubtitle> &ownSubtitles)
+{
+    const QString folder = TestSandbox::makeFolder(folderName);
+    Inputs inputs{folder + "/clip." + suffix, TestSandbox::makeFolder(folderName + "-subs") + "/movie.en.SRT"};
+    QList<ToolClips::SubtitleTrack> tracks;
+    for (const OwnSubtitle &own : ownSubtitles)
+        tracks << ownSubtitleTrack(TestSandbox::makeFolder(folderName + "-own" + QString::number(tracks.size())), own);
+    QString error;
+    if (!m_clips.make(inputs.video, ClipMaker::Options(), &error)
+        || !(tracks.isEmpty() || ToolClips::addSubtitles(inputs.video, tracks, &error)))
+        qWarning("%s", qPrintable(error));
+    TestFiles::write(inputs.subtitle, subtitleText);
+    return inputs;
+}
 
 void TestVideoAddSubtitleWidget::startNeedsBothFiles()
 {

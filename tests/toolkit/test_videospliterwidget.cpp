@@ -3,7 +3,7 @@
 // Start cuts the pieces by count or by seconds, and a run says how many
 // pieces failed.
 #include "services/settingsstore.h"
-#include "tests/support/clipmaker.h"
+#include "tests/support/clipcopies.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
@@ -21,17 +21,6 @@
 #include <QSignalSpy>
 
 namespace {
-QString makeTenSecondClip(const QString &folderName, const QString &fileName = QStringLiteral("clip.mp4"))
-{
-    const QString path = TestSandbox::makeFolder(folderName) + "/" + fileName;
-    ClipMaker::Options options;
-    options.durationSeconds = 10;
-    QString error;
-    if (!ClipMaker::make(path, options, &error))
-        qWarning("%s", qPrintable(error));
-    return path;
-}
-
 // Picks path on the page and waits for the duration probe to end.
 bool loadVideo(ToolPageSession &driver, VideoSpliterWidget &page, const QString &path)
 {
@@ -68,7 +57,23 @@ private slots:
     void probeReadsTheWholeOutput();
     void failedPiecesAreCounted();
     void fullDiskLeavesNoBrokenPiece();
+
+private:
+    QString makeTenSecondClip(const QString &folderName, const QString &fileName = QStringLiteral("clip.mp4"));
+
+    ClipCopies m_clips;
 };
+
+QString TestVideoSpliterWidget::makeTenSecondClip(const QString &folderName, const QString &fileName)
+{
+    const QString path = TestSandbox::makeFolder(folderName) + "/" + fileName;
+    ClipMaker::Options options;
+    options.durationSeconds = 10;
+    QString error;
+    if (!m_clips.make(path, options, &error))
+        qWarning("%s", qPrintable(error));
+    return path;
+}
 
 void TestVideoSpliterWidget::loadingAVideoFillsThePlan()
 {
@@ -141,7 +146,7 @@ void TestVideoSpliterWidget::splits()
     ClipMaker::Options options;
     options.durationSeconds = seconds;
     options.audioOnly = QFileInfo(clip).suffix() == "wav";
-    QVERIFY(ClipMaker::make(clip, options));
+    QVERIFY(m_clips.make(clip, options));
     QVERIFY(loadVideo(driver, page, clip));
     if (bySeconds)
         driver.click(page.timesButton);
@@ -277,7 +282,7 @@ void TestVideoSpliterWidget::namesAndTagsDoNotChangeTheLength()
     ClipMaker::Options options;
     options.durationSeconds = 4;
     options.title = title;
-    QVERIFY(ClipMaker::make(folder + "/" + name, options));
+    QVERIFY(m_clips.make(folder + "/" + name, options));
     QVERIFY(loadVideo(driver, page, folder + "/" + name));
     QCOMPARE(driver.messages, QStringList());
     QCOMPARE(page.totalSeconds, qint64(4));
