@@ -23,9 +23,12 @@ public:
     // Removes the listed files that are still leftovers; returns how many are gone.
     int remove(const QStringList &files) const;
 
-private:
+    // An item folder's name: the MD5 hex of its link.
     static bool isItemFolderName(const QString &name);
+    // A working file's name: an MD5 hex, then an extension or a numbered part.
     static bool isWorkFileName(const QString &name);
+
+private:
     static bool isKeptSuffix(const QString &suffix);
     static bool isRemovableName(const QString &name);
     bool isRemovableItemFile(const QString &folder, const QString &name) const;

@@ -3,10 +3,12 @@
 #include "download/dlformatitem.h"
 #include "download/dlitemhost.h"
 #include "download/dljsondata.h"
-#include "download/downloadhistory.h"
+#include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
+#include "download/history/downloadhistory.h"
 #include "platform/clock.h"
+#include "platform/processgroup.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTimer>
 
 #include <utility>
@@ -25,6 +28,8 @@ const int progressIntervalMs = 500;
 const int expansionIntervalMs = 10;
 const int entriesAlwaysAutomatic = 1000;
 const char fallbackQuality[] = "1920x1080p";
+// How long a removal waits for killed tools to be gone before it leaves their files.
+const int toolEndWaitMs = 2000;
 
 bool isSet(const QString &value)
 {
@@ -285,6 +290,7 @@ void DLItemData::startDownload()
     if (!m_info->dlfolder.isEmpty() && m_info->frame == "0x0")
         m_dlObj->m_convertFormat = "mp3";
 
+    m_fullDiskFolder.clear();
     m_dlObj->startDownload(record);
     m_state = DL_Downloading;
 
@@ -320,9 +326,9 @@ QString DLItemData::targetFolder() const
 {
     QString folder = downloadOptions().saveFolder;
     folder.replace('\\', '/');
-    // A list title of blanks and dots leaves no name: its entries go where
-    // those of a list without a title go.
-    QString name = removeSpecialChars(m_info->dlfolder).trimmed();
+    // A list title of blanks and dots, or one that shows nothing, leaves no
+    // name: its entries go where those of a list without a title go.
+    QString name = titleAsName(m_info->dlfolder);
     if (name.isEmpty())
         return folder;
     const QDir saveDir(folder);
@@ -345,6 +351,8 @@ void DLItemData::downloadFinished_slots(void *djson)
         emit downloadFinished(this);
     } else {
         m_state = DL_DownloadFailed;
+        m_fullDiskFolder = m_dlObj->m_fullDiskFolder;
+        m_freeSpaceAtFailure = m_dlObj->m_freeSpaceAtFailure;
         withdrawSpeed();
         armAutoRedownload();
         // The row leaves the running download's line for the failure and its countdown.
@@ -368,11 +376,32 @@ void DLItemData::armAutoRedownload()
 
 void DLItemData::m_timer_autoredl_slots()
 {
+    if (diskStillFull())
+        return;
     if (!countdownExpired(m_timer_autoredl, m_autoredlCount, DL_DownloadFailed))
         return;
     m_state = DL_WaitDownload;
     emit updateDownload();
     emit updateShow(this);
+}
+
+bool DLItemData::waitsForSpace() const
+{
+    return m_state == DL_DownloadFailed && !m_fullDiskFolder.isEmpty();
+}
+
+// Asked at every tick of the countdown, which holds meanwhile.
+bool DLItemData::diskStillFull()
+{
+    if (!waitsForSpace())
+        return false;
+    const QStorageInfo disk(m_fullDiskFolder);
+    if (disk.isValid() && disk.bytesAvailable() <= m_freeSpaceAtFailure)
+        return true;
+    m_fullDiskFolder.clear();
+    // The row turns from the full disk to the countdown.
+    emit updateShow(this);
+    return false;
 }
 
 void DLItemData::m_timer_progress_slots()
@@ -510,6 +539,7 @@ void DLItemData::resumeAnalysis()
 void DLItemData::retryNow()
 {
     stopCountdowns();
+    m_fullDiskFolder.clear();
     if (m_state == DL_DownloadFailed) {
         m_state = DL_WaitDownload;
         emit updateShow(this);
@@ -538,6 +568,30 @@ void DLItemData::deleteItem()
     if (!m_ownUrlReadded)
         DLItemHost::instance().history().removeUnfinished(*m_info);
     killDriver();
+}
+
+void DLItemData::deleteWithLeftovers(bool linkNeededElsewhere)
+{
+    const QList<qint64> tools = m_dlObj ? m_dlObj->endAllTools() : QList<qint64>();
+    deleteItem();
+    if (linkNeededElsewhere)
+        return;
+    // No tool of it may write a file again once its files are gone.
+    if (!waitUntilProcessGroupsEnd(tools, toolEndWaitMs)) {
+        qWarning("the tools of %s did not end: its files stay in the cache", qUtf8Printable(m_info->url));
+        return;
+    }
+    DownloadLeftovers(getDownloadTempFolder()).removeDownload(getStringMd5(m_info->url), workFileStems());
+}
+
+QStringList DLItemData::workFileStems() const
+{
+    QStringList stems = DrovitzObj::workFileStems(m_info->url, m_info->formatid);
+    // The driver's format is another after a fallback.
+    if (m_dlObj)
+        stems += m_dlObj->workFileStems();
+    stems.removeDuplicates();
+    return stems;
 }
 
 // ---- history ----
@@ -629,7 +683,7 @@ void DLItemData::addChosenEntry()
     const int total = m_channelChosen.size();
     const int index = m_channelChosen.at(m_channelNext).toInt();
     const QString url = m_dlObj->m_entryUrls.value(index);
-    const QString title = m_dlObj->m_entryNames.value(index);
+    const QString title = boundedTitle(m_dlObj->m_entryNames.value(index));
 
     const QString folder = makeItemFolder(getStringMd5(url));
     QSettings config(folder + "/config.ini", QSettings::IniFormat);
@@ -643,7 +697,7 @@ void DLItemData::addChosenEntry()
     record.isenabled = true;
     record.url = url;
     record.frame = m_channelQuality;
-    record.dlfolder = m_dlObj->m_listTitle;
+    record.dlfolder = boundedTitle(m_dlObj->m_listTitle);
     record.name = title;
     record.issubtitle = m_channelSubtitle;
     record.subtitlelang = m_channelSubLang;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/dliteminfo.h"
+#include "download/history/dliteminfo.h"
 
 #include <QObject>
 #include <QReadWriteLock>
@@ -74,6 +74,11 @@ public:
     void retryNow();
     void stopItem();
     void deleteItem();
+    // The user took the item out of the list: deleteItem(), and, unless
+    // another item or row of its link still needs them, what its download
+    // left in the cache goes once every tool of it has ended: its working
+    // files and its item folder.
+    void deleteWithLeftovers(bool linkNeededElsewhere);
     DLItemInfo *takeFileInfo();
     // The working files the finished download left in the cache, for the
     // history to remove once the finish is written; what no one takes, the
@@ -85,6 +90,9 @@ public:
     int currentProgress();
     // Why the item failed when its tool could not say it; empty otherwise.
     QString errorText() const;
+    // A download that failed on a full disk waits, before its countdown,
+    // until the disk has more room than it had then.
+    bool waitsForSpace() const;
     static int parseSpeed(const QString &speedText);
 
 signals:
@@ -116,14 +124,19 @@ private:
     void withdrawSpeed();
     void armAutoRedownload();
     void armAutoReanalysis();
+    bool diskStillFull();
     void startCountdown(QTimer *timer, const char *manualMessage);
     bool countdownExpired(QTimer *timer, int &count, int failedState);
     void stopCountdowns();
     void killDriver();
+    QStringList workFileStems() const;
     bool chooseEntries();
     void finishExpansion();
     void addChosenEntry();
     void emitQueueChanged();
+
+    QString m_fullDiskFolder;
+    qint64 m_freeSpaceAtFailure = 0;
 };
 
 Q_DECLARE_METATYPE(DLItemData *)

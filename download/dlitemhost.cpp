@@ -1,7 +1,7 @@
 #include "download/dlitemhost.h"
 
 #include "download/dljsondata.h"
-#include "download/downloadhistory.h"
+#include "download/history/downloadhistory.h"
 
 #include <QDebug>
 

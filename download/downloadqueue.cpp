@@ -2,8 +2,10 @@
 
 #include "download/dlitemdata.h"
 #include "download/dlitemhost.h"
-#include "download/downloadhistory.h"
+#include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
+#include "download/history/downloadhistory.h"
+#include "services/folders.h"
 
 #include <QTimer>
 
@@ -99,6 +101,9 @@ void DownloadQueue::clearClosingAndStartPending()
 void DownloadQueue::finishLoading()
 {
     loading = false;
+    // A stop between a finish's record and the removal of its working files
+    // left them in the cache; the record says which they are.
+    DownloadLeftovers::removeFinishedWorkFilesInBackground(getDownloadTempFolder());
     startPending();
 }
 
@@ -179,8 +184,11 @@ DLItemData *DownloadQueue::addItem(const QString &url, bool isList)
 
 DLItemData *DownloadQueue::addItemFromRecord(const DLItemInfo &record)
 {
-    if (refuses(record.url))
+    if (refuses(record.url)) {
+        if (record.rowid != 0)
+            m_linksOfWaitingRows.insert(record.url);
         return nullptr;
+    }
     DLItemData *item = createItem();
     item->setUrl(record.url, false);
     item->setInfo(record);
@@ -276,11 +284,17 @@ void DownloadQueue::itemDeleteItem(DLItemData *item)
     startQueuedDownloadsIfLoaded();
 }
 
+bool DownloadQueue::isLinkNeededElsewhere(const DLItemData *item) const
+{
+    const QString &url = item->m_info->url;
+    return m_queuedUrls.value(url) > 1 || m_linksOfWaitingRows.contains(url);
+}
+
 void DownloadQueue::removeItem(DLItemData *item)
 {
     if (closing || !m_items.contains(item))
         return;
-    item->deleteItem();
+    item->deleteWithLeftovers(isLinkNeededElsewhere(item));
     forgetSpeed(item);
     releaseItem(item);
     emit countsChanged();
@@ -325,9 +339,10 @@ void DownloadQueue::removeAll()
 {
     const QList<DLItemData *> queue = m_items;
     m_items.clear();
-    m_queuedUrls.clear();
     for (DLItemData *item : queue) {
-        item->deleteItem();
+        // The last item of a link takes its leftovers, once the others' tools ended.
+        item->deleteWithLeftovers(isLinkNeededElsewhere(item));
+        forgetUrl(item);
         forgetSpeed(item);
         item->disconnect(this);
         item->deleteLater();

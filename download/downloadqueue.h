@@ -47,7 +47,9 @@ public:
     // of its own before anything can start it.
     DLItemData *addItem(const QString &url, bool isList);
     DLItemData *addItemFromRecord(const DLItemInfo &record);
-    // The user removes one item: its history row goes too.
+    // The user removes one item: its history row goes too, and what its
+    // download left in the cache unless another item or row of its link
+    // still needs it.
     void removeItem(DLItemData *item);
     void pauseAll();
     void resumeAll();
@@ -61,7 +63,8 @@ public:
     void startQueuedDownloadsIfLoaded();
     void startQueuedAnalysesIfLoaded();
     void clearClosingAndStartPending();
-    // The history load has ended: the queue starts what waits.
+    // The history load has ended: the queue starts what waits, and the
+    // working files of finishes recorded before a stop leave the cache.
     void finishLoading();
     void checkNow();
 
@@ -110,8 +113,12 @@ private:
     void releaseItem(DLItemData *item);
     void stopCheckIfEmpty();
     void forgetUrl(const DLItemData *item);
+    bool isLinkNeededElsewhere(const DLItemData *item) const;
 
     QList<DLItemData *> m_items;
     // How many queued items hold each link: a long list answers at once.
     QHash<QString, int> m_queuedUrls;
+    // Links of history rows refused in this run: those rows wait in the
+    // history for a later start, with what their downloads left in the cache.
+    QSet<QString> m_linksOfWaitingRows;
 };

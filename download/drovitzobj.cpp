@@ -1,14 +1,15 @@
 #include "download/drovitzobj.h"
 
-#include "download/cachedfiles.h"
+#include "download/history/cachedfiles.h"
 
 #include "download/dlformatitem.h"
-#include "download/ffmpegjobrunner.h"
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
+#include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
 #include "download/filecomparison.h"
 #include "download/outputnames.h"
+#include "download/runwatch.h"
 #include "download/savefoldermove.h"
 #include "download/workfilelisting.h"
 #include "platform/clock.h"
@@ -26,8 +27,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -37,6 +40,16 @@ constexpr int uniqueSuffixReserve = 12;
 
 // What a stop may take of the GUI thread.
 constexpr int stopBudgetMs = 400;
+
+// Bounds of what a site sends, far above any real thumbnail or subtitle. A
+// thumbnail's time is bounded by its run's watchdog.
+constexpr qint64 thumbnailMaxBytes = 50 * 1024 * 1024;
+constexpr qint64 subtitleMaxBytes = 100 * 1024 * 1024;
+constexpr int subtitleMaxSeconds = 600;
+const char thumbnailPrefix[] = "thumb.";
+// A download run none of whose files changed for this long has stalled; a
+// bound on the whole run would end a long video.
+constexpr int stallSeconds = 600;
 
 int drawRetryDelay()
 {
@@ -76,9 +89,11 @@ DrovitzObj::DrovitzObj(QObject *parent)
       m_ageGated(false),
       m_listIndex(-1),
       m_retryDelay(200),
+      m_freeSpaceAtFailure(0),
       m_placedCopyComparison(new FileComparison(this)),
       m_saveMove(new SaveFolderMove(this)),
-      m_workFileListing(new WorkFileListing(this))
+      m_workFileListing(new WorkFileListing(this)),
+      m_runWatch(new RunWatch(this))
 {
     connect(m_placedCopyComparison, &FileComparison::compared, this, &DrovitzObj::placedCopyCompared);
     connect(downLoadThread, SIGNAL(finished(int)), this, SLOT(downLoadThread_Finished(int)));
@@ -90,6 +105,11 @@ DrovitzObj::DrovitzObj(QObject *parent)
     connect(m_workFileListing, &WorkFileListing::listed, this, &DrovitzObj::workFileListed);
     connect(dlThread_Timer, SIGNAL(timeout()), this, SLOT(dlThread_Timer_slots()));
     connect(downLoadThread, &QProcess::errorOccurred, this, &DrovitzObj::downLoadThread_StartFailed);
+    connect(m_runWatch, &RunWatch::stalled, this, [this] {
+        qDebug("Process is stalled........");
+        cutRun();
+    });
+    connect(m_runWatch, &RunWatch::boundPassed, this, &DrovitzObj::cutRun);
 }
 
 // The driver owns its info records; the item only borrows them.
@@ -124,8 +144,9 @@ void DrovitzObj::startDownload(DLJsonData *djson)
 {
     m_tries = 5;
     m_errorText.clear();
-    m_subtitleWrites.clear();
     m_unsavedSubtitles.clear();
+    m_droppedSubtitleLangs.clear();
+    m_fullDiskFolder.clear();
     downloadVideo(djson);
 }
 
@@ -140,6 +161,8 @@ bool DrovitzObj::killProcess()
     if (convertProcess->state() != QProcess::NotRunning)
         m_ffmpegJobAbandoned = true;
     dlThread_Timer->stop();
+    m_runWatch->stop();
+    m_cutInput.clear();
     // The whole stop fits in its 400 ms: the grace plus the reap after SIGKILL.
     downLoadThread->stopGroup(stopBudgetMs - ToolProcess::killReapMs);
     // close() would wait for a leader not reaped yet; its late finish is
@@ -147,6 +170,20 @@ bool DrovitzObj::killProcess()
     if (downLoadThread->state() == QProcess::NotRunning)
         downLoadThread->close();
     return downLoadThread->state() == QProcess::NotRunning;
+}
+
+QList<qint64> DrovitzObj::endAllTools()
+{
+    // The downloader and the jobs of a thumbnail are its tool processes.
+    const QList<ToolProcess *> tools = findChildren<ToolProcess *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<qint64> groups{convertProcess->processGroupId()};
+    for (const ToolProcess *tool : tools)
+        groups << tool->processGroupId();
+    killProcess();
+    convertJob->abandon();
+    for (ToolProcess *tool : tools)
+        tool->stopGroup(0);
+    return groups;
 }
 
 // A step scheduled before a kill is dropped, so that an item stopped and
@@ -185,11 +222,12 @@ QString DrovitzObj::outputBaseName() const
     if (title.isEmpty())
         title = m_infoJson->m_title;
     // A title made only of characters a file name cannot take ("../", blanks
-    // and dots) gives way to the video's id, so that no name starts or ends
-    // with a blank and no file is named by its number alone.
+    // and dots) or of characters that show nothing gives way to the video's
+    // id, so that no name starts or ends with a blank, none looks empty and no
+    // file is named by its number alone.
     QString name;
     for (const QString &candidate : {title, m_infoJson->m_fileId, QStringLiteral("video")}) {
-        name = removeSpecialChars(candidate).trimmed();
+        name = titleAsName(candidate);
         if (!name.isEmpty())
             break;
     }
@@ -239,7 +277,24 @@ QString DrovitzObj::md5Hex(const QString &text)
 
 QString DrovitzObj::tempBaseName(const QString &suffix) const
 {
-    return md5Hex(m_url + m_formatId + suffix);
+    return workFileStem(m_url, m_formatId, suffix);
+}
+
+QString DrovitzObj::workFileStem(const QString &url, const QString &formatId, const QString &suffix)
+{
+    return md5Hex(url + formatId + suffix);
+}
+
+QStringList DrovitzObj::workFileStems(const QString &url, const QString &formatId)
+{
+    if (url.isEmpty() || formatId.isEmpty())
+        return QStringList();
+    return {workFileStem(url, formatId, QString()), workFileStem(url, formatId, QStringLiteral("audio"))};
+}
+
+QStringList DrovitzObj::workFileStems() const
+{
+    return workFileStems(m_url, m_formatId);
 }
 
 QString DrovitzObj::tempFilePath(DLJsonData *djson, const QString &suffix) const
@@ -262,6 +317,9 @@ void DrovitzObj::downLoadThread_Finished(int index)
     if (dlThread_Timer->isActive())
         dlThread_Timer->stop();
     drainToolOutput();
+    m_runWatch->stop();
+    if (dropCutInput())
+        return;
     if (isUseYouget()) {
         if (m_runType == Run_Info)
             yougetInfoFinished();
@@ -385,7 +443,7 @@ void DrovitzObj::applyBiliPageTitle()
     parseBiliPages(m_output);
     m_output.clear();
     for (int i = 0; i < m_entryNames.size() && i < m_entryUrls.size(); ++i) {
-        const QString name = removeSpecialChars(m_entryNames.at(i)).trimmed();
+        const QString name = titleAsName(m_entryNames.at(i));
         if (name.isEmpty() || m_entryUrls.at(i).compare(m_url, Qt::CaseInsensitive) != 0)
             continue;
         m_infoJson->m_title = name;
@@ -498,6 +556,12 @@ void DrovitzObj::adoptSystemProxy()
 
 void DrovitzObj::retryOrGiveUpDownload()
 {
+    // Another run would only fill the disk again.
+    if (m_runFilledDisk) {
+        noteFullDisk(getDownloadTempFolder());
+        failDownload();
+        return;
+    }
     --m_tries;
     if (m_tries > 0) {
         scheduleStep(m_retryDelay, &DrovitzObj::redownload_slots);
@@ -576,7 +640,7 @@ void DrovitzObj::workFileListed(bool answered)
     if (m_killed || !m_runJson)
         return;
     if (!answered || !FfmpegOutputReader::hasPictureOrSoundStream(m_workFileListing->output())) {
-        refuseWorkFile(answered);
+        refuseWorkFile();
         return;
     }
     const QString workPath = m_runJson->m_workPath;
@@ -673,6 +737,8 @@ bool DrovitzObj::finishMoveIntoPlace(const QString &target)
 
 void DrovitzObj::keepSaveFolderFailure(int error)
 {
+    if (error == ENOSPC)
+        holdRetryForSpace(m_saveFolder);
     // The move did not start when its record could not be written.
     m_errorText = !m_recordFailure.isEmpty() ? m_recordFailure
                                              : QDir::toNativeSeparators(m_saveFolder) + ": " + qt_error_string(error);
@@ -740,9 +806,85 @@ void DrovitzObj::dlThread_Timer_slots()
     if (m_processFinished)
         return;
     qDebug("Process is timeout........");
-    // The finish comes from the event loop once the tool has ended, and
-    // treats the run as failed or retries.
+    cutRun();
+}
+
+// The finish comes from the event loop once the tool has ended, and treats
+// the run as failed or retries; what it was writing of a bounded input goes.
+void DrovitzObj::cutRun()
+{
+    m_cutInput = m_runWatch->boundedInput();
     downLoadThread->terminateGroup(ToolProcess::defaultGraceMs);
+}
+
+// ---- bounds ----
+
+void DrovitzObj::watchRun()
+{
+    switch (m_runType) {
+    case Run_Thumbnail:
+        m_runWatch->start(m_itemFolder, thumbnailPrefix, 0);
+        m_runWatch->bound(thumbnailPrefix, thumbnailMaxBytes, 0);
+        break;
+    case Run_Video:
+        m_runWatch->start(getDownloadTempFolder(), tempBaseName(QString()), stallSeconds);
+        break;
+    case Run_Audio:
+        m_runWatch->start(getDownloadTempFolder(), tempBaseName("audio"), stallSeconds);
+        break;
+    default:
+        m_runWatch->stop();
+        break;
+    }
+}
+
+// The downloader writes one subtitle after the other, before the video.
+void DrovitzObj::boundSubtitleWrite(const QString &suffix)
+{
+    m_boundSubtitle = suffix;
+    m_runWatch->bound(tempBaseName(QString()) + "." + suffix, subtitleMaxBytes, subtitleMaxSeconds);
+}
+
+// True when a download cut short in a subtitle runs again without it.
+bool DrovitzObj::dropCutInput()
+{
+    const QString input = std::exchange(m_cutInput, QString());
+    if (input.isEmpty())
+        return false;
+    RunWatch::removeFilesStartingWith(input);
+    // A thumbnail run goes on to the subtitle list.
+    if (m_runType != Run_Video)
+        return false;
+    dropSubtitle(m_boundSubtitle);
+    // The subtitle-only run was the last step before the save.
+    if (m_subtitleOnlyDone)
+        return false;
+    scheduleStep(0, &DrovitzObj::redownload_slots);
+    return true;
+}
+
+void DrovitzObj::dropSubtitle(const QString &suffix)
+{
+    const QString lang = suffix.left(suffix.lastIndexOf('.'));
+    qWarning("the subtitle %s passed its bound and is not saved", qUtf8Printable(suffix));
+    // Only the list of all languages leaves one out; a language it left out
+    // that came again, or one the list cannot name, ends the subtitles.
+    if (m_subtitleLang == "All" && !lang.contains(',') && !m_droppedSubtitleLangs.contains(lang))
+        m_droppedSubtitleLangs.append(lang);
+    else
+        m_withSubtitles = false;
+}
+
+void DrovitzObj::noteFullDisk(const QString &folder)
+{
+    holdRetryForSpace(folder);
+    m_errorText = tr("The disk holding %1 is full.").arg(QDir::toNativeSeparators(folder));
+}
+
+void DrovitzObj::holdRetryForSpace(const QString &folder)
+{
+    m_fullDiskFolder = folder;
+    m_freeSpaceAtFailure = QStorageInfo(folder).bytesAvailable();
 }
 
 // ---- starting a tool ----
@@ -751,6 +893,8 @@ void DrovitzObj::startDownloader(const QString &program, const QStringList &argu
                                  const QString &workingFolder)
 {
     m_toolFailureCause.clear();
+    m_runFilledDisk = false;
+    m_cutInput.clear();
     downLoadThread->setProcessEnvironment(toolEnvironment());
     // Paths in the arguments are relative to it (DownloaderOutput).
     downLoadThread->setWorkingDirectory(workingFolder);
@@ -763,6 +907,7 @@ void DrovitzObj::startDownloader(const QString &program, const QStringList &argu
     } else if (program.isEmpty()) {
         qDebug("Downloader not found");
     } else if (downLoadThread->startTool(program, arguments)) {
+        watchRun();
         return;
     }
     // Fails like a run that produced nothing, once the caller has set up its state.

@@ -12,6 +12,7 @@
 class QSettings;
 class QTimer;
 class FfmpegJobRunner;
+class RunWatch;
 class FileComparison;
 class ToolProcess;
 class SaveFolderMove;
@@ -96,14 +97,23 @@ public:
     // Why the item's runs failed: a proxy setting the runs refuse (translated)
     // or the cause the tool printed; empty otherwise. Free of secrets.
     QString m_errorText;
-    // The languages of the subtitles the downloader said it writes but could
-    // not (a language no file name can hold); the finished row names them.
+    // The languages of the subtitles the downloader said it writes that could
+    // not be placed beside the video (one no file name can hold, one whose
+    // name there is taken); the finished row names them.
     QStringList m_unsavedSubtitles;
+    // The folder whose disk was full when the download failed, and the bytes
+    // free there then; empty when the disk was not the cause.
+    QString m_fullDiskFolder;
+    qint64 m_freeSpaceAtFailure;
 
     // Entry points of the item.
     void getInfo(const QString &url, bool isList);
     void startDownload(DLJsonData *djson);
     bool killProcess();
+    // Ends every tool of the item now, also an ffmpeg job that a stop lets
+    // run on, and returns their process groups, so that the caller can see
+    // them gone before it removes what they wrote.
+    QList<qint64> endAllTools();
 
     void startTimeoutTimer(int seconds);
     bool isUseYouget() const;
@@ -111,6 +121,11 @@ public:
     QString uniqueOutputPath(DLJsonData *djson, const QString &ext) const;
     static QString md5Hex(const QString &text);
     QString tempBaseName(const QString &suffix) const;
+    // What the names of the working files of url's download in formatId
+    // start with in the cache: the video's and its separate sound's; none
+    // before a format is chosen.
+    static QStringList workFileStems(const QString &url, const QString &formatId);
+    QStringList workFileStems() const;
     QString tempFilePath(DLJsonData *djson, const QString &suffix) const;
 
     // Command lines (drovitzobj_commands.cpp).
@@ -235,8 +250,9 @@ private:
     // Lists the work file (WorkFileListing); workFileListed() goes on.
     void listWorkFile();
     void workFileListed(bool answered);
-    // The listing shows no stream to save: the download fails with the reason.
-    void refuseWorkFile(bool answered);
+    // The listing did not come, or shows no stream to save: the download
+    // fails with the reason.
+    void refuseWorkFile();
     // The container the listing read in the work file: the extension it is
     // saved with, and whether it is a transport stream under another name
     // (what the downloader leaves when stopped before it remuxes an HLS
@@ -250,14 +266,12 @@ private:
     QStringList m_ffmpegInputs;
     // Copies of the parts beside the join's list file.
     QStringList m_joinSegments;
-    // What follows the temporary base name in the names of the subtitle files
-    // the downloader set out to write in this download ("en.vtt").
-    QStringList m_subtitleWrites;
     // The item was stopped while this job ran; its output and finish are ignored
     // even after a new run has cleared m_killed.
     bool m_ffmpegJobAbandoned = false;
 
     // ===== driver (private) =====
+    static QString workFileStem(const QString &url, const QString &formatId, const QString &suffix);
     QStringList outputExtensions(DLJsonData *djson, const QString &extension) const;
     void startDownloader(const QString &program, const QStringList &arguments, int watchdogSeconds,
                          const QString &workingFolder = QString());
@@ -275,7 +289,6 @@ private:
     void applyBiliPageTitle();
     void adoptSystemProxy();
     void storeChannelList();
-    QStringList unwrittenSubtitleLanguages(const QString &cacheStem, const QStringList &placed) const;
     static QString joinWithCommas(const QStringList &items);
     bool startSubtitleFallback();
     void finishSingleFile();
@@ -298,7 +311,17 @@ private:
     // cache: the video, its separate sound and the output of their merge.
     QStringList leftWorkFiles(const QString &outputPath) const;
     void placedFileRestored();
-    QStringList recordSubtitleSuffixes();
+    // What follows the temporary base name in the names of the subtitle files
+    // the downloader set out to write in this download ("en.vtt"), kept in
+    // the item's record until the download's finish is recorded.
+    void recordSubtitleSuffixes(const QStringList &written);
+    QStringList recordedSubtitleSuffixes() const;
+    QStringList cachedVttSuffixes() const;
+    // Puts the subtitle beside the video under target; false, with nothing
+    // of it left in the cache, when it cannot be placed there.
+    bool placeSubtitle(const QString &source, const QString &target);
+    // An srt copy beside a subtitle of another format, where ffmpeg reads it.
+    void makeSrtCopy(const QString &subtitlePath);
     // Moves source into the save folder under a name free for the file and
     // its subtitles, chosen when it arrives; then calls done.
     void moveIntoSaveFolder(const QString &source, const QString &extension,
@@ -341,6 +364,26 @@ private:
     QString m_proxyRefusal;
     // The cause in the last error line of the running tool.
     QString m_toolFailureCause;
+    // The running tool said its disk is full.
+    bool m_runFilledDisk = false;
+
+    // What a site sends is bounded (RunWatch): a download run that stalls
+    // and a thumbnail or subtitle past its bound are cut short.
+    void watchRun();
+    void boundSubtitleWrite(const QString &suffix);
+    void cutRun();
+    bool dropCutInput();
+    void dropSubtitle(const QString &suffix);
+    // Keeps the full disk of folder for the retry, and says it.
+    void noteFullDisk(const QString &folder);
+    void holdRetryForSpace(const QString &folder);
+    RunWatch *m_runWatch;
+    // The path prefix of the input a cut run was writing; it goes at the finish.
+    QString m_cutInput;
+    // What follows the temporary base name in the name of the subtitle being written.
+    QString m_boundSubtitle;
+    // Languages of "All" left out after they passed their bound.
+    QStringList m_droppedSubtitleLangs;
 
 private slots:
     void downLoadThread_StartFailed(QProcess::ProcessError error);

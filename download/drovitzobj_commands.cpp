@@ -48,6 +48,15 @@ QString systemProxyCandidate(int tries)
     return (tries <= 2 ? QStringLiteral("socks5://") : QStringLiteral("http://")) + system;
 }
 
+// The downloader reads each language of the list as a pattern; "-" leaves it out.
+QString allLanguagesExcept(const QStringList &languages)
+{
+    QString list = QStringLiteral("all");
+    for (const QString &language : languages)
+        list += ",-" + QRegularExpression::escape(language);
+    return list;
+}
+
 } // namespace
 
 bool isYoutubeChannelUrl(const QString &url)
@@ -201,7 +210,10 @@ void DrovitzObj::addSubtitleArguments(QStringList &args)
         return;
     }
     if (m_subtitleLang == "All") {
-        args << "--all-subs";
+        if (m_droppedSubtitleLangs.isEmpty())
+            args << "--all-subs";
+        else
+            args << "--write-sub" << "--sub-lang" << allLanguagesExcept(m_droppedSubtitleLangs);
         return;
     }
     subtitleLangCodes();

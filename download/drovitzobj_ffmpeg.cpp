@@ -2,14 +2,15 @@
 // join of downloaded parts and the remux of a stream in the wrong container.
 #include "download/drovitzobj.h"
 
-#include "download/cachedfiles.h"
 #include "download/concatlistfile.h"
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
+#include "download/errorlineparser.h"
 #include "download/ffmpegcommandline.h"
 #include "download/ffmpegjobrunner.h"
 #include "download/ffmpegoutputreader.h"
+#include "download/history/cachedfiles.h"
 #include "download/partfilenames.h"
 #include "download/workfilelisting.h"
 #include "platform/clock.h"
@@ -141,19 +142,28 @@ void DrovitzObj::listWorkFile()
     m_workFileListing->start(m_runJson->m_workPath, Clock::scaledInterval(kListingLimitMs));
 }
 
-void DrovitzObj::refuseWorkFile(bool answered)
+void DrovitzObj::refuseWorkFile()
 {
-    qWarning(answered ? "%s holds no picture or sound stream" : "%s was not read in time",
-             qUtf8Printable(m_runJson->m_workPath));
-    m_errorText = tr("The downloaded file holds no video or sound that can be read.");
+    switch (m_workFileListing->failure()) {
+    case WorkFileListing::Failure::NotStarted:
+        m_errorText = tr("ffmpeg could not be started to read the downloaded file.");
+        break;
+    case WorkFileListing::Failure::NotInTime:
+        m_errorText = tr("The downloaded file could not be read in time.");
+        break;
+    case WorkFileListing::Failure::None:
+        qWarning("%s holds no picture or sound stream", qUtf8Printable(m_runJson->m_workPath));
+        m_errorText = tr("The downloaded file holds no video or sound that can be read.");
+        break;
+    }
     failDownload();
 }
 
 SavedExtension::Choice DrovitzObj::workFileContainer() const
 {
     const QString &listing = m_workFileListing->output();
-    return SavedExtension::forFile(FfmpegOutputReader::inputFormat(listing), QFileInfo(m_runJson->m_workPath).suffix(),
-                                   FfmpegOutputReader::hasVideoStream(listing));
+    return SavedExtension::forFile(FfmpegOutputReader::inputFormat(listing), FfmpegOutputReader::soundCodec(listing),
+                                   QFileInfo(m_runJson->m_workPath).suffix(), FfmpegOutputReader::hasVideoStream(listing));
 }
 
 void DrovitzObj::remuxWorkFile(DLJsonData *djson, const QString &extension)
@@ -298,8 +308,12 @@ void DrovitzObj::convertOutputMoved(const QString &target, int error)
 
 void DrovitzObj::endFfmpegJob(bool succeeded)
 {
-    if (!succeeded)
+    if (!succeeded) {
         discardFfmpegJobFiles();
+        // The room the job's output took is free again: only more lets the merge end.
+        if (ErrorLineParser::reportsFullDisk(convertJob->output()))
+            noteFullDisk(QFileInfo(m_convertOutput).absolutePath());
+    }
     if (m_runJson) {
         m_runJson->m_status = succeeded ? 3 : 4;
         if (succeeded)

@@ -4,8 +4,9 @@
 #include "download/dljsondata.h"
 #include "download/ffmpegfilejob.h"
 #include "download/filecomparison.h"
-#include "download/itemfinishrecord.h"
+#include "download/history/itemfinishrecord.h"
 #include "download/mediainput.h"
+#include "download/thumbnailconversion.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
@@ -81,17 +82,9 @@ QFileInfoList plainFiles(const QString &folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
 }
 
-// What the srt copy and the thumbnail's jpg may hold of the GUI thread; a
-// slower ffmpeg finishes later on its own.
+// What the srt copy may hold of the GUI thread; a slower ffmpeg finishes
+// later on its own.
 constexpr int srtCopyWaitMs = 1000;
-constexpr int thumbJpgWaitMs = 1000;
-
-QString srtPathOf(const QString &vttPath)
-{
-    QString srtPath = vttPath;
-    srtPath.chop(3);
-    return srtPath + "srt";
-}
 
 } // namespace
 
@@ -255,13 +248,13 @@ void DrovitzObj::restorePlacedFile(const QString &source, const QString &target)
 QStringList DrovitzObj::leftWorkFiles(const QString &outputPath) const
 {
     const QString workPath = tempFilePath(m_runJson, QString());
-    const QString workStem = workPath.left(workPath.lastIndexOf('.'));
-    // A merge copied to another disk leaves its output, named for the saved file's container.
-    const QString mergeOutput = workStem + "_tmp." + QFileInfo(outputPath).suffix();
+    const QSettings config = itemConfig();
     // The item folder's sound may be another quality's, still downloading.
-    const QString sound = itemConfig().value("TempAudio").toString();
+    QString sound = config.value("TempAudio").toString();
     const QString ownSoundStem = getDownloadTempFolder() + "/" + tempBaseName("audio") + ".";
-    return existingFiles({workPath, sound.startsWith(ownSoundStem) ? sound : QString(), mergeOutput});
+    if (!sound.startsWith(ownSoundStem))
+        sound = ItemFinishRecord::mergedSound(config, workPath);
+    return existingFiles(ItemFinishRecord::workFiles(workPath, sound, outputPath));
 }
 
 void DrovitzObj::placedFileRestored()
@@ -354,68 +347,104 @@ void DrovitzObj::moveSubtitleFiles()
     // The video is in place already, maybe converted: its own extension goes.
     const QString &outputPath = m_runJson->m_outputPath;
     const QString outputStem = outputPath.left(outputPath.lastIndexOf('.') + 1);
-    const QStringList placed = recordSubtitleSuffixes();
-    m_unsavedSubtitles = unwrittenSubtitleLanguages(cacheStem, placed);
-    for (const QString &suffix : placed) {
-        const QString source = cacheStem + suffix;
-        const QString target = outputStem + suffix;
-        // Moved before a stop: only its srt copy may be missing.
-        if (QFileInfo::exists(source) && !moveWithoutReplacing(source, target)) {
-            qWarning("cannot move the subtitle %s to %s", qUtf8Printable(source), qUtf8Printable(target));
-            continue;
-        }
-        // The copy belongs to the program, not to this driver: the finished
-        // item may leave the list, and take the driver with it, while it runs.
-        if (target.endsWith("vtt", Qt::CaseInsensitive) && QFileInfo::exists(target))
-            FfmpegFileJob::run(MediaInput::arguments(target) << srtPathOf(target), srtPathOf(target), srtCopyWaitMs,
-                               QCoreApplication::instance());
+    // Recorded before any moves, so that a start after a stop still places them.
+    recordSubtitleSuffixes(cachedVttSuffixes());
+    m_unsavedSubtitles.clear();
+    for (const QString &suffix : recordedSubtitleSuffixes()) {
+        if (!placeSubtitle(cacheStem + suffix, outputStem + suffix))
+            m_unsavedSubtitles.append(suffix.left(suffix.lastIndexOf('.')));
     }
 }
 
-QStringList DrovitzObj::unwrittenSubtitleLanguages(const QString &cacheStem, const QStringList &placed) const
+bool DrovitzObj::placeSubtitle(const QString &source, const QString &target)
 {
-    QStringList languages;
-    for (const QString &suffix : m_subtitleWrites) {
-        if (placed.contains(suffix) || QFileInfo::exists(cacheStem + suffix))
-            continue;
-        qWarning("the downloader could not write the subtitle %s", qUtf8Printable(suffix));
-        languages.append(suffix.left(suffix.lastIndexOf('.')));
+    if (!QFileInfo(source).isFile()) {
+        // Moved before a stop: only its srt copy may be missing.
+        if (QFileInfo(target).isFile()) {
+            makeSrtCopy(target);
+            return true;
+        }
+        qWarning("the downloader could not write the subtitle %s", qUtf8Printable(source));
+        return false;
     }
-    return languages;
+    if (!moveWithoutReplacing(source, target)) {
+        qWarning("cannot move the subtitle %s to %s", qUtf8Printable(source), qUtf8Printable(target));
+        QFile::remove(source);
+        return false;
+    }
+    makeSrtCopy(target);
+    return true;
+}
+
+void DrovitzObj::makeSrtCopy(const QString &subtitlePath)
+{
+    const QFileInfo subtitle(subtitlePath);
+    if (subtitle.suffix().compare("srt", Qt::CaseInsensitive) == 0)
+        return;
+    // Whether ffmpeg reads the format (WebVTT, SSA) shows in whether the
+    // copy is made; one it does not read (TTML, the downloader's own json3)
+    // stays as it is. The copy belongs to the program, not to this driver:
+    // the finished item may leave the list, and take the driver with it,
+    // while it runs.
+    const QString srtPath = subtitle.path() + "/" + subtitle.completeBaseName() + ".srt";
+    FfmpegFileJob::run(MediaInput::arguments(subtitlePath) << srtPath, srtPath, srtCopyWaitMs,
+                       QCoreApplication::instance());
 }
 
 void DrovitzObj::noteSubtitleWrites(const QString &text)
 {
     static const QString marker = QStringLiteral("Writing video subtitles to: ");
+    if (!m_runJson)
+        return;
     const QString nameStart = tempBaseName(QString()) + ".";
+    QStringList written;
     for (const QString &line : text.split('\n')) {
         const int at = line.indexOf(marker);
         const int nameAt = at < 0 ? -1 : line.indexOf(nameStart, at + marker.size());
         if (nameAt < 0)
             continue;
         const QString suffix = line.mid(nameAt + nameStart.size()).remove('\r');
-        if (!suffix.isEmpty() && !m_subtitleWrites.contains(suffix))
-            m_subtitleWrites.append(suffix);
+        if (suffix.isEmpty())
+            continue;
+        boundSubtitleWrite(suffix);
+        written.append(suffix);
     }
+    if (!written.isEmpty())
+        recordSubtitleSuffixes(written);
 }
 
-// The subtitles of the running download, recorded before any moves, so that
-// a start after a stop moves the rest and makes the srt copies still missing.
-QStringList DrovitzObj::recordSubtitleSuffixes()
+// The subtitles of the running download are recorded as the downloader
+// writes them, so that a start after a stop places them too, even one that
+// does not run the downloader again, and makes the srt copies still missing.
+void DrovitzObj::recordSubtitleSuffixes(const QStringList &written)
 {
     const QString key = completedKey("placingsubtitles", tempFilePath(m_runJson, QString()));
     QSettings config = itemConfig();
     QStringList suffixes = config.value(key).toStringList();
-    const QString base = tempBaseName(QString());
-    bool added = false;
-    for (const QFileInfo &file : plainFiles(getDownloadTempFolder())) {
-        if (file.baseName() != base || file.suffix().toLower() != "vtt" || suffixes.contains(file.completeSuffix()))
-            continue;
-        suffixes.append(file.completeSuffix());
-        added = true;
+    const int recorded = suffixes.size();
+    for (const QString &suffix : written) {
+        if (!suffixes.contains(suffix))
+            suffixes.append(suffix);
     }
-    if (added)
+    if (suffixes.size() > recorded)
         config.setValue(key, suffixes);
+}
+
+QStringList DrovitzObj::recordedSubtitleSuffixes() const
+{
+    return itemConfig().value(completedKey("placingsubtitles", tempFilePath(m_runJson, QString()))).toStringList();
+}
+
+// The WebVTT files of the download in the cache, also those of a run whose
+// writes were not recorded.
+QStringList DrovitzObj::cachedVttSuffixes() const
+{
+    const QString base = tempBaseName(QString());
+    QStringList suffixes;
+    for (const QFileInfo &file : plainFiles(getDownloadTempFolder())) {
+        if (file.baseName() == base && file.suffix().toLower() == "vtt")
+            suffixes.append(file.completeSuffix());
+    }
     return suffixes;
 }
 
@@ -434,6 +463,8 @@ void DrovitzObj::ensureThumbJpg()
             qWarning("cannot rename the thumbnail %s to %s", qUtf8Printable(source), qUtf8Printable(jpgPath));
         return;
     }
-    FfmpegFileJob::run(MediaInput::pictureArguments(source) << "-frames:v" << "1" << jpgPath, jpgPath, thumbJpgWaitMs,
-                       this);
+    // The row shows the jpg once it is there; the window never waits for it.
+    const QStringList conversion = ThumbnailConversion::arguments(source, jpgPath);
+    if (!conversion.isEmpty())
+        FfmpegFileJob::run(conversion, jpgPath, 0, this);
 }

@@ -22,6 +22,8 @@ void DrovitzObj::downLoadThread_StandardOutput()
         const QString cause = ErrorLineParser::failureCause(text);
         if (!cause.isEmpty())
             m_toolFailureCause = cause;
+        if (ErrorLineParser::reportsFullDisk(text))
+            m_runFilledDisk = true;
     }
     if (isUseYouget()) {
         dispatchYougetOutput(standardOutput, standardError);

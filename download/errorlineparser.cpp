@@ -1,8 +1,11 @@
 #include "download/errorlineparser.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,13 @@ QString withoutListParts(const QString &link)
         return link;
     url.setQuery(query);
     return url.toString();
+}
+
+// Progress lines end at a carriage return, the others at a line feed.
+QStringList linesOf(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    return text.split(lineEnd, Qt::SkipEmptyParts);
 }
 
 QString readableCause(const QString &message)
@@ -55,12 +65,28 @@ ErrorLineReading readInfoRunOutput(const QString &text, const QString &url)
 QString failureCause(const QString &text)
 {
     static const QString marker = QStringLiteral("ERROR:");
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    const QStringList lines = linesOf(text);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         if (line->startsWith(marker))
             return readableCause(line->mid(marker.size()).trimmed());
     }
     return QString();
+}
+
+bool reportsFullDisk(const QString &text)
+{
+    // Each line whole, in the form its tool writes it: yt-dlp's write error,
+    // aria2c's, and ffmpeg's (what FfmpegOutputReader calls a write failure).
+    // A reason phrase, a title or a name that a site chose stands elsewhere
+    // in the lines that carry one.
+    static const QRegularExpression fullDisk(QStringLiteral(
+        "^ERROR: unable to (write data|open for writing|download video data): \\[Errno 28\\]"
+        "|^-> \\[[^\\]]*\\] errNum=28 "
+        "|^(av_interleaved_write_frame\\(\\)|Error writing trailer of .*|Error closing file .*): "
+        "No space left on device$"));
+    const QStringList lines = linesOf(text);
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QString &line) { return fullDisk.match(line.trimmed()).hasMatch(); });
 }
 
 } // namespace ErrorLineParser

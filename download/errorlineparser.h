@@ -21,4 +21,8 @@ ErrorLineReading readInfoRunOutput(const QString &text, const QString &url);
 // the issue. Empty when the text holds no such line.
 QString failureCause(const QString &text);
 
+// True when a line of the text says a write failed on a full disk, in the
+// words of yt-dlp ("[Errno 28]"), of aria2c ("errNum=28") or of ffmpeg.
+bool reportsFullDisk(const QString &text);
+
 } // namespace ErrorLineParser

@@ -48,13 +48,20 @@ FfmpegDurationLine FfmpegDurationLine::firstIn(const QString &text)
     static const QRegularExpression lineEnd("[\\r\\n]");
     FfmpegDurationLine found;
     for (const QString &line : text.split(lineEnd)) {
-        if (found.isListed() && beginsWhatFollowsTheDuration(line))
+        if (!readHeaderLine(line, found))
             break;
-        const FfmpegDurationLine read = FfmpegDurationLine::read(line);
-        if (read.isListed() && isIndentedAsTheInputsOwn(line))
-            found = read;
     }
     return found;
+}
+
+bool FfmpegDurationLine::readHeaderLine(const QString &line, FfmpegDurationLine &found)
+{
+    if (found.isListed() && beginsWhatFollowsTheDuration(line))
+        return false;
+    const FfmpegDurationLine read = FfmpegDurationLine::read(line);
+    if (read.isListed() && isIndentedAsTheInputsOwn(line))
+        found = read;
+    return true;
 }
 
 FfmpegDurationLine FfmpegDurationLine::ofInput(const QString &text, const QString &path)
@@ -63,13 +70,18 @@ FfmpegDurationLine FfmpegDurationLine::ofInput(const QString &text, const QStrin
     return headerEnd < 0 ? FfmpegDurationLine() : firstIn(text.mid(headerEnd));
 }
 
-int FfmpegDurationLine::inputHeaderEnd(const QString &text, const QString &path)
+QString FfmpegDurationLine::inputHeaderEnding(const QString &path)
+{
+    return QStringLiteral(", from '") + path + QStringLiteral("':");
+}
+
+int FfmpegDurationLine::inputHeaderEnd(const QString &text, const QString &path, int from)
 {
     // The name is printed as passed, line breaks and quotes and all: only a
     // line that starts as ffmpeg's own and then holds the whole name counts.
     static const QRegularExpression headerStart(QStringLiteral("^Input #\\d+, [\\w,]+$"));
-    const QString ending = QStringLiteral(", from '") + path + QStringLiteral("':");
-    for (int at = text.indexOf(ending); at >= 0; at = text.indexOf(ending, at + 1)) {
+    const QString ending = inputHeaderEnding(path);
+    for (int at = text.indexOf(ending, from); at >= 0; at = text.indexOf(ending, at + 1)) {
         const int lineStart = qMax(text.lastIndexOf(QLatin1Char('\n'), at), text.lastIndexOf(QLatin1Char('\r'), at)) + 1;
         const int end = at + ending.size();
         const bool endsLine = end == text.size() || text.at(end) == QLatin1Char('\n') || text.at(end) == QLatin1Char('\r');

@@ -26,8 +26,16 @@ public:
     // '<path>':" line on, so that nothing a name holds comes into it. Not
     // listed when text has no such line.
     static FfmpegDurationLine ofInput(const QString &text, const QString &path);
-    // Where the text after that input's "Input #" line begins; -1 without one.
-    static int inputHeaderEnd(const QString &text, const QString &path);
+    // Where the text after that input's "Input #" line begins; -1 without
+    // one. Only a line whose ending (inputHeaderEnding) starts at from or
+    // later is looked at.
+    static int inputHeaderEnd(const QString &text, const QString &path, int from = 0);
+    // What ends that input's "Input #" line: ", from '<path>':".
+    static QString inputHeaderEnding(const QString &path);
+    // One more line of an input's header read as firstIn() reads it: its own
+    // duration line goes to found; false once the line begins what follows
+    // that, so that no later line counts.
+    static bool readHeaderLine(const QString &line, FfmpegDurationLine &found);
 
     // True for ffmpeg's duration line, also one without a clock ("N/A").
     bool isListed() const;

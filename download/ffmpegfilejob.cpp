@@ -51,5 +51,6 @@ void FfmpegFileJob::run(const QStringList &arguments, const QString &outputPath,
                      });
     // The temporary is the job's own, so ffmpeg may write over it.
     ffmpeg->startTool(getFFmpegPath(), QStringList{QStringLiteral("-y")} + jobArguments);
-    ffmpeg->waitForFinished(waitMs);
+    if (waitMs > 0)
+        ffmpeg->waitForFinished(waitMs);
 }

@@ -85,6 +85,14 @@ QStringList FfmpegOutputReader::streamLines(const QString &probeOutput, const QS
     return found;
 }
 
+QString FfmpegOutputReader::soundCodec(const QString &probeOutput)
+{
+    // "Stream #0:1(und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, ..."
+    static const QRegularExpression codec(QStringLiteral(": Audio: (\\w+)"));
+    const QStringList lines = streamLines(probeOutput, QStringLiteral("Audio"));
+    return lines.isEmpty() ? QString() : codec.match(lines.first()).captured(1);
+}
+
 QString FfmpegOutputReader::inputFormat(const QString &probeOutput)
 {
     // "Input #0, mpegts, from 'name':" - the reader's names hold no ", from '".

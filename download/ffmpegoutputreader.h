@@ -23,6 +23,10 @@ public:
     // True when it names a picture stream other than an attached cover.
     static bool hasVideoStream(const QString &probeOutput);
 
+    // ffmpeg's name for the codec of the first sound stream listed ("mp2",
+    // "aac"); empty without one.
+    static QString soundCodec(const QString &probeOutput);
+
     // The container of the first input as ffmpeg names its reader
     // ("mpegts", "mov,mp4,m4a,3gp,3g2,mj2"); empty when no input was read.
     static QString inputFormat(const QString &probeOutput);

@@ -1,13 +1,87 @@
 #include "download/mediainput.h"
 
+#include "platform/toolprocess.h"
+#include "services/toolpaths.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QThreadPool>
+
 namespace {
 
-// Containers and raw streams that hold their own samples and never open
-// another file: nothing here follows a list, a manifest or a file pattern.
-const char *const kMediaDemuxers =
-    "mov,matroska,webm,avi,flv,mpegts,mpeg,mpegvideo,asf,rm,ogg,nut,mxf,dv,m4v,h264,hevc,ivf,"
-    "mp3,aac,ac3,eac3,dts,flac,wav,w64,aiff,amr,ape,caf,mpc,mpc8,tta,wv,iff,"
-    "srt,webvtt,ass,subviewer,microdvd,sami";
+// Readers that open more than the named file's own bytes.
+const char *const kRefusedReaders[] = {
+    // lists, manifests, playlists, scripts and indexes naming other files
+    "concat", "hls", "dash", "imf", "vobsub", "avisynth", "vapoursynth", "dvdvideo",
+    // numbered or globbed picture names (see arguments())
+    "image2",
+    // network sessions
+    "rtp", "rtsp", "sdp", "sap",
+    // capture devices and generated sources
+    "alsa", "decklink", "fbdev", "iec61883", "jack", "kmsgrab", "lavfi", "libcdio", "libdc1394", "openal", "oss",
+    "pulse", "sndio", "v4l2", "video4linux2", "x11grab",
+    // any bytes at all, as a data stream
+    "data",
+};
+
+// Far past what ffmpeg needs to start on a loaded machine.
+constexpr int kListingLimitMs = 30000;
+
+// A reader's name may hold its aliases ("matroska,webm").
+bool isRefused(const QString &reader)
+{
+    for (const QString &name : reader.split(QLatin1Char(','))) {
+        for (const char *refused : kRefusedReaders) {
+            if (name == QLatin1String(refused))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The lines " D  name  description" (" DE" when ffmpeg writes it too).
+QStringList parseReaders(const QByteArray &listing)
+{
+    static const QRegularExpression line(QStringLiteral("^ D[ E] +(\\S+)"), QRegularExpression::MultilineOption);
+    QStringList readers;
+    QRegularExpressionMatchIterator match = line.globalMatch(QString::fromUtf8(listing));
+    while (match.hasNext())
+        readers.append(match.next().captured(1));
+    return readers;
+}
+
+QStringList listReaders(const QString &ffmpegPath)
+{
+    ToolProcess ffmpeg;
+    if (!ffmpeg.startTool(ffmpegPath, {QStringLiteral("-hide_banner"), QStringLiteral("-demuxers")})
+        || !ffmpeg.waitForFinished(kListingLimitMs)) {
+        ffmpeg.stopGroup();
+        qWarning("ffmpeg did not list its readers (%s): no input is opened", qUtf8Printable(ffmpeg.errorString()));
+        return QStringList();
+    }
+    return parseReaders(ffmpeg.readAllStandardOutput());
+}
+
+QMutex g_readersMutex;
+QStringList g_readers;
+
+// What "ffmpeg -demuxers" lists, asked once; asked again while ffmpeg cannot tell.
+QStringList installedReaders(const QString &ffmpegPath)
+{
+    const QMutexLocker lock(&g_readersMutex);
+    if (g_readers.isEmpty())
+        g_readers = listReaders(ffmpegPath);
+    return g_readers;
+}
+
+// ffmpeg takes a moment to start: its readers are asked for as the program
+// starts, away from the window, so that the first input finds them known.
+void listReadersAhead()
+{
+    const QString ffmpegPath = getFFmpegPath();
+    QThreadPool::globalInstance()->start([ffmpegPath] { installedReaders(ffmpegPath); });
+}
 
 QStringList withWhitelist(const QString &demuxers, const QString &path)
 {
@@ -16,22 +90,42 @@ QStringList withWhitelist(const QString &demuxers, const QString &path)
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(listReadersAhead)
+
 QStringList MediaInput::arguments(const QString &path)
 {
-    return withWhitelist(mediaDemuxers(), path);
+    // The picture reader takes a name as a pattern of numbered or globbed
+    // files when it holds one of these; any other name is the one file.
+    static const QRegularExpression pattern(QStringLiteral("[%*?\\[\\]{}]"));
+    QString readers = mediaDemuxers();
+    if (!path.contains(pattern))
+        readers += QStringLiteral(",image2");
+    return withWhitelist(readers, path);
 }
 
-QStringList MediaInput::pictureArguments(const QString &path)
+QStringList MediaInput::pictureArguments(const QString &path, const QString &reader)
 {
-    // ffmpeg takes a named picture file with its image reader, which would
-    // read a numbered sequence for a name holding a pattern: it reads the one
-    // file named here, decoded as its extension says, or nothing.
-    return QStringList{QStringLiteral("-f"), QStringLiteral("image2"), QStringLiteral("-pattern_type"),
-                       QStringLiteral("none")}
-           + withWhitelist(QStringLiteral("image2"), path);
+    if (reader.isEmpty())
+        return withWhitelist(pictureDemuxers(), path);
+    return QStringList{QStringLiteral("-f"), reader} + withWhitelist(reader, path);
 }
 
 QString MediaInput::mediaDemuxers()
 {
-    return QString::fromLatin1(kMediaDemuxers);
+    QStringList media;
+    for (const QString &reader : installedReaders(getFFmpegPath())) {
+        if (!isRefused(reader))
+            media.append(reader);
+    }
+    return media.join(QLatin1Char(','));
+}
+
+QString MediaInput::pictureDemuxers()
+{
+    QStringList pictures;
+    for (const QString &reader : installedReaders(getFFmpegPath())) {
+        if (reader.endsWith(QLatin1String("_pipe")) || reader == QLatin1String("gif"))
+            pictures.append(reader);
+    }
+    return pictures.join(QLatin1Char(','));
 }

@@ -1,6 +1,7 @@
 #include "download/outputnames.h"
 
 #include "platform/noreplacemove.h"
+#include "services/formatting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,15 +14,29 @@ bool isSubtitleOf(const QString &entry, const QString &stem)
                                       || entry.endsWith(QLatin1String(".srt"), Qt::CaseInsensitive));
 }
 
+// The UTF-8 bytes of one UTF-16 unit that is not part of a surrogate pair;
+// QString::toUtf8 writes an unpaired surrogate as "?".
+int utf8Bytes(QChar unit)
+{
+    if (unit.unicode() < 0x80 || unit.isSurrogate())
+        return 1;
+    return unit.unicode() < 0x800 ? 2 : 3;
+}
+
 } // namespace
 
 QString cutToUtf8Bytes(QString name, int maxBytes)
 {
-    while (!name.isEmpty() && name.toUtf8().size() > maxBytes) {
-        name.chop(1);
-        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
-            name.chop(1);
+    int bytes = 0;
+    int kept = 0;
+    while (kept < name.size()) {
+        const int units = characterUnitsAt(name, kept);
+        bytes += units == 2 ? 4 : utf8Bytes(name.at(kept));
+        if (bytes > maxBytes)
+            break;
+        kept += units;
     }
+    name.truncate(kept);
     return name;
 }
 

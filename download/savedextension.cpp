@@ -1,29 +1,32 @@
 #include "download/savedextension.h"
 
-#include <QStringList>
+#include "download/readerextensions.h"
 
 namespace {
 
 struct Container
 {
     const char *demuxer;      // the first of ffmpeg's names for its reader
-    const char *extensions;   // the extensions it goes by, the usual first
+    const char *extensions;   // the usual names, the usual first; a transport stream may be copied into one
     const char *soundExtension;
+    // Names it also goes by, of a kind of sound it holds or that sites
+    // give it while ffmpeg lists them under no reader.
+    const char *alsoNamed;
 };
 
 const Container kContainers[] = {
-    {"mov", "mp4,m4a,mov,m4v,3gp,3g2", "m4a"},
-    {"matroska", "mkv,webm,mka", "mka"},
-    {"mpegts", "ts,m2ts,mts", "ts"},
-    {"mpeg", "mpg,mpeg", "mpg"},
-    {"ogg", "ogv,ogg,oga,opus", "ogg"},
-    {"asf", "wmv,wma,asf", "wma"},
-    {"flv", "flv", "flv"},
-    {"avi", "avi", "avi"},
-    {"mp3", "mp3", "mp3"},
-    {"aac", "aac", "aac"},
-    {"flac", "flac", "flac"},
-    {"wav", "wav", "wav"},
+    {"mov", "mp4,m4a,mov,m4v,3gp,3g2", "m4a", ""},
+    {"matroska", "mkv,webm,mka", "mka", "weba"},
+    {"mpegts", "ts,m2ts,mts", "ts", ""},
+    {"mpeg", "mpg,mpeg", "mpg", "vob"},
+    {"ogg", "ogv,ogg,oga,opus", "ogg", ""},
+    {"asf", "wmv,wma,asf", "wma", ""},
+    {"flv", "flv", "flv", ""},
+    {"avi", "avi", "avi", ""},
+    {"mp3", "mp3", "mp3", "mp2"},
+    {"aac", "aac", "aac", ""},
+    {"flac", "flac", "flac", ""},
+    {"wav", "wav", "wav", ""},
 };
 
 // The transport stream's streams go into a container a player takes as a file.
@@ -44,22 +47,42 @@ QStringList extensionsOf(const Container &container)
     return QString::fromLatin1(container.extensions).split(QLatin1Char(','));
 }
 
-} // namespace
-
-SavedExtension::Choice SavedExtension::forFile(const QString &demuxer, const QString &nameExtension,
-                                                       bool hasVideo)
+QStringList namesOf(const Container &container)
 {
-    const QString own = nameExtension.toLower();
-    const Container *container = containerOf(demuxer);
-    if (container && extensionsOf(*container).contains(own))
-        return {own, false};
-    if (container && QLatin1String(container->demuxer) == QLatin1String("mpegts"))
-        return {isKnownExtension(own) ? own : QString::fromLatin1(kRemuxExtension), true};
-    return {usualExtension(demuxer, hasVideo), false};
+    return extensionsOf(container) + QString::fromLatin1(container.alsoNamed).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-QString SavedExtension::usualExtension(const QString &demuxer, bool hasVideo)
+} // namespace
+
+SavedExtension::Choice SavedExtension::forFile(const QString &demuxer, const QString &soundCodec,
+                                               const QString &nameExtension, bool hasVideo)
 {
+    const QString own = nameExtension.toLower();
+    if (ownExtensions(demuxer).contains(own))
+        return {own, false};
+    const Container *container = containerOf(demuxer);
+    if (container && QLatin1String(container->demuxer) == QLatin1String("mpegts"))
+        return {isKnownExtension(own) ? own : QString::fromLatin1(kRemuxExtension), true};
+    return {usualExtension(demuxer, soundCodec, hasVideo), false};
+}
+
+QString SavedExtension::soundKindExtension(const QString &demuxer, const QString &soundCodec)
+{
+    const Container *container = containerOf(demuxer);
+    return container && !soundCodec.isEmpty() && namesOf(*container).contains(soundCodec) ? soundCodec : QString();
+}
+
+QStringList SavedExtension::ownExtensions(const QString &demuxer)
+{
+    const Container *container = containerOf(demuxer);
+    return ReaderExtensions::of(demuxer) + (container ? namesOf(*container) : QStringList());
+}
+
+QString SavedExtension::usualExtension(const QString &demuxer, const QString &soundCodec, bool hasVideo)
+{
+    const QString soundKind = hasVideo ? QString() : soundKindExtension(demuxer, soundCodec);
+    if (!soundKind.isEmpty())
+        return soundKind;
     const Container *container = containerOf(demuxer);
     if (!container)   // a raw stream: its reader's name is its usual extension ("h264", "ac3")
         return demuxer.section(QLatin1Char(','), 0, 0);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// The extension a saved video or sound file takes: one of the container
-// ffmpeg reads in it, never the one a site's link or type chose for another
-// kind of file (".exe", ".desktop", ".vtt").
+// The extension a saved video or sound file takes: one its container's
+// reader goes by, never the one a site's link or type chose for another kind
+// of file (".exe", ".desktop", ".vtt").
 class SavedExtension
 {
 public:
@@ -17,12 +18,21 @@ public:
     };
 
     // demuxer is ffmpeg's name for the container ("mov,mp4,m4a,3gp,3g2,mj2"),
-    // nameExtension the file's own; it stays when it names that container.
-    // hasVideo chooses between a container's video and sound extension.
-    static Choice forFile(const QString &demuxer, const QString &nameExtension, bool hasVideo);
+    // soundCodec its name for the codec of the first sound ("mp2"),
+    // nameExtension the file's own; it stays when the container's reader goes
+    // by it (ReaderExtensions, once read, and the usual names). hasVideo
+    // chooses between a container's video and sound extension.
+    static Choice forFile(const QString &demuxer, const QString &soundCodec, const QString &nameExtension,
+                          bool hasVideo);
+
+    // The extension of the sound's own kind where the container goes by the
+    // codec's name ("mp2" for MPEG layer II sound, "opus" in Ogg); empty
+    // where it names no kind of sound by its codec.
+    static QString soundKindExtension(const QString &demuxer, const QString &soundCodec);
 
 private:
+    static QStringList ownExtensions(const QString &demuxer);
     // The extension a container takes when the file's own names another.
-    static QString usualExtension(const QString &demuxer, bool hasVideo);
+    static QString usualExtension(const QString &demuxer, const QString &soundCodec, bool hasVideo);
     static bool isKnownExtension(const QString &extension);
 };

@@ -450,7 +450,7 @@ QString DLItemWidget::downloadFailedText() const
 {
     const DLItemData *item = itemData;
     const bool counting = item && downloadOptions().AutoReDownload && item->m_timer_autoredl
-        && item->m_timer_autoredl->isActive() && item->m_autoredlCount >= 1;
+        && item->m_timer_autoredl->isActive() && item->m_autoredlCount >= 1 && !item->waitsForSpace();
     if (!counting)
         return withErrorText(tr("Download Failed."));
     return tr("Download Failed.") + tr(" Automatically re-download after ") + QString::number(item->m_autoredlCount)

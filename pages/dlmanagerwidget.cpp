@@ -1,8 +1,9 @@
 #include "pages/dlmanagerwidget.h"
 
-#include "download/downloadhistory.h"
+#include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
 #include "download/downloadqueue.h"
+#include "download/history/downloadhistory.h"
 #include "pages/dllistwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "pages/pagehost.h"
@@ -11,13 +12,13 @@
 #include "services/folders.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "widgets/skincolormanager.h"
 #include "widgets/mylabel.h"
 #include "widgets/mymessagedialog.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/mytempbutton2.h"
 #include "widgets/nofocusframedelegate.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/uiscale.h"
 
 #include <QComboBox>
@@ -60,6 +61,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
       m_itemHost(new PageItemHost(this)),
       m_noticeTimer(new QTimer(this))
 {
+    managerThread->setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadIn);
     connect(managerThread, SIGNAL(updateloaditem()), this, SLOT(managerThread_UpdateItem()));
     connect(managerThread, SIGNAL(checkwillLoad()), this, SLOT(managerThread_CheckwillLoad()));
     connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 
 #include <QReadWriteLock>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "pages/finishedlistwidget.h"
 
 #include "download/dlitemhost.h"
-#include "download/dliteminfo.h"
-#include "download/downloadhistory.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/downloadhistory.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/listframe.h"
 #include "pages/rowlook.h"
 #include "services/formatting.h"
-#include "widgets/skincolormanager.h"
 #include "widgets/mytablelistwidget.h"
 #include "widgets/pixmapbackground.h"
+#include "widgets/skincolormanager.h"
 #include "widgets/uiscale.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "pages/pageitemhost.h"
 
-#include "download/dliteminfo.h"
+#include "download/history/dliteminfo.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/pagehost.h"
 #include "pages/selectchannel2widget.h"

@@ -1,24 +1,15 @@
 #include "pages/thumbnailcache.h"
 
+#include "download/thumbnailbounds.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 
 namespace {
 
-// A thumbnail is shown at a few hundred pixels; a 4K picture is the most a
-// site has reason to send. The size is read from the header, before any
-// decoding, so that no picture larger than this is ever held in memory.
-constexpr int maxSide = 8192;
-constexpr qint64 maxPixels = qint64(4096) * 4096;
 // Enough for thousands of rows' thumbnails at their shown size.
 constexpr int cacheKibibytes = 32 * 1024;
-
-bool isAbsurd(const QSize &size)
-{
-    return !size.isValid() || size.isEmpty() || size.width() > maxSide || size.height() > maxSide
-        || qint64(size.width()) * size.height() > maxPixels;
-}
 
 // The file's time and size name its content: a thumbnail written again is read again.
 QString cacheKey(const QFileInfo &file, const QSize &size)
@@ -86,8 +77,10 @@ void ThumbnailCache::keep(const QString &key, const QString &path, const QImage 
 QImage ThumbnailCache::read(const QString &path, const QSize &size)
 {
     QImageReader reader(path);
+    // The size is read from the header, before any decoding, so that no
+    // picture past the bounds is ever held in memory.
     const QSize stored = reader.size();
-    if (isAbsurd(stored)) {
+    if (ThumbnailBounds::isAbsurd(stored)) {
         qWarning("thumbnail %s refused: %dx%d", qUtf8Printable(path), stored.width(), stored.height());
         return QImage();
     }

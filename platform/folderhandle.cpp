@@ -74,3 +74,10 @@ bool FolderHandle::removeFile(const QString &name) const
     // itself, never what it points to.
     return ::unlinkat(m_fd, encoded.constData(), 0) == 0;
 }
+
+bool FolderHandle::removeEmptyFolder(const QString &name) const
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    // A link at name is no folder: AT_REMOVEDIR refuses it.
+    return isOpen() && isPlainName(encoded) && ::unlinkat(m_fd, encoded.constData(), AT_REMOVEDIR) == 0;
+}

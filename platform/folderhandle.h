@@ -33,6 +33,8 @@ public:
 
     // Removes name when it is a plain file; false otherwise or when that fails.
     bool removeFile(const QString &name) const;
+    // Removes name when it is an empty folder; false otherwise or when that fails.
+    bool removeEmptyFolder(const QString &name) const;
 
 private:
     int m_fd = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 // The tools and players we start each lead a process group of their own, so
@@ -11,3 +12,11 @@
 // have ended, as its pid could then belong to anyone. False when neither the
 // group nor the leader was there to receive it.
 bool signalProcessGroup(qint64 leader, int signalNumber, bool leaderIsOurs);
+
+// True while a process of the group still runs. One that has ended and waits
+// to be reaped can write nothing more, so it does not count.
+bool processGroupIsRunning(qint64 group);
+
+// Waits up to timeoutMs until no process of the groups runs; false when one
+// still does then.
+bool waitUntilProcessGroupsEnd(const QList<qint64> &groups, int timeoutMs);

@@ -33,8 +33,11 @@ ToolProcess::ToolProcess(QObject *parent)
     });
     // The kernel keeps a group id reserved while any member lives; once the
     // group is empty the id is forgotten so that a reused id is never hit.
+    // A slot of the older finish(int) may have started the next run already:
+    // the id is that run's then, and its group may not exist before the child
+    // comes to setpgid.
     connect(this, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
-        if (!groupHasMembers(m_groupId))
+        if (state() == QProcess::NotRunning && !groupHasMembers(m_groupId))
             m_groupId = 0;
     });
 }

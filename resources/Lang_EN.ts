@@ -403,6 +403,18 @@ It can change the download cache directory or empty the download cache directory
         <source>The download&apos;s record %1 could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The disk holding %1 is full.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ffmpeg could not be started to read the downloaded file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The downloaded file could not be read in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FinishedItemWidget</name>

@@ -403,6 +403,18 @@ It can change the download cache directory or empty the download cache directory
         <source>The download&apos;s record %1 could not be written.</source>
         <translation>无法写入下载记录 %1。</translation>
     </message>
+    <message>
+        <source>The disk holding %1 is full.</source>
+        <translation>%1 所在的磁盘已满。</translation>
+    </message>
+    <message>
+        <source>ffmpeg could not be started to read the downloaded file.</source>
+        <translation>无法启动 ffmpeg 来读取下载的文件。</translation>
+    </message>
+    <message>
+        <source>The downloaded file could not be read in time.</source>
+        <translation>未能及时读取下载的文件。</translation>
+    </message>
 </context>
 <context>
     <name>FinishedItemWidget</name>

@@ -10,7 +10,7 @@ packages=(
   yt-dlp ffmpeg aria2 mpv
   xvfb xserver-xephyr x11-xserver-utils openbox xauth x11-utils xdotool imagemagick dbus zbar-tools
   fonts-lato fonts-liberation2 fonts-wqy-microhei
-  python3 sqlite3 procps binutils
+  python3 sqlite3 procps binutils time
 )
 
 missing=()

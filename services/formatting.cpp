@@ -28,15 +28,56 @@ bool isControlCharacter(QChar character)
     return character.unicode() < 0x20 || character.unicode() == 0x7f;
 }
 
-// Zero-width characters and the marks, embeddings, overrides and isolates of
-// bidirectional text: in a name they hide characters or show them in another
-// order, so that "evil\u202Egpj.exe" reads as a picture's name.
-bool isHidingFormatCharacter(QChar character)
+uint codePointAt(const QString &text, int index, int units)
 {
-    const ushort code = character.unicode();
-    return (code >= 0x200b && code <= 0x200f) || (code >= 0x202a && code <= 0x202e)
-        || (code >= 0x2066 && code <= 0x2069);
+    return units == 2 ? QChar::surrogateToUcs4(text.at(index), text.at(index + 1)) : text.at(index).unicode();
 }
+
+// Format characters (zero-width, joiners, bidirectional marks, embeddings,
+// overrides and isolates, tags, the soft hyphen): in a name they hide
+// characters or show them in another order, so that "evil\u202Egpj.exe"
+// reads as a picture's name.
+bool isFormatCharacter(uint code)
+{
+    return QChar::category(code) == QChar::Other_Format;
+}
+
+// Letters that a font draws as nothing: the Hangul fillers and the Braille
+// blank.
+bool isFiller(uint code)
+{
+    return code == 0x115f || code == 0x1160 || code == 0x3164 || code == 0xffa0 || code == 0x2800;
+}
+
+// Marks show only on a base character; with none they show nothing.
+bool isMark(uint code)
+{
+    const QChar::Category category = QChar::category(code);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing;
+}
+
+bool showsNothing(uint code)
+{
+    return QChar::isSpace(code) || isFiller(code) || isMark(code) || isFormatCharacter(code);
+}
+
+bool showsNothing(const QString &text)
+{
+    for (int i = 0; i < text.size();) {
+        const int units = characterUnitsAt(text, i);
+        if (!showsNothing(codePointAt(text, i, units)))
+            return false;
+        i += units;
+    }
+    return true;
+}
+}
+
+int characterUnitsAt(const QString &text, int index)
+{
+    return text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate() ? 2
+                                                                                                              : 1;
 }
 
 QString formatDurationMs(qint64 durationUs)
@@ -68,12 +109,28 @@ QString removeSpecialChars(const QString &text)
     static const QString kForbidden = QStringLiteral(".,'/\\\":;|*<>?@$%^~!#&=");
     QString cleaned;
     cleaned.reserve(text.size());
-    for (const QChar character : text) {
-        if (!kForbidden.contains(character) && !isControlCharacter(character)
-            && !isHidingFormatCharacter(character))
-            cleaned.append(character);
+    for (int i = 0; i < text.size();) {
+        const int units = characterUnitsAt(text, i);
+        const QChar first = text.at(i);
+        if (!kForbidden.contains(first) && !isControlCharacter(first)
+            && !isFormatCharacter(codePointAt(text, i, units)))
+            cleaned.append(text.constData() + i, units);
+        i += units;
     }
     return cleaned;
+}
+
+QString boundedTitle(const QString &title)
+{
+    if (title.size() <= maxTitleLength)
+        return title;
+    return title.left(maxTitleLength - characterUnitsAt(title, maxTitleLength - 1) + 1);
+}
+
+QString titleAsName(const QString &title)
+{
+    const QString name = removeSpecialChars(boundedTitle(title)).trimmed();
+    return showsNothing(name) ? QString() : name;
 }
 
 QString formatSeconds(qint64 seconds)

@@ -11,9 +11,24 @@ QString formatDurationMs(qint64 durationUs);
 QString formatSize(qint64 bytes);
 
 // Drops the characters that must not appear in file names (and "."), every
-// control character, and the zero-width and bidirectional format characters
-// that hide or reorder what a name shows.
+// control character, and every format character (Unicode category Cf), as
+// those hide or reorder what a name shows.
 QString removeSpecialChars(const QString &text);
+
+// The UTF-16 units of the character at index: 2 for a surrogate pair, else 1.
+int characterUnitsAt(const QString &text, int index);
+
+// The most UTF-16 units of a title that are kept: far more than a row or a
+// file name shows, and little enough that no work on a title holds the window.
+constexpr int maxTitleLength = 4096;
+
+// title without what lies past maxTitleLength; a surrogate pair is never split.
+QString boundedTitle(const QString &title);
+
+// title made fit to name a file: bounded, cleaned by removeSpecialChars and
+// trimmed; empty when what is left shows nothing (only blanks, fillers such as
+// U+3164 and U+2800, marks and format characters), as for an empty title.
+QString titleAsName(const QString &title);
 
 // "HH:MM:SS", the hours not wrapped.
 QString formatSeconds(qint64 seconds);

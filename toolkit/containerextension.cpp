@@ -1,5 +1,8 @@
 #include "toolkit/containerextension.h"
 
+#include "download/ffmpegoutputreader.h"
+#include "download/savedextension.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -7,13 +10,19 @@
 QString ContainerExtension::forInput(const QString &inputPath, const QString &probeOutput)
 {
     const QString suffix = QFileInfo(inputPath).suffix();
-    return suffix.isEmpty() ? forFormats(formatListOf(probeOutput)) : suffix;
+    if (!suffix.isEmpty())
+        return suffix;
+    return forContent(formatListOf(probeOutput), FfmpegOutputReader::soundCodec(probeOutput),
+                      FfmpegOutputReader::hasVideoStream(probeOutput));
 }
 
-QString ContainerExtension::forFormats(const QString &formatList)
+QString ContainerExtension::forContent(const QString &formatList, const QString &soundCodec, bool hasVideo)
 {
+    const QString soundKind = hasVideo ? QString() : SavedExtension::soundKindExtension(formatList, soundCodec);
+    if (!soundKind.isEmpty())
+        return soundKind;
     static const QHash<QString, QString> extensions{
-        {"mov", "mp4"}, {"avi", "avi"}, {"flv", "flv"}, {"mpegts", "ts"}, {"mp3", "mp3"}};
+        {"mov", "mp4"}, {"avi", "avi"}, {"flv", "flv"}, {"mpegts", "ts"}};
     return extensions.value(formatList.section(QLatin1Char(','), 0, 0), QStringLiteral("mkv"));
 }
 

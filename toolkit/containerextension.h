@@ -8,13 +8,14 @@
 class ContainerExtension
 {
 public:
-    // The suffix of inputPath; without one, the extension of the container
-    // that probeOutput (what "ffmpeg -i inputPath" printed) names, "mkv"
-    // when it names none.
+    // The suffix of inputPath; without one, the extension of what
+    // probeOutput (what "ffmpeg -i inputPath" printed) names (forContent).
     static QString forInput(const QString &inputPath, const QString &probeOutput);
-    // "mp4" for the MP4 family ("mov,mp4,m4a,3gp,3g2,mj2"), avi, flv, ts and
-    // mp3 for theirs, and "mkv", which holds nearly everything, for the rest.
-    static QString forFormats(const QString &formatList);
+    // For sound alone, the extension of its own kind where the container
+    // goes by it ("mp3", "mp2": SavedExtension); else "mp4" for the MP4
+    // family ("mov,mp4,m4a,3gp,3g2,mj2"), avi, flv and ts for theirs, and
+    // "mkv", which holds nearly everything, for the rest.
+    static QString forContent(const QString &formatList, const QString &soundCodec, bool hasVideo);
 
 private:
     // The format list of "Input #0, <format list>, from '<name>':".

@@ -78,6 +78,7 @@ void ToolPageWidget::startFFmpegJob(const QStringList &arguments, const QString 
     for (int at = arguments.indexOf(QStringLiteral("-i")); at >= 0 && at + 1 < arguments.size();
          at = arguments.indexOf(QStringLiteral("-i"), at + 2))
         m_jobInputs << arguments.at(at + 1);
+    m_durationReader.start(m_jobInputs.value(0));
     const QStringList jobArguments = claimOutput(arguments);
     ffmpegJob.start(jobArguments, m_outputClaim.isHeld() ? m_outputClaim.path() : outputFilePath);
     showOverlay(QString());
@@ -230,7 +231,10 @@ bool ToolPageWidget::readDuration(const QString &chunk)
 {
     if (videoDuration > 0)
         return false;
-    const FfmpegDurationLine listed = firstInputDuration();
+    // Only what arrived is read: a job's output that never lists a length
+    // may be long.
+    m_durationReader.read(chunk);
+    const FfmpegDurationLine &listed = m_durationReader.line();
     if (listed.isListed())
         videoDuration = listed.wholeSeconds();
     else if (FfmpegOutputReader::leadingFrameCount(chunk) > 50)

@@ -2,6 +2,7 @@
 
 #include "download/ffmpegdurationline.h"
 #include "download/ffmpegjobrunner.h"
+#include "download/inputdurationreader.h"
 #include "download/outputclaim.h"
 
 #include <QReadWriteLock>
@@ -113,9 +114,11 @@ protected:
     // readJobLines: the chunk that arrived, logged; returns the lines it
     // ended, whole, so that no line cut between two reads passes for the
     // start of another. readDuration: while the duration is unknown, takes
-    // it from ffmpeg's own duration line (or one hour once a status line
-    // shows more than 50 frames) and returns true; false once the duration
-    // is known. showProgress: "Converting..." + figure + "%".
+    // it from ffmpeg's own duration line of the first input (or one hour once
+    // a status line shows more than 50 frames) and returns true; false once
+    // the duration is known. It reads each chunk of the job once: the chunks
+    // are given in order, all of them until the duration is known.
+    // showProgress: "Converting..." + figure + "%".
     QString readJobLines();
     // Everything the current job printed so far.
     const QString &jobOutput() const;
@@ -188,6 +191,8 @@ private:
     OutputClaim::Names m_outputNames;
 
     QStringList m_jobInputs;
+    // The first input's duration line, read as the job's chunks arrive.
+    InputDurationReader m_durationReader;
     // The row's input while its description runs; empty otherwise.
     QString m_probedInput;
     bool m_batchStartFailed = false;

@@ -7,13 +7,13 @@
 //   bench_downloadpage thumb [rows]  binds a downloading row to rows items in turn, each with its own
 //       480x360 JPEG thumbnail, refreshes each 20 times, and times what the window's thread spends on it
 //       and how long until every thumbnail has shown.
-#include "download/dbmanagerthread.h"
 #include "download/dlitemdata.h"
+#include "download/history/dbmanagerthread.h"
 #include "pages/dlitemwidget.h"
-#include "pages/thumbnaillabel.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/thumbnaillabel.h"
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
 #include "shell/tubemainwidget.h"

@@ -6,7 +6,7 @@
 // statements; prints the longest wait of one of them and how long the
 // catch-up took. Last, how long a window statement waits that meets another
 // program's lock.
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 #include "services/settingsstore.h"
 #include "tests/download/catchupprobe.h"
 #include "tests/download/historyholder.h"

@@ -1,8 +1,8 @@
 #include "tests/download/catchupprobe.h"
 
-#include "download/dbmanagerthread.h"
-#include "download/dliteminfo.h"
-#include "download/downloadhistory.h"
+#include "download/history/dbmanagerthread.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/downloadhistory.h"
 #include "tests/download/historyholder.h"
 
 #include <QElapsedTimer>

@@ -16,6 +16,8 @@ endfunction()
 set(desktop_libraries libQt5Gui libQt5Widgets libQt5DBus)
 pomarel_add_link_probe(services FORBIDDEN ${desktop_libraries} libX11)
 pomarel_add_link_probe(download FORBIDDEN ${desktop_libraries} libX11)
+# The history needs QtCore and QtSql only; the network comes with the services.
+pomarel_add_link_probe(history FORBIDDEN ${desktop_libraries} libX11 libcjson)
 # halvery's own job is X11.
 pomarel_add_link_probe(launcher FORBIDDEN ${desktop_libraries})
 add_test(NAME links_halvery

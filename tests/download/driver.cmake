@@ -7,7 +7,7 @@ pomarel_add_test(test_drovitzobj_folder
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drovitzobj_folder.cpp ${driver_support}
                  LIBS pomarel_download TIMEOUT 120)
 # Whole runs with the real yt-dlp, one program per group so that they run side by side.
-foreach(group analysis hostile restores saves stops subtitlenames workfiles)
+foreach(group analysis hostile restores saves sitefiles stops subtitlenames thumbnails workfiles)
   pomarel_add_test(test_drovitzobj_${group}
                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drovitzobj_${group}.cpp ${driver_support}
                            ${CMAKE_CURRENT_LIST_DIR}/driverrunsite.cpp
@@ -23,3 +23,8 @@ add_executable(stopped_downloader ${CMAKE_CURRENT_LIST_DIR}/stopped_downloader.c
 target_link_libraries(stopped_downloader PRIVATE pomarel_download)
 set_target_properties(stopped_downloader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 add_dependencies(test_drovitzobj_restores stopped_downloader)
+# What downloads leave in the cache once no attempt will use it.
+pomarel_add_test(test_recordedfinishleftovers
+                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordedfinishleftovers.cpp ${driver_support}
+                         ${CMAKE_CURRENT_LIST_DIR}/driverrunsite.cpp
+                 LIBS pomarel_download TIMEOUT 300)

@@ -4,11 +4,16 @@ pomarel_add_test(test_ffmpegcommands SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmp
                  LIBS pomarel_download TIMEOUT 60)
 # Every job encodes with the real ffmpeg: on a busy machine that takes minutes,
 # and the limit is only a last guard.
-pomarel_add_test(test_ffmpegjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobs.cpp
+set(job_support ${CMAKE_CURRENT_LIST_DIR}/jobfixture.cpp)
+pomarel_add_test(test_ffmpegjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobs.cpp ${job_support}
                  LIBS pomarel_download TIMEOUT 900)
+pomarel_add_test(test_workfilelisting SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_workfilelisting.cpp ${job_support}
+                 LIBS pomarel_download TIMEOUT 120)
 pomarel_add_test(test_ffmpegdownload SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegdownload.cpp
                  LIBS pomarel_download TIMEOUT 1200)
 pomarel_add_test(test_ffmpegjobrunner SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ffmpegjobrunner.cpp
+                 LIBS pomarel_download TIMEOUT 60)
+pomarel_add_test(test_inputdurationreader SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_inputdurationreader.cpp
                  LIBS pomarel_download TIMEOUT 60)
 # ffmpeg's listing of clips whose names and tags forge its lines.
 foreach(test test_ffmpegdurationline test_ffmpeginputline)
@@ -23,3 +28,5 @@ pomarel_add_test(test_mediainput SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_mediainp
                  LIBS pomarel_download TIMEOUT 300)
 pomarel_add_test(test_savedextension SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_savedextension.cpp
                  LIBS pomarel_download TIMEOUT 60)
+pomarel_add_test(test_pictureheader SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pictureheader.cpp
+                 LIBS pomarel_download TIMEOUT 120)

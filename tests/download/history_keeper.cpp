@@ -1,8 +1,8 @@
 // Marks the row given as finished through the download history while another
 // program holds it, prints how many changes it keeps, and waits to be killed.
-#include "download/dbmanagerthread.h"
-#include "download/downloadhistory.h"
-#include "download/dliteminfo.h"
+#include "download/history/dbmanagerthread.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/downloadhistory.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 // Writes history rows through DBManagerThread as fast as it can and prints the
 // number of each committed row, until it is killed; given a number of rows,
 // it ends right after the last one without closing anything.
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 
 #include <QCoreApplication>
 

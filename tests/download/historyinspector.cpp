@@ -1,6 +1,6 @@
 #include "tests/download/historyinspector.h"
 
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

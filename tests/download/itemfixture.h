@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 #include "tests/download/recordinghost.h"
 #include "tests/support/localhttpserver.h"
 #include "tests/support/mediasite.h"

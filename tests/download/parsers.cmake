@@ -6,6 +6,10 @@ foreach(test test_dljsondata test_downloadparse test_listparse)
   target_compile_definitions(${test} PRIVATE PARSER_DATA_DIR="${parser_data}")
 endforeach()
 
+# The lines by which the tools say their disk is full.
+pomarel_add_test(test_fulldisklines SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fulldisklines.cpp LIBS pomarel_download
+                 TIMEOUT 60)
+
 # Replays the saved fuzz inputs through the parsers in the g++ build.
 pomarel_add_test(test_fuzzreplay
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fuzzreplay.cpp ${PROJECT_SOURCE_DIR}/fuzz/parserinput.cpp

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "download/dliteminfo.h"
 #include "download/dlitemhost.h"
-#include "download/downloadhistory.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/downloadhistory.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,12 +1,14 @@
-#include "download/dbmanagerthread.h"
-#include "download/downloadhistory.h"
-#include "download/historyjournal.h"
+#include "download/history/dbmanagerthread.h"
+#include "download/history/downloadhistory.h"
+#include "download/history/historyjournal.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "tests/download/catchupprobe.h"
 #include "tests/download/historyholder.h"
 #include "tests/download/historyinspector.h"
+#include "tests/download/historysteps.h"
+#include "tests/download/loadreceiver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
@@ -17,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -29,51 +30,6 @@
 
 namespace {
 
-// The GUI side of the start-up handshake, as the download page plays it.
-class LoadReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    LoadReceiver(DBManagerThread &thread, bool keepUnfinished)
-        : m_thread(thread), m_keep(keepUnfinished)
-    {
-        connect(&thread, &DBManagerThread::checkwillLoad, this, &LoadReceiver::answer);
-        connect(&thread, &DBManagerThread::updateloaditem, this, &LoadReceiver::take);
-    }
-
-    std::function<void()> beforeTaking;
-    int questions = 0;
-    QList<int> askedCounts;
-    QList<DLItemInfo> rows;
-    QList<int> finishedFlags;
-    QList<int> deliveredCounts;
-    QList<int> totals;
-    QStringList finishedNames;
-
-private slots:
-    void answer()
-    {
-        ++questions;
-        askedCounts << m_thread.count();
-        m_thread.answerRestore(m_keep);
-    }
-    void take()
-    {
-        rows << m_thread.row();
-        finishedFlags << m_thread.isfinished();
-        deliveredCounts << m_thread.delivered();
-        totals << m_thread.count();
-        finishedNames << m_thread.finishfilename();
-        if (beforeTaking)
-            beforeTaking();
-        m_thread.takeRow();
-    }
-
-private:
-    DBManagerThread &m_thread;
-    bool m_keep;
-};
-
 void seedRow(DBManagerThread &history, const QString &url, const QString &md5, const QString &isfinished,
              const QString &isenabled = "1", const QString &issubtitle = "0")
 {
@@ -84,13 +40,6 @@ void seedRow(DBManagerThread &history, const QString &url, const QString &md5, c
 
 // Generous: SQLite's own busy wait took 10 s for each statement.
 const qint64 momentMs = 3000;
-
-bool runLoad(DBManagerThread &history)
-{
-    QSignalSpy finished(&history, &QThread::finished);
-    history.start();
-    return finished.wait(30000) || history.isFinished();
-}
 
 // Where the program keeps what the history could not take yet.
 QString journalFolder()
@@ -116,48 +65,9 @@ bool keepFinishThenKill(qint64 row, const QString &finishFileName)
     return output.startsWith("kept 1");
 }
 
-// A download of row with its link, its format's md5 and its saved file, as
-// the downloading list hands it to the history when it finishes.
-DLItemInfo savedDownload(qint64 row, const QString &url, const QString &md5, const QString &file)
-{
-    DLItemInfo info;
-    info.rowid = row;
-    info.url = url;
-    info.md5 = md5;
-    info.name = QFileInfo(file).completeBaseName();
-    info.finishfilename = file;
-    info.extformat = QStringLiteral("mp4");
-    return info;
-}
-
-// An unfinished download of the history at the current path, analysed.
-qint64 addAnalysedLink(DBManagerThread &history, const QString &url, const QString &md5)
-{
-    DLItemInfo info;
-    info.rowid = history.addUrl(url);
-    info.url = url;
-    info.md5 = md5;
-    info.formatid = QStringLiteral("18");
-    DownloadHistory(&history).saveChoice(info);
-    return info.rowid;
-}
-
-// Ends a run whose history is still held: what it kept waits for the next start.
-void endHeldRun(std::unique_ptr<DBManagerThread> &history)
-{
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("changes of the download history .* could not be written"));
-    history.reset();
-}
-
-QStringList deliveredUrls(const QList<DLItemInfo> &rows)
-{
-    QStringList urls;
-    for (const DLItemInfo &row : rows)
-        urls << row.url;
-    return urls;
-}
-
 } // namespace
+
+using namespace HistorySteps;
 
 class TestDBManagerThread : public QObject
 {
@@ -174,7 +84,7 @@ private slots:
     {
         DBManagerThread history;
         LoadReceiver receiver(history, true);
-        QVERIFY(runLoad(history));
+        QVERIFY(LoadReceiver::runLoad(history));
         QCOMPARE(receiver.questions, 0);
         QCOMPARE(receiver.rows.size(), 0);
 
@@ -276,7 +186,7 @@ private slots:
 
         DBManagerThread next;
         LoadReceiver receiver(next, true);
-        QVERIFY(runLoad(next));
+        QVERIFY(LoadReceiver::runLoad(next));
         QCOMPARE(receiver.rows.size(), 1);
         QCOMPARE(receiver.rows.first().url, QStringLiteral("http://127.0.0.1/first"));
     }
@@ -302,7 +212,7 @@ private slots:
         history.execSql("UPDATE dldata set name='x' WHERE rowid=?", {lost});
         QCOMPARE(history.keptChanges(), 2);
         LoadReceiver receiver(history, true);
-        QVERIFY(runLoad(history));
+        QVERIFY(LoadReceiver::runLoad(history));
         QTRY_COMPARE(unavailable.count(), 2);
         QCOMPARE(receiver.rows.size(), 0);
         QVERIFY(QFileInfo(plainFile).isFile());
@@ -341,7 +251,7 @@ private slots:
         QSignalSpy unreadable(&history, &DBManagerThread::historyUnreadable);
         LoadReceiver receiver(history, true);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("is unreadable .* and a new history started"));
-        QVERIFY(runLoad(history));
+        QVERIFY(LoadReceiver::runLoad(history));
 
         QCOMPARE(unreadable.count(), 1);
         const QString aside = unreadable.first().first().toString();
@@ -439,7 +349,7 @@ private slots:
         seedRow(history, "f2", "m3", "1");
 
         LoadReceiver receiver(history, keep);
-        QVERIFY(runLoad(history));
+        QVERIFY(LoadReceiver::runLoad(history));
         QCOMPARE(receiver.questions, 1);
         QStringList urls;
         for (const DLItemInfo &row : qAsConst(receiver.rows)) {
@@ -483,7 +393,7 @@ private slots:
             history.addUrl(QStringLiteral("http://127.0.0.1/new%1").arg(++added));
             history.execSql("UPDATE dldata set name=? where url=?", {"seen", receiver.rows.last().url});
         };
-        QVERIFY(runLoad(history));
+        QVERIFY(LoadReceiver::runLoad(history));
         QCOMPARE(receiver.rows.size(), 4);
         HistoryInspector file;
         QCOMPARE(file.value("select count(*) from dldata where url like 'http://127.0.0.1/new%'").toInt(), 4);
@@ -589,9 +499,10 @@ private slots:
                  (QVariantList{"f1done one1-", "f2done two1-", "u1running1mp4"}));
     }
 
-    // At start another program holds an older history: the load waits on
-    // its own thread, says why, and delivers the rows once it lets go.
-    void loadHeldByAnotherProgramGoesOnOnceFree()
+    // At start another program holds an older history: the load lists its
+    // rows at once on its own thread; the "No" waits with the trouble said,
+    // and lands once the file is free.
+    void loadHeldByAnotherProgramListsAtOnce()
     {
         QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
         HistoryHolder holder;
@@ -600,25 +511,16 @@ private slots:
         QSignalSpy failed(&history, &DBManagerThread::historyWriteFailed);
         QSignalSpy resumed(&history, &DBManagerThread::historyWritesResumed);
         LoadReceiver receiver(history, false);
-        QSignalSpy finished(&history, &QThread::finished);
-        history.start();
-        QTRY_VERIFY_WITH_TIMEOUT(failed.count() > 0, 30000);
-        QElapsedTimer answered;
-        answered.start();
-        bool ran = false;
-        QTimer::singleShot(0, this, [&ran] { ran = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
-        QVERIFY2(answered.elapsed() < momentMs, qPrintable(QString::number(answered.elapsed())));
-        QVERIFY(!history.isFinished());
-        QCOMPARE(receiver.rows.size(), 0);
-
+        QVERIFY(LoadReceiver::runLoad(history));
+        const int keptWhileHeld = history.keptChanges();
         holder.release();
-        QVERIFY(finished.wait(30000) || history.isFinished());
-        QStringList urls;
-        for (const DLItemInfo &row : qAsConst(receiver.rows))
-            urls << row.url;
-        QCOMPARE(urls, (QStringList{"f1", "f2"}));
+        QCOMPARE(receiver.deliveredUrls(), (QStringList{"f1", "f2"}));
+        QVERIFY(failed.count() > 0);
+        QCOMPARE(keptWhileHeld, 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
         QTRY_COMPARE(resumed.count(), 1);
+        QCOMPARE(HistoryInspector().column("select url from dldata order by rowid"), (QVariantList{"f1", "f2"}));
     }
 
     // The question covers the rows of earlier runs, however long the file
@@ -690,7 +592,7 @@ private slots:
 
         DBManagerThread next;
         LoadReceiver receiver(next, false);
-        QVERIFY(runLoad(next));
+        QVERIFY(LoadReceiver::runLoad(next));
         QCOMPARE(receiver.askedCounts, QList<int>{1});
         QCOMPARE(receiver.rows.size(), 1);
         QCOMPARE(receiver.rows.first().url, QStringLiteral("http://127.0.0.1/saved"));
@@ -779,7 +681,7 @@ private slots:
             QSKIP("this file system cannot make the history read-only for this user");
         DBManagerThread history;
         LoadReceiver receiver(history, false);
-        const bool loaded = runLoad(history);
+        const bool loaded = LoadReceiver::runLoad(history);
         const qint64 pasted = history.addUrl("http://127.0.0.1/pasted");
         const int kept = history.keptChanges();
         QVERIFY(TestFiles::setReadOnly(path, false));
@@ -829,7 +731,7 @@ private slots:
         QVERIFY(holder.hold(path));
         if (keptNo) {
             LoadReceiver receiver(*history, false);
-            QVERIFY(runLoad(*history));
+            QVERIFY(LoadReceiver::runLoad(*history));
             QCOMPARE(receiver.askedCounts, QList<int>{2});
         } else {
             DownloadHistory(history.get())
@@ -849,9 +751,9 @@ private slots:
 
         DBManagerThread next;
         LoadReceiver receiver(next, true);
-        QVERIFY(runLoad(next));
+        QVERIFY(LoadReceiver::runLoad(next));
         QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
-        QCOMPARE(deliveredUrls(receiver.rows), (QStringList{"http://127.0.0.1/other1", "http://127.0.0.1/other2"}));
+        QCOMPARE(receiver.deliveredUrls(), (QStringList{"http://127.0.0.1/other1", "http://127.0.0.1/other2"}));
         QCOMPARE(receiver.finishedFlags, (QList<int>{1, 0}));
         QCOMPARE(HistoryInspector().value(rows).toString(), before);
         QVERIFY(QFileInfo(HistoryJournal(path).asidePath()).size() > 0);
@@ -880,16 +782,16 @@ private slots:
         QVERIFY(holder.hold(path));
         {
             LoadReceiver no(*history, false);
-            QVERIFY(runLoad(*history));
+            QVERIFY(LoadReceiver::runLoad(*history));
             QCOMPARE(no.askedCounts, QList<int>{1});
         }
         endHeldRun(history);
 
         history = std::make_unique<DBManagerThread>();
         LoadReceiver yes(*history, true);
-        QVERIFY(runLoad(*history));
+        QVERIFY(LoadReceiver::runLoad(*history));
         QCOMPARE(yes.askedCounts, QList<int>{1});
-        QCOMPARE(deliveredUrls(yes.rows), QStringList{url});
+        QCOMPARE(yes.deliveredUrls(), QStringList{url});
         if (finishedSince)
             DownloadHistory(history.get()).markFinished(savedDownload(stopped, url, "m-stopped", "/saved/S.mp4"));
         if (heldToTheEnd) {
@@ -897,7 +799,7 @@ private slots:
             holder.release();
             history = std::make_unique<DBManagerThread>();
             LoadReceiver again(*history, true);
-            QVERIFY(runLoad(*history));
+            QVERIFY(LoadReceiver::runLoad(*history));
             QCOMPARE(again.askedCounts, QList<int>{1});
         }
         holder.release();
@@ -929,7 +831,7 @@ private slots:
         history = std::make_unique<DBManagerThread>();
         {
             LoadReceiver receiver(*history, true);
-            QVERIFY(runLoad(*history));
+            QVERIFY(LoadReceiver::runLoad(*history));
         }
         QTRY_COMPARE_WITH_TIMEOUT(history->keptChanges(), 0, 30000);
         history.reset();
@@ -938,7 +840,7 @@ private slots:
 
         DBManagerThread next;
         LoadReceiver receiver(next, true);
-        QVERIFY(runLoad(next));
+        QVERIFY(LoadReceiver::runLoad(next));
         QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
         QCOMPARE(HistoryInspector().column("select url||isfinished||ifnull(finishfilename,'') from dldata "
                                            "order by rowid"),
@@ -981,7 +883,7 @@ private slots:
 
         DBManagerThread next;
         LoadReceiver receiver(next, true);
-        QVERIFY(runLoad(next));
+        QVERIFY(LoadReceiver::runLoad(next));
         QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
         QCOMPARE(HistoryInspector().column("select isfinished||finishfilename from dldata order by rowid"),
                  (QVariantList{"1/saved/1.mp4", "1/saved/2.mp4", "1/saved/3.mp4"}));
@@ -1001,20 +903,13 @@ private slots:
             addAnalysedLink(seeding, url, md5);
             addAnalysedLink(seeding, "http://127.0.0.1/failed", "m-failed");
         }
-        const QString cache = getDownloadTempFolder();
-        const QString workPath = cache + "/" + md5 + ".mp4";
-        QSettings config(cache + "/" + getStringMd5(url) + "/config.ini", QSettings::IniFormat);
-        config.setValue("completed:" + workPath, saved);
-        config.setValue("completedsize:" + workPath, QString::number(QFileInfo(saved).size()));
-        config.setValue("completedtime:" + workPath,
-                        QString::number(QFileInfo(saved).lastModified().toMSecsSinceEpoch()));
-        config.sync();
+        recordPlacedFile(url, md5, saved);
 
         DBManagerThread history;
         LoadReceiver receiver(history, false);
-        QVERIFY(runLoad(history));
+        QVERIFY(LoadReceiver::runLoad(history));
         QCOMPARE(receiver.askedCounts, QList<int>{1});
-        QCOMPARE(deliveredUrls(receiver.rows), QStringList{url});
+        QCOMPARE(receiver.deliveredUrls(), QStringList{url});
         QCOMPARE(receiver.finishedFlags, QList<int>{1});
         QCOMPARE(receiver.finishedNames, QStringList{saved});
         QCOMPARE(HistoryInspector().column("select url||isfinished||finishfilename||extformat from dldata"),
@@ -1045,8 +940,8 @@ private slots:
 
         history = std::make_unique<DBManagerThread>();
         LoadReceiver receiver(*history, true);
-        QVERIFY(runLoad(*history));
-        QCOMPARE(deliveredUrls(receiver.rows), QStringList{addedUrl});
+        QVERIFY(LoadReceiver::runLoad(*history));
+        QCOMPARE(receiver.deliveredUrls(), QStringList{addedUrl});
         QCOMPARE(receiver.finishedFlags, QList<int>{1});
         QCOMPARE(receiver.finishedNames, QStringList{"/s/Added.mp4"});
         QCOMPARE(receiver.totals, QList<int>{1});
@@ -1085,7 +980,7 @@ private slots:
     {
         QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
         HistoryHolder holder;
-        QVERIFY(holder.hold(DBManagerThread::getDBPath()));
+        QVERIFY(holder.hold(DBManagerThread::getDBPath(), true));
         auto history = std::make_unique<DBManagerThread>();
         QSignalSpy failed(history.get(), &DBManagerThread::historyWriteFailed);
         history->start();

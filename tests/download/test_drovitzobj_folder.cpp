@@ -2,6 +2,7 @@
 #include "download/dljsondata.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
+#include "download/mediainput.h"
 #include "services/folders.h"
 #include "tests/download/driverfixture.h"
 #include "tests/support/testclock.h"
@@ -92,6 +93,9 @@ private:
 void TestDrovitzObjFolder::initTestCase()
 {
     TestSandbox::createDocuments();
+    // ffmpeg's readers are asked for as the program starts: the times of the
+    // srt copy are taken once they are known.
+    QVERIFY(!MediaInput::mediaDemuxers().isEmpty());
 }
 
 void TestDrovitzObjFolder::init()
@@ -511,11 +515,26 @@ void TestDrovitzObjFolder::titleLeavesNoBlankAtEitherEnd_data()
     QTest::newRow("right-to-left override") << QString::fromUtf8("evil\u202Egpjexe") << "clip" << "evilgpjexe.mp4";
     QTest::newRow("zero-width and isolates")
         << QString::fromUtf8("\u2066Har\u200Bbour\u2069") << "clip" << "Harbour.mp4";
+    // Characters that show nothing: the id names the file, as for an empty title.
+    // QStringLiteral, as fromUtf8 would drop the leading U+FEFF as a byte order mark.
+    QTest::newRow("format characters only") << QStringLiteral("\uFEFF\u2060\u061C\u00AD\u206A") << "clip"
+                                            << "clip.mp4";
+    QTest::newRow("Hangul fillers") << QString::fromUtf8("\u3164\u3164") << "clip" << "clip.mp4";
+    QTest::newRow("Braille blank") << QString::fromUtf8("\u2800") << "clip" << "clip.mp4";
+    QTest::newRow("tag characters and a variation selector")
+        << QString::fromUtf8("\U000E0067\U000E0062\U000E0073\uFE0F\U000E007F") << "clip" << "clip.mp4";
+    // A name that looks like another is made that other.
+    QTest::newRow("hidden characters inside a word") << QString::fromUtf8("Cl\u2060ip\uFEFFna\u00ADme") << "clip"
+                                                     << "Clipname.mp4";
+    QTest::newRow("emoji stays with its variation selector") << QString::fromUtf8("\u2764\uFE0F Harbour")
+                                                              << "clip" << QString::fromUtf8("\u2764\uFE0F Harbour.mp4");
     // Cut to fit 255 bytes with " (n)" and the extension, right after a blank.
     QTest::newRow("cut after a blank") << QString(239, QLatin1Char('a')) + " tail" << "clip"
                                        << QString(239, QLatin1Char('a')) + ".mp4";
     // An id that cleaning empties too: the name of last resort.
     QTest::newRow("dots for the id as well") << "...." << ". ." << "video.mp4";
+    QTest::newRow("fillers for the id as well") << QString::fromUtf8("\u3164") << QString::fromUtf8("\u2800")
+                                                << "video.mp4";
 }
 
 void TestDrovitzObjFolder::titleLeavesNoBlankAtEitherEnd()

@@ -1,6 +1,7 @@
 #include "download/dljsondata.h"
 #include "download/drovitzobj.h"
 #include "platform/toolprocess.h"
+#include "services/folders.h"
 #include "tests/download/driverfixture.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/processinspector.h"
@@ -125,12 +126,14 @@ void TestDrovitzObjStandIns::failedDownloadKeepsForeignFileAtOutputPath()
 }
 
 // yt-dlp's own error lines; the cause the row shows after "Download Failed.".
+// A full disk is said with the folder the run wrote to.
 void TestDrovitzObjStandIns::failedRunSaysTheToolsCause_data()
 {
     QTest::addColumn<QByteArray>("errorLine");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("full disk") << QByteArray("ERROR: unable to write data: [Errno 28] No space left on device")
-                               << "unable to write data: [Errno 28] No space left on device";
+    QTest::newRow("full disk")
+        << QByteArray("ERROR: unable to write data: [Errno 28] No space left on device")
+        << QStringLiteral("The disk holding %1 is full.").arg(QDir::toNativeSeparators(getDownloadTempFolder()));
     QTest::newRow("proxy login kept out")
         << QByteArray("ERROR: [generic] None: Unable to download webpage: <urlopen error Tunnel connection failed: "
                       "407 Proxy Authentication Required> http://bob:hunter2@127.0.0.1:3128 (caused by "

@@ -9,6 +9,7 @@
 #include "download/workfilelisting.h"
 #include "platform/toolprocess.h"
 #include "services/folders.h"
+#include "tests/download/jobfixture.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/standinffmpeg.h"
@@ -30,19 +31,9 @@
 #include <sys/stat.h>
 
 namespace {
-const int kJobTimeoutMs = 60000;
+const int kJobTimeoutMs = JobFixture::timeoutMs;
 // What a disk that is full takes of a job's output.
 const int kFullDiskKb = 150;
-
-DLFormatItem *selectFormat(DLJsonData &record, const QString &ext, int height)
-{
-    auto *format = new DLFormatItem;
-    format->ext = ext;
-    format->height = height;
-    record.m_formats.append(format);
-    record.m_selected = format;
-    return format;
-}
 
 bool makeClip(const QString &path, bool withAudio, double seconds = 2.0, QString *error = nullptr)
 {
@@ -67,53 +58,6 @@ bool makeAudio(const QString &path)
     ClipMaker::Options options;
     options.audioOnly = true;
     return ClipMaker::make(path, options);
-}
-
-// One driver set up as the driver leaves it when a download's ffmpeg step
-// begins: the record's working file in the cache folder, its final path in
-// the save folder under the title "Clip".
-struct JobFixture
-{
-    explicit JobFixture(const QString &name, const QString &ext = "mp4", int height = 720)
-        : record(new DLJsonData)   // owned by the driver, as its info and part records are
-    {
-        saveFolder = TestSandbox::makeFolder(name + "-save");
-        driver.m_url = "http://127.0.0.1/watch/" + name;
-        driver.m_formatId = "137";
-        driver.m_saveFolder = saveFolder;
-        driver.m_itemFolder = getDownloadTempFolder() + "/" + DrovitzObj::md5Hex(driver.m_url);
-        QDir().mkpath(driver.m_itemFolder);
-        record->m_title = "Clip";
-        record->m_status = 2;
-        selectFormat(*record, ext, height);
-        driver.m_infoJson = record;
-        record->m_workPath = driver.tempFilePath(record, QString());
-        record->m_outputPath = driver.uniqueOutputPath(record, QString());
-        driver.m_runJson = record;
-        driver.m_runType = DrovitzObj::Run_Video;
-    }
-
-    QString completedValue()
-    {
-        return QSettings(driver.m_itemFolder + "/config.ini", QSettings::IniFormat)
-            .value("completed:" + driver.tempFilePath(record, QString()), "NULL")
-            .toString();
-    }
-
-    // The separately fetched audio, named as the audio run names it.
-    QString audioPath(const QString &ext) const
-    {
-        return getDownloadTempFolder() + "/" + driver.tempBaseName("audio") + "." + ext;
-    }
-
-    DrovitzObj driver;
-    DLJsonData *record;
-    QString saveFolder;
-};
-
-bool waitForFinish(QSignalSpy &spy)
-{
-    return spy.count() > 0 || spy.wait(kJobTimeoutMs);
 }
 
 // The streams of a clip (with sound, or the silent large one) in a transport
@@ -151,21 +95,6 @@ QByteArray listingHeldUntil(const QString &markerPath)
     return "#!/bin/bash\nlast=\"${@: -1}\"\nif [[ \"${@: -2:1}\" == -i ]]; then\n"
            "  for i in $(seq 1200); do [[ -e '" + markerPath.toUtf8() + "' ]] && break; sleep 0.1; done\nfi\n"
            "exec '" + realFfmpeg + "' \"$@\"\n";
-}
-
-// Ends the download's run as the downloader's finish does; the number of
-// finishes the driver sent, 0 when none came in time.
-int endDownloadRun(JobFixture &job)
-{
-    job.driver.m_completeSeen = true;
-    QSignalSpy finished(&job.driver, SIGNAL(downloadFinished(void *)));
-    job.driver.downLoadThread_Finished_Type3();
-    return waitForFinish(finished) ? finished.count() : 0;
-}
-
-QStringList savedFiles(const JobFixture &job)
-{
-    return QDir(job.saveFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
 // Rows of one download's end with a format below 1080 lines and one at 1080.

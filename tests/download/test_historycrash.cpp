@@ -1,4 +1,4 @@
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 #include "services/settingsstore.h"
 #include "tests/download/historyinspector.h"
 #include "tests/support/testmain.h"

@@ -1,4 +1,5 @@
-#include "download/historyjournal.h"
+#include "download/history/historyjournal.h"
+#include "download/history/keptchanges.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -85,22 +87,12 @@ private slots:
     // marks that count them) is read as it stands and goes on under numbers.
     void earlierVersionsJournalIsRead()
     {
-        const QString path = HistoryJournal(m_history).filePath();
+        const QString path = HistoryJournal(m_history).earlierPath();
         QVERIFY(QDir().mkpath(HistoryJournal::folder()));
         QByteArray data;
-        const auto append = [&data](const QByteArray &record) {
-            QDataStream out(&data, QIODevice::WriteOnly | QIODevice::Append);
-            out << quint32(record.size()) << qChecksum(record.constData(), uint(record.size()));
-            data.append(record);
-        };
-        for (const QByteArray &change : {QByteArray("one"), QByteArray("two"), QByteArray("three")}) {
-            QByteArray record;
-            QDataStream(&record, QIODevice::WriteOnly) << quint8(1) << change;
-            append(record);
-        }
-        QByteArray mark;
-        QDataStream(&mark, QIODevice::WriteOnly) << quint8(2) << qint64(1) << QHash<qint64, qint64>{{-1, 4}};
-        append(mark);
+        for (const QByteArray &change : {QByteArray("one"), QByteArray("two"), QByteArray("three")})
+            data += frame(record(1, change));
+        data += frame(record(2, qint64(1), QHash<qint64, qint64>{{-1, 4}}));
         QVERIFY(TestFiles::write(path, data));
         {
             HistoryJournal journal(m_history);
@@ -111,9 +103,73 @@ private slots:
             QVERIFY(journal.append(4, "four"));
         }
         QCOMPARE(HistoryJournal(m_history).adopt().changes, (QMap<qint64, QByteArray>{{3, "three"}, {4, "four"}}));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A journal holding a record this version cannot read (of a newer
+    // version, or damaged) is never removed, nor read in part: it is kept
+    // under a name of its own, and the history's changes start afresh.
+    void journalThisVersionCannotReadIsSetAside_data()
+    {
+        QTest::addColumn<bool>("earlierName");
+        QTest::addColumn<QByteArray>("unreadable");
+        HistoryChange change;
+        change.statement.sql = QStringLiteral("UPDATE dldata set name=? WHERE rowid=?");
+        change.statement.values = {QStringLiteral("x"), qint64(1)};
+        QByteArray newerChange;
+        QDataStream out(&newerChange, QIODevice::WriteOnly);
+        out << change << QStringLiteral("a field of a newer version");
+        const QByteArray damaged = frame(record(4, qint64(1), QByteArray("change")));
+        const QList<QPair<const char *, QByteArray>> forms{
+            {"a newer record kind", frame(record(9, qint64(1), QByteArray("change")))},
+            {"a damaged record", damaged.left(6) + damaged.mid(6).replace("change", "chang3")},
+            {"a record of a newer form", frame(record(4, qint64(1), QByteArray("change"), qint64(7)))},
+            {"a change of a newer form", frame(record(4, qint64(1), newerChange))}};
+        for (const auto &form : forms) {
+            QTest::addRow("this version's, %s", form.first) << false << form.second;
+            QTest::addRow("the earlier version's, %s", form.first) << true << form.second;
+        }
+    }
+    void journalThisVersionCannotReadIsSetAside()
+    {
+        QFETCH(bool, earlierName);
+        QFETCH(QByteArray, unreadable);
+        const HistoryJournal journal(m_history);
+        const QString path = earlierName ? journal.earlierPath() : journal.filePath();
+        const QByteArray bytes = frame(record(3, QStringLiteral("a journal"))) + unreadable;
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QVERIFY(TestFiles::write(path, bytes));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be read by this version; kept as"));
+
+        KeptChanges kept(m_history);
+        kept.adoptJournal();
+        QVERIFY(kept.isEmpty());
+        QVERIFY(!QFileInfo::exists(journal.filePath()));
+        QVERIFY(!QFileInfo::exists(journal.earlierPath()));
+        const QString key = QFileInfo(journal.filePath()).completeBaseName();
+        const QStringList aside = QDir(HistoryJournal::folder()).entryList({key + ".*.unreadable-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(TestFiles::read(HistoryJournal::folder() + "/" + aside.first()), bytes);
     }
 
 private:
+    template <typename... Values>
+    static QByteArray record(quint8 kind, const Values &...values)
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << kind;
+        (out << ... << values);
+        return bytes;
+    }
+    static QByteArray frame(const QByteArray &record)
+    {
+        QByteArray data;
+        QDataStream(&data, QIODevice::WriteOnly) << quint32(record.size())
+                                                  << qChecksum(record.constData(), uint(record.size()));
+        return data + record;
+    }
+
     QString m_history;
 };
 

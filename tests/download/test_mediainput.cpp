@@ -1,13 +1,16 @@
 // Inputs handed to ffmpeg open as media only, on the real ffmpeg: a real clip,
-// sound or subtitle opens, while a file that is a playlist or a list under a
-// media name is refused before it reads the file it names.
+// sound or subtitle opens, while a file that is a playlist, a list, a session
+// description or a picture pattern is refused before it reads the files it
+// names, and no capture device is ever a reader.
 #include "download/mediainput.h"
 #include "tests/support/clipmaker.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 const int kFfmpegTimeoutMs = 60000;
@@ -46,7 +49,10 @@ private slots:
     void mediaOpens();
     void listsAreRefused_data();
     void listsAreRefused();
-    void picturesOpenAsPictures();
+    void picturePatternsAreRefused_data();
+    void picturePatternsAreRefused();
+    void devicesAreRefused();
+    void picturesOpenByTheirContent();
 };
 
 void TestMediaInput::initTestCase()
@@ -104,6 +110,18 @@ void TestMediaInput::listsAreRefused_data()
                                       "<Representation id=\"0\" bandwidth=\"1000\"><BaseURL>"
                                           + s_secret.toUtf8()
                                           + "</BaseURL></Representation></AdaptationSet></Period></MPD>\n";
+    QTest::newRow("master playlist") << "clip.mp4"
+                                     << "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1000\n" + s_secret.toUtf8() + "\n";
+    QTest::newRow("concat list named as a subtitle") << "subs.srt"
+                                                     << "ffconcat version 1.0\nfile '" + s_secret.toUtf8() + "'\n";
+    // The reader of a session description receives the stream it describes.
+    QTest::newRow("session description") << "clip.mp4"
+                                         << QByteArray("v=0\no=- 0 0 IN IP4 127.0.0.1\ns=clip\nc=IN IP4 127.0.0.1\n"
+                                                       "t=0 0\nm=video 9 RTP/AVP 96\na=rtpmap:96 H264/90000\n");
+    // A VobSub index opens the picture file of the same name beside it.
+    QTest::newRow("vobsub index") << "subs.idx"
+                                  << QByteArray("# VobSub index file, v7 (do not modify this line!)\nsize: 320x240\n"
+                                                "id: en, index: 0\ntimestamp: 00:00:00:000, filepos: 000000000\n");
 }
 
 void TestMediaInput::listsAreRefused()
@@ -112,18 +130,65 @@ void TestMediaInput::listsAreRefused()
     QFETCH(QByteArray, content);
     const QString folder = TestSandbox::makeFolder(QTest::currentDataTag());
     QVERIFY(TestFiles::write(folder + "/" + name, content));
+    // What a VobSub index would read: the file of its name beside it.
+    if (name.endsWith(".idx"))
+        QVERIFY(QFile::copy(s_secret, folder + "/subs.sub"));
     const Copy copy = copyThrough(MediaInput::arguments(folder + "/" + name), folder + "/out.mkv");
     QVERIFY(!copy.succeeded);
     QVERIFY(!copy.output.contains(kSecretLine));
 }
 
-void TestMediaInput::picturesOpenAsPictures()
+void TestMediaInput::picturePatternsAreRefused_data()
 {
-    const QString jpg = s_folder + "/frame.jpg";
+    QTest::addColumn<QString>("name");
+    QTest::newRow("numbered") << "frame%03d.png";
+    QTest::newRow("globbed") << "frame*.png";
+    QTest::newRow("one of a set") << "frame?.png";
+}
+
+// A picture name that is a pattern never reads the pictures it matches; a
+// plain one is the one picture.
+void TestMediaInput::picturePatternsAreRefused()
+{
+    QFETCH(QString, name);
+    const QString folder = TestSandbox::makeFolder(QString("pattern-") + QTest::currentDataTag());
     QString error;
-    QVERIFY2(ClipMaker::extractFrame(s_secret, jpg, 0.5, &error), qPrintable(error));
-    QVERIFY(copyThrough(MediaInput::pictureArguments(jpg), s_folder + "/frame.mkv").succeeded);
-    QVERIFY(!copyThrough(MediaInput::pictureArguments(s_secret), s_folder + "/clip-as-picture.mkv").succeeded);
+    for (const QString &frame : QStringList{"frame001.png", "frame1.png"})
+        QVERIFY2(ClipMaker::extractFrame(s_secret, folder + "/" + frame, 0.5, &error), qPrintable(error));
+    QVERIFY(!copyThrough(MediaInput::arguments(folder + "/" + name), folder + "/out.mkv").succeeded);
+    QVERIFY(copyThrough(MediaInput::arguments(folder + "/frame001.png"), folder + "/one.mkv").succeeded);
+}
+
+void TestMediaInput::devicesAreRefused()
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-devices"});
+    QVERIFY(ffmpeg.waitForFinished(kFfmpegTimeoutMs));
+    static const QRegularExpression device(QStringLiteral("^ D[ E] +(\\S+)"), QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator match = device.globalMatch(QString::fromUtf8(ffmpeg.readAllStandardOutput()));
+    QVERIFY(match.hasNext());
+    const QStringList readers = MediaInput::arguments(s_secret).at(1).split(',');
+    while (match.hasNext()) {
+        for (const QString &name : match.next().captured(1).split(','))
+            QVERIFY2(!readers.contains(name), qPrintable(name));
+    }
+}
+
+void TestMediaInput::picturesOpenByTheirContent()
+{
+    // JPEG data under a PNG name.
+    const QString misnamed = s_folder + "/frame.png";
+    QString error;
+    QVERIFY2(ClipMaker::extractFrame(s_secret, s_folder + "/frame.jpg", 0.5, &error), qPrintable(error));
+    QVERIFY(QFile::copy(s_folder + "/frame.jpg", misnamed));
+    QVERIFY(copyThrough(MediaInput::pictureArguments(misnamed, "jpeg_pipe"), s_folder + "/named.mkv").succeeded);
+    // With no reader named, ffmpeg finds the picture reader by the content.
+    const QString tiff = s_folder + "/frame.tif";
+    QVERIFY2(ClipMaker::extractFrame(s_secret, tiff, 0.5, &error), qPrintable(error));
+    QVERIFY(copyThrough(MediaInput::pictureArguments(tiff, QString()), s_folder + "/found.mkv").succeeded);
+    // A video is no picture, whatever its name.
+    QVERIFY(!copyThrough(MediaInput::pictureArguments(s_secret, QString()), s_folder + "/clip-found.mkv").succeeded);
+    QVERIFY(!copyThrough(MediaInput::pictureArguments(s_secret, "jpeg_pipe"), s_folder + "/clip-named.mkv").succeeded);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestMediaInput)

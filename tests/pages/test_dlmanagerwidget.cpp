@@ -1,12 +1,12 @@
-#include "download/dbmanagerthread.h"
 #include "download/dlitemdata.h"
-#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
-#include "download/historyjournal.h"
+#include "download/history/dbmanagerthread.h"
+#include "download/history/downloadhistory.h"
+#include "download/history/historyjournal.h"
 #include "pages/dlitemwidget.h"
 #include "pages/dllistwidget.h"
-#include "pages/finishediteminfo.h"
 #include "pages/dlmanagerwidget.h"
+#include "pages/finishediteminfo.h"
 #include "pages/finishedlistwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/processvalues.h"
@@ -180,8 +180,8 @@ void TestDLManagerWidget::historyThatCannotOpenIsToldOnTheStatusLine()
 }
 
 // Another program holds an older history at start: the page answers at
-// once, the status line says why the history waits for as long as it does,
-// and the rows come once the file is free.
+// once, the rows are listed at once, the status line says why the history
+// waits for as long as it does, and the changes land once the file is free.
 void TestDLManagerWidget::historyHeldAtStartLeavesThePageUsable()
 {
     QVERIFY(HistoryHolder::writeOlderHistory(DBManagerThread::getDBPath()));
@@ -204,9 +204,13 @@ void TestDLManagerWidget::historyHeldAtStartLeavesThePageUsable()
     QVERIFY(row != 0);
     QVERIFY(m_fx.page->finishedListWidget->isVisibleTo(m_fx.page.get()));
 
+    const bool loadedWhileHeld =
+        !loaded.isEmpty() || loaded.wait(30000) || m_fx.page->managerThread->isFinished();
+    const int listedWhileHeld = m_fx.page->finishedListWidget->finishedCount;
     holder.release();
-    QVERIFY(loaded.wait(30000) || m_fx.page->managerThread->isFinished());
-    QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 2);
+    QVERIFY(loadedWhileHeld);
+    QCOMPARE(listedWhileHeld, 2);
+    QCOMPARE(m_fx.page->downloadedButton->text(), QStringLiteral("Downloaded (2)"));
     QTRY_VERIFY2_WITH_TIMEOUT(!m_fx.page->statusInfoLabel->text().startsWith(trouble),
                               qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(HistoryInspector().value("select count(*) from dldata where url=?",
@@ -214,7 +218,8 @@ void TestDLManagerWidget::historyHeldAtStartLeavesThePageUsable()
 }
 
 // The journal cannot take a change made while another program holds the
-// history: the status line says so until the history has written it.
+// history: the status line says so until the change is kept, which it is as
+// soon as the journal can take it, and the history writes it once free.
 void TestDLManagerWidget::changeThatCannotBeKeptIsToldOnTheStatusLine()
 {
     m_fx.makePage();
@@ -227,15 +232,18 @@ void TestDLManagerWidget::changeThatCannotBeKeptIsToldOnTheStatusLine()
     m_fx.page->history->addUrl("http://127.0.0.1:9/pasted");
     const QString notKept = "Changes to the download history cannot be kept in " + journal + ": ";
     QTRY_VERIFY2(m_fx.page->statusInfoLabel->text().contains(notKept), qPrintable(m_fx.page->statusInfoLabel->text()));
-    QVERIFY(QDir().rmdir(journal));
     QTest::qWait(1000);
     QVERIFY(m_fx.page->statusInfoLabel->text().contains(notKept));
-
-    holder.release();
+    QVERIFY(QDir().rmdir(journal));
     QTRY_VERIFY2_WITH_TIMEOUT(!m_fx.page->statusInfoLabel->text().contains(notKept),
                               qPrintable(m_fx.page->statusInfoLabel->text()), 30000);
-    QCOMPARE(HistoryInspector().value("select count(*) from dldata where url=?", {"http://127.0.0.1:9/pasted"}).toInt(),
-             1);
+    const qint64 kept = QFileInfo(journal).size();
+
+    holder.release();
+    QVERIFY(kept > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        HistoryInspector().value("select count(*) from dldata where url=?", {"http://127.0.0.1:9/pasted"}).toInt(), 1,
+        30000);
 }
 
 // An earlier run, while another program held the history, removed a

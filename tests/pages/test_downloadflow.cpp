@@ -1,5 +1,5 @@
-#include "download/dbmanagerthread.h"
 #include "download/dlitemdata.h"
+#include "download/history/dbmanagerthread.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finisheditemwidget.h"

@@ -1,15 +1,14 @@
-#include "download/dbmanagerthread.h"
 #include "download/dlitemhost.h"
-#include "download/dliteminfo.h"
-#include "download/downloadhistory.h"
 #include "download/downloadoptions.h"
+#include "download/history/dbmanagerthread.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/downloadhistory.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "pages/thumbnailcache.h"
 #include "pages/thumbnaillabel.h"
 #include "resources/pomarelresources.h"
 #include "services/settingsstore.h"
-#include "widgets/skincolormanager.h"
 #include "tests/download/historyinspector.h"
 #include "tests/platform/fakefilemanager.h"
 #include "tests/platform/privatebus.h"
@@ -19,6 +18,7 @@
 #include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytablelistwidget.h"
+#include "widgets/skincolormanager.h"
 
 #include <QAction>
 #include <QClipboard>

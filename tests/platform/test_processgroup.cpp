@@ -5,6 +5,8 @@
 #include <QProcess>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The shell scripts below say which signal reached them by their exit code.
 class TestProcessGroup : public QObject
@@ -96,6 +98,28 @@ private slots:
         QVERIFY(process.waitForFinished(10000));
 
         QVERIFY(!signalProcessGroup(leader, 0, true));
+    }
+
+    // A member that has ended waits for its parent to reap it and can write
+    // nothing more, though its group's id stays taken until then.
+    void groupWhoseMembersEndedRunsNoMore()
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            for (;;)
+                ::pause();
+        }
+        QVERIFY(child > 0);
+        QVERIFY(waitForGroupLeader(child));
+        QVERIFY(processGroupIsRunning(child));
+
+        QVERIFY(signalProcessGroup(child, SIGKILL, true));
+        QVERIFY(waitUntilProcessGroupsEnd({child}, 10000));
+        QCOMPARE(::kill(-child, 0), 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(!processGroupIsRunning(child));
     }
 
     // kill() reads 0 as the caller's own group and -1 as every process.

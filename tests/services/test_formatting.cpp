@@ -77,8 +77,24 @@ private slots:
         QTest::newRow("embeddings and overrides U+202A..U+202E")
             << QString::fromUtf8("a\u202Ab\u202Bc\u202Cd\u202De\u202Ef") << "abcdef";
         QTest::newRow("isolates U+2066..U+2069") << QString::fromUtf8("a\u2066b\u2067c\u2068d\u2069e") << "abcde";
-        QTest::newRow("neighbours stay") << QString::fromUtf8("a\u200Ab\u2010c\u202Fe\u2065f\u206Ag")
-                                         << QString::fromUtf8("a\u200Ab\u2010c\u202Fe\u2065f\u206Ag");
+        QTest::newRow("neighbours stay") << QString::fromUtf8("a\u200Ab\u2010c\u202Fe\u2065fg")
+                                         << QString::fromUtf8("a\u200Ab\u2010c\u202Fe\u2065fg");
+        // Every format character goes, not only the ones listed above.
+        // QStringLiteral, as fromUtf8 would drop the leading U+FEFF as a byte order mark.
+        QTest::newRow("byte order mark, word joiner, Arabic letter mark, soft hyphen, U+206A")
+            << QStringLiteral("\uFEFF\u2060\u061C\u00AD\u206A") << "";
+        QTest::newRow("format characters inside a word")
+            << QString::fromUtf8("Cl\u2060ip\uFEFFna\u00ADme") << "Clipname";
+        QTest::newRow("tag characters beyond the first plane")
+            << QString::fromUtf8("flag \U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F")
+            << QString::fromUtf8("flag \U0001F3F4");
+        // What shows nothing by itself but is not a format character is for
+        // titleAsName to judge.
+        QTest::newRow("fillers, marks and variation selectors stay")
+            << QString::fromUtf8("\u3164\u2800e\u0301\u2764\uFE0F\U0001D167")
+            << QString::fromUtf8("\u3164\u2800e\u0301\u2764\uFE0F\U0001D167");
+        QTest::newRow("surrogate pairs stay whole") << QString::fromUtf8("\U0001F600x\U00020000")
+                                                    << QString::fromUtf8("\U0001F600x\U00020000");
     }
 
     void removeSpecialChars()
@@ -86,6 +102,65 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, cleaned);
         QCOMPARE(::removeSpecialChars(title), cleaned);
+    }
+
+    void boundedTitle_data()
+    {
+        const QString pair = QString::fromUtf8("\U0001F600");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("bounded");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("short") << "Harbour" << "Harbour";
+        QTest::newRow("at the bound") << QString(maxTitleLength, 'a') << QString(maxTitleLength, 'a');
+        QTest::newRow("one past the bound") << QString(maxTitleLength + 1, 'a') << QString(maxTitleLength, 'a');
+        QTest::newRow("a megabyte") << QString(1 << 20, QChar(0x65e5)) << QString(maxTitleLength, QChar(0x65e5));
+        // The pair that the bound would split goes whole.
+        QTest::newRow("pair across the bound") << QString(maxTitleLength - 1, 'a') + pair + "b"
+                                               << QString(maxTitleLength - 1, 'a');
+        QTest::newRow("pair before the bound") << QString(maxTitleLength - 2, 'a') + pair + "b"
+                                               << QString(maxTitleLength - 2, 'a') + pair;
+    }
+
+    void boundedTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, bounded);
+        QCOMPARE(::boundedTitle(title), bounded);
+    }
+
+    void titleAsName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("cleaned and trimmed") << " Intro: part 1. " << "Intro part 1";
+        // Nothing visible is left: the name an empty title gets.
+        QTest::newRow("format characters only") << QStringLiteral("\uFEFF\u2060\u061C\u00AD\u206A") << "";
+        QTest::newRow("Hangul fillers") << QString::fromUtf8("\u3164\u3164") << "";
+        QTest::newRow("Hangul choseong and jungseong fillers, halfwidth filler")
+            << QString::fromUtf8("\u115F\u1160\uFFA0") << "";
+        QTest::newRow("Braille blank") << QString::fromUtf8("\u2800") << "";
+        QTest::newRow("tag characters and a variation selector")
+            << QString::fromUtf8("\U000E0067\U000E0062\uFE0F\U000E007F") << "";
+        QTest::newRow("marks without a base") << QString::fromUtf8("\u0301\u0903\u20DD\U0001D167") << "";
+        QTest::newRow("blanks of every width") << QString::fromUtf8("\u00A0\u2003\u3000 ") << "";
+        // Every visible character stays, with the marks on it.
+        QTest::newRow("hidden characters inside a word") << QString::fromUtf8("Cl\u2060ip\uFEFFna\u00ADme")
+                                                         << "Clipname";
+        QTest::newRow("mark on a letter") << QString::fromUtf8("Cafe\u0301") << QString::fromUtf8("Cafe\u0301");
+        QTest::newRow("emoji with its variation selector") << QString::fromUtf8("\u2764\uFE0F")
+                                                           << QString::fromUtf8("\u2764\uFE0F");
+        QTest::newRow("emoji beyond the first plane") << QString::fromUtf8("\U0001F600") << QString::fromUtf8("\U0001F600");
+        QTest::newRow("filler beside a letter") << QString::fromUtf8("\u3164A") << QString::fromUtf8("\u3164A");
+        QTest::newRow("Braille letter") << QString::fromUtf8("\u2801") << QString::fromUtf8("\u2801");
+        QTest::newRow("past the bound") << QString(maxTitleLength + 100, 'a') << QString(maxTitleLength, 'a');
+    }
+
+    void titleAsName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(::titleAsName(title), name);
     }
 
     void formatSeconds_data()

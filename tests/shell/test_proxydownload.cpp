@@ -1,5 +1,5 @@
 #include "download/dlitemdata.h"
-#include "download/dliteminfo.h"
+#include "download/history/dliteminfo.h"
 #include "pages/dlmanagerwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/logfile.h"

@@ -1,11 +1,10 @@
-#include "download/dliteminfo.h"
+#include "download/history/dliteminfo.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "resources/pomarelresources.h"
 #include "services/folders.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
-#include "widgets/skincolormanager.h"
 #include "shell/autodownloadwidget.h"
 #include "shell/connectwidget.h"
 #include "shell/dcachefolderwidget.h"
@@ -20,6 +19,7 @@
 #include "tests/support/widgettestmain.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
+#include "widgets/skincolormanager.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 constexpr qint64 chunkSize = 64 * 1024;
@@ -167,6 +169,10 @@ void HttpConnection::answer()
         answerNotFound();
         return;
     }
+    if (m_route.endless) {
+        answerEndlessly();
+        return;
+    }
     const qint64 size = m_body->size();
     const ByteRange range = rangeFor(size);
     QList<QPair<QByteArray, QByteArray>> headers = m_route.headers;
@@ -191,7 +197,23 @@ void HttpConnection::answer()
         return;
     }
     m_body->seek(range.start);
-    m_remaining = range.length;
+    sendBody(range.length);
+}
+
+void HttpConnection::answerEndlessly()
+{
+    sendHead(m_route.status, m_route.reason.isEmpty() ? standardReason(m_route.status) : m_route.reason, -1,
+             m_route.headers + QList<QPair<QByteArray, QByteArray>>{{"Content-Type", m_route.contentType}});
+    if (m_request.method == "HEAD" || m_body->size() == 0) {
+        finish();
+        return;
+    }
+    sendBody(std::numeric_limits<qint64>::max());
+}
+
+void HttpConnection::sendBody(qint64 length)
+{
+    m_remaining = length;
     m_stallBudget = m_route.stallAfterBytes;
     m_clock.start();
     if (m_route.bytesPerSecond > 0) {
@@ -208,8 +230,9 @@ void HttpConnection::sendHead(int status, const QByteArray &reason, qint64 lengt
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     for (const auto &header : headers)
         head += header.first + ": " + header.second + "\r\n";
-    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    head += "Accept-Ranges: bytes\r\nConnection: close\r\n\r\n";
+    if (length >= 0)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\nAccept-Ranges: bytes\r\n";
+    head += "Connection: close\r\n\r\n";
     m_socket->write(head);
 }
 
@@ -231,6 +254,8 @@ void HttpConnection::pump()
     if (!m_body || m_socket->bytesToWrite() > chunkSize)
         return;
     const qint64 count = allowance();
+    if (m_route.endless && m_body->atEnd())
+        m_body->seek(0);
     if (count > 0) {
         const QByteArray chunk = m_body->read(count);
         m_socket->write(chunk);

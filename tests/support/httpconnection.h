@@ -34,8 +34,11 @@ private:
     void answer();
     void answerNotFound();
     void answerOnceReleased();
+    void answerEndlessly();
+    void sendBody(qint64 length);
     bool openBody();
     ByteRange rangeFor(qint64 size) const;
+    // A negative length sends neither Content-Length nor Accept-Ranges.
     void sendHead(int status, const QByteArray &reason, qint64 length,
                   const QList<QPair<QByteArray, QByteArray>> &headers);
     void pump();

@@ -122,6 +122,17 @@ void LocalHttpServer::serveStatus(const QString &path, int status, const QByteAr
     setRoute(path, route);
 }
 
+void LocalHttpServer::serveEndless(const QString &path, const QByteArray &body, const QByteArray &contentType,
+                                   qint64 bytesPerSecond)
+{
+    Route route;
+    route.body = body;
+    route.contentType = contentType;
+    route.bytesPerSecond = bytesPerSecond;
+    route.endless = true;
+    setRoute(path, route);
+}
+
 void LocalHttpServer::redirect(const QString &path, const QString &target, int status)
 {
     Route route;

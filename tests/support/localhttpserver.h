@@ -26,7 +26,7 @@ class HttpWorker;
 //
 // Every file or body route answers HEAD and Range requests ("bytes=a-b",
 // "bytes=a-", "bytes=-n": 206 with Content-Range; unsatisfiable: 416) and
-// sends Accept-Ranges: bytes.
+// sends Accept-Ranges: bytes; an endless route neither.
 //
 // The server also plays a plain HTTP proxy: a request for a whole address
 // ("GET http://any.host/clip.mp4") is answered from its routes by path and
@@ -47,6 +47,7 @@ public:
         int delayMs = 0;             // wait before the answer
         qint64 stallAfterBytes = -1; // >= 0: send headers and that many body bytes, then hang
         bool held = false;           // the answer waits until release()
+        bool endless = false;        // the body over and over, with no length, until the client goes
         QList<QPair<QByteArray, QByteArray>> headers; // extra headers
     };
 
@@ -80,6 +81,10 @@ public:
     void serveStatus(const QString &path, int status, const QByteArray &reason = QByteArray(),
                      const QByteArray &body = QByteArray());
     void redirect(const QString &path, const QString &target, int status = 302);
+    // A 200 answer without Content-Length that repeats body until the client
+    // goes away; Range is not honoured.
+    void serveEndless(const QString &path, const QByteArray &body, const QByteArray &contentType,
+                      qint64 bytesPerSecond = 0);
 
     // Changes of an existing route.
     void throttle(const QString &path, qint64 bytesPerSecond);

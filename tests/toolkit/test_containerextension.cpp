@@ -45,6 +45,9 @@ void TestContainerExtension::fileWithoutASuffix_data()
     QTest::newRow("flv") << "flv" << "lecture" << "flv";
     QTest::newRow("mpegts") << "ts" << "lecture" << "ts";
     QTest::newRow("mp3") << "mp3" << "lecture" << "mp3";
+    // The reader of MPEG audio reads layer II too, which no mp3 file takes.
+    QTest::newRow("mp2") << "mp2" << "lecture" << "mp2";
+    QTest::newRow("opus in ogg") << "opus" << "lecture" << "opus";
     QTest::newRow("wav") << "wav" << "lecture" << "mkv";
     // The name comes after "from" and may hold a line of its own.
     QTest::newRow("name with a line like the input's") << "mp4" << "a\nInput #0, avi, from 'b" << "mp4";
@@ -59,7 +62,7 @@ void TestContainerExtension::fileWithoutASuffix()
     const QString folder = TestSandbox::makeFolder(QString("container-") + QTest::currentDataTag()) + '/';
     ClipMaker::Options options;
     options.durationSeconds = 1;
-    options.audioOnly = madeAs == "m4a" || madeAs == "mp3" || madeAs == "wav";
+    options.audioOnly = QStringList{"m4a", "mp3", "mp2", "opus", "wav"}.contains(madeAs);
     QString error;
     QVERIFY2(ClipMaker::make(folder + "clip." + madeAs, options, &error), qPrintable(error));
     QVERIFY(QFile::rename(folder + "clip." + madeAs, folder + name));

@@ -90,6 +90,7 @@ class TestToolPageWidget : public QObject
 private slots:
     void readsDurationOnce_data();
     void readsDurationOnce();
+    void longOutputWithoutDurationIsNotReadAgain();
     void progressFigure_data();
     void progressFigure();
     void progressOfAChunkShowsTheLastTime();
@@ -145,6 +146,25 @@ void TestToolPageWidget::readsDurationOnce()
     if (duration > 0)
         QVERIFY(!page.readDuration("  Duration: 00:09:00.00, start"));
     QCOMPARE(page.videoDuration, duration);
+}
+
+// A job's long output that lists no length: each chunk is read as it comes,
+// on top of what was read, and the output is never read again; the next
+// chunk alone brings the length.
+void TestToolPageWidget::longOutputWithoutDurationIsNotReadAgain()
+{
+    const QString listing = TestSandbox::makeFolder(QStringLiteral("long listing")) + "/listing.txt";
+    QByteArray text = "Input #0, mov,mp4, from '" + kInput.toUtf8() + "':\n  Metadata:\n";
+    for (int line = 0; line < 20000; ++line)
+        text += "    comment         : line " + QByteArray::number(line) + "\n";
+    QVERIFY(TestFiles::write(listing, text));
+    StandInFfmpeg ffmpeg("cat '" + listing.toUtf8() + "'\n");
+    RecordingToolHost host;
+    FramePage page;
+    QVERIFY(page.runJob({"-i", kInput}));
+    QCOMPARE(page.videoDuration, qint64(0));
+    QVERIFY(page.readDuration("  Duration: 00:00:07.00, start: 0.000000, bitrate: 1 kb/s\n"));
+    QCOMPARE(page.videoDuration, qint64(7));
 }
 
 void TestToolPageWidget::progressFigure_data()

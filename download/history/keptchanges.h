@@ -1,7 +1,7 @@
 #pragma once
 
-#include "download/historychange.h"
-#include "download/historyjournal.h"
+#include "download/history/historychange.h"
+#include "download/history/historyjournal.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -29,7 +29,8 @@ class KeptChanges
 public:
     explicit KeptChanges(const QString &historyPath);
 
-    // Takes up the changes an earlier run left, before any of this run;
+    // Takes up the changes an earlier run left, in its journal and then in
+    // the earlier version's journal beside it, before any of this run;
     // returns the lowest provisional row among them (0 for none).
     qint64 adoptJournal();
 
@@ -45,9 +46,11 @@ public:
     void setHistoryIdentity(const QString &identity) { m_historyIdentity = identity; }
 
     void keep(HistoryChange change);
-    // False while a kept change is in memory only: the program's end would
-    // lose it.
-    bool isDurable() const { return m_unjournaled.isEmpty(); }
+    // False while a kept change or answer is in memory only: the program's
+    // end would lose it.
+    bool isDurable() const { return m_journal.isDurable(); }
+    // Offers the journal again what it could not take.
+    void retryJournal() { m_journal.retry(); }
     // The changes up to sequence are written or set aside; rows are the
     // provisional rows they wrote.
     void markWritten(qint64 sequence, const QHash<qint64, qint64> &rows);
@@ -56,6 +59,12 @@ public:
     bool setAside(const QList<HistoryChange> &changes);
     // A later answer restored these rows: no kept "No" removes them.
     void restoreRows(const QSet<qint64> &rows);
+    // The earlier version's kept "No"s that name no rows yet: their sequence
+    // number and the last row each asked about.
+    QList<QPair<qint64, qint64>> unnamedRemovals() const;
+    // The unnamed removal numbered sequence removes these rows, but for those
+    // a later answer restored and those a kept change finishes.
+    void nameRemovedRows(qint64 sequence, QList<HistoryRowName> rows);
     // The finished texts (see HistoryStatement::Kind::Finish) that kept
     // changes give rows of the file, by rowid.
     QHash<qint64, QVariantList> keptFinishes() const;
@@ -70,8 +79,14 @@ public:
 
 private:
     static QByteArray recordOf(const HistoryChange &change);
-    bool journal(const HistoryChange &change);
-    void journalWhatWasNot();
+    // False when a change is of a form this version cannot read.
+    static bool readChanges(const HistoryJournal::Contents &contents, QList<HistoryChange> &changes);
+    void adoptContents(const HistoryJournal::Contents &contents, const QList<HistoryChange> &changes);
+    void takeEarlierJournal();
+    // The earlier journal's changes numbered on after these, with their
+    // provisional rows below these; false when a change cannot be read.
+    bool numberedOn(const HistoryJournal::Contents &earlier, HistoryJournal::Contents &taken) const;
+    qint64 lowestProvisionalRow() const;
     void applyRestored(qint64 upTo, const QSet<qint64> &rows);
 
     QList<HistoryChange> m_changes;
@@ -79,8 +94,8 @@ private:
     HistoryJournal m_journal;
     QString m_historyIdentity;
     qint64 m_lastSequence = 0;
-    // Kept changes the journal could not take yet, by sequence number.
-    QList<qint64> m_unjournaled;
+    // The rows a later answer restored from an unnamed removal, by its number.
+    QHash<qint64, QSet<qint64>> m_spared;
     QElapsedTimer m_sinceTry;
     qint64 m_pauseMs = 0;
 };

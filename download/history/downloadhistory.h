@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/dbmanagerthread.h"
+#include "download/history/dbmanagerthread.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +34,8 @@ public:
     void saveFormat(const DLItemInfo &info);
     // Progress and choices of an unfinished item.
     void saveProgress(const DLItemInfo &info);
-    // The download's cached files go once the finish is written.
+    // The download's cached files go once the finish is written. Its item
+    // folder notes it as listed until the entry is removed.
     void markFinished(const DLItemInfo &info, const QStringList &cachedFiles = QStringList());
     // The statement of that finish, for the item's row (info.rowid).
     static DBManagerThread::Statement finishStatement(const DLItemInfo &info,

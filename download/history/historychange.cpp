@@ -1,12 +1,44 @@
-#include "download/historychange.h"
+#include "download/history/historychange.h"
 
 #include <QDataStream>
+
+namespace {
+
+// The earlier version's "No", as it kept it.
+const char unnamedRemoval[] = "DELETE FROM dldata WHERE isfinished='0' and rowid<=?";
+
+} // namespace
 
 qint64 HistoryChange::row() const
 {
     if (addsLink || statement.values.isEmpty() || statement.values.last().type() != QVariant::LongLong)
         return 0;
     return statement.values.last().toLongLong();
+}
+
+bool HistoryChange::isUnnamedRemoval() const
+{
+    return askedRows.isEmpty() && row() > 0 && statement.sql == QLatin1String(unnamedRemoval);
+}
+
+void HistoryChange::nameRemovedRows(const QList<HistoryRowName> &rows)
+{
+    statement = HistoryStatement();
+    statement.kind = HistoryStatement::Kind::Removal;
+    askedRows = rows;
+}
+
+void HistoryChange::moveProvisionalRows(qint64 offset)
+{
+    provisionalRow = movedRow(provisionalRow, offset);
+    for (QVariant &value : statement.values) {
+        if (value.type() == QVariant::LongLong)
+            value = movedRow(value.toLongLong(), offset);
+    }
+    QSet<qint64> held;
+    for (qint64 row : qAsConst(heldRows))
+        held.insert(movedRow(row, offset));
+    heldRows = held;
 }
 
 QDataStream &operator<<(QDataStream &out, const HistoryRowName &row)
@@ -44,6 +76,11 @@ QDataStream &operator>>(QDataStream &in, HistoryChange &change)
 qint64 resolvedRow(const QHash<qint64, qint64> &writtenRows, qint64 row)
 {
     return row < 0 ? writtenRows.value(row, 0) : row;
+}
+
+qint64 movedRow(qint64 row, qint64 offset)
+{
+    return row < 0 ? row + offset : row;
 }
 
 QVariantList resolvedValues(const QHash<qint64, qint64> &writtenRows, const QVariantList &values)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "download/dliteminfo.h"
-#include "download/historychange.h"
-#include "download/keptchanges.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/historychange.h"
+#include "download/history/keptchanges.h"
 
 #include <QHash>
 #include <QList>
@@ -36,11 +36,13 @@ class QSqlError;
 // next used, at the latest by the load.
 // A link added meanwhile gets a provisional row number (negative), which its
 // later changes use.
-// Each history file holds an identity of its own, made with it, and the
-// sequence numbers of the kept changes it took, written in the same
-// transaction: a kept change lands only in the history it was kept for, on
-// the download it names, and only once. The load lists a download as finished
-// when its item folder records the finish, whatever the history says.
+// Each history file holds an identity of its own, made when it first takes a
+// write, and the sequence numbers of the kept changes it took, written in the
+// same transaction: a kept change lands only in the history it was kept for,
+// on the download it names, and only once. The history of an earlier version
+// is listed at once, held by another program or not. The load lists a
+// download as finished when its item folder records the finish, whatever the
+// history says, and gives back the row of a saved download it lost.
 class DBManagerThread : public QThread
 {
     Q_OBJECT
@@ -79,6 +81,12 @@ public:
     QString extformat() const { return m_extformat; }
     int count() const { return m_count; }
     int delivered() const { return m_delivered; }
+
+    // Takes what the download of a row refused at the restore question left
+    // in the cache folder. The load calls it on its thread, while no tool runs.
+    using RefusedDownloadRemover =
+        std::function<void(const QString &cacheFolder, const QString &url, const QString &md5)>;
+    void setRefusedDownloadRemover(RefusedDownloadRemover remover);
 
 signals:
     void updateloaditem();
@@ -203,12 +211,26 @@ private:
     // The unfinished rows to ask about; those whose item folder records the
     // finish are finished in the history instead.
     void findAskedRows(QSqlDatabase &db, const QString &path, qint64 lastAskedRow);
+    // The unfinished rows up to lastRow with their names; under the write lock.
+    static QSqlError readUnfinishedRows(QSqlDatabase &db, qint64 lastRow,
+                                        QList<QPair<HistoryRowName, QString>> &rows);
     void finishRecordedDownload(const QString &path, const HistoryRowName &row, const QString &name,
                                 const QString &file);
+    // Under the write lock, before an earlier version's kept "No" can be
+    // written or answered: it names the rows it asked about, those
+    // unfinished up to its row whose item folder records no finish.
+    QSqlError nameEarlierRemovals(QSqlDatabase &db, const QString &path);
+    // Downloads that item folders record as saved and listed, whose link has
+    // no row: their rows are written again and delivered as finished.
+    void findUnlistedDownloads(QSqlDatabase &db, const QString &path);
+    void restoreUnlistedRow(DLItemInfo &info);
+    void deliverUnlisted();
     void removeAskedRows(const QString &path);
     int countDeliveredRows(QSqlDatabase &db);
     void deliverRows(QSqlDatabase &db);
     void deliverKeptLinks();
+    // Delivers a row the history does not hold yet as finished with texts.
+    bool deliverFinished(const DLItemInfo &row, const QVariantList &texts);
     // Hands m_row and its texts to the GUI; false when told to stop.
     bool deliver();
     // A row kept as finished is told as finished with its kept texts.
@@ -217,6 +239,7 @@ private:
     // The load waits out a passing trouble; false when told to stop.
     bool waitBeforeRetry();
 
+    RefusedDownloadRemover m_removeRefusedDownload;
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_keepUnfinished{false};
     std::atomic<bool> m_rowTaken{false};
@@ -237,11 +260,13 @@ private:
     // Read by the load: the rows that kept changes or item folders finish,
     // the rows asked about, the rows left out (removed by a "No" or by kept
     // changes), the links of earlier runs finished before the history took
-    // them, and the last kept change the history had taken when it was read.
+    // them, the downloads whose row is given back from their item folder,
+    // and the last kept change the history had taken when it was read.
     QHash<qint64, QVariantList> m_keptFinishes;
     QList<HistoryRowName> m_askedRows;
     QSet<qint64> m_leftOutRows;
     QList<KeptFinishedLink> m_keptLinks;
+    QList<DLItemInfo> m_unlisted;
     qint64 m_takenBeforeLoad = 0;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.

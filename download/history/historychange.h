@@ -61,6 +61,13 @@ struct HistoryChange
 
     // The row a plain statement writes (its last value), 0 for none.
     qint64 row() const;
+    // A "No" kept by an earlier version, which names no row: it removed the
+    // unfinished rows up to its row.
+    bool isUnnamedRemoval() const;
+    // Makes it this version's removal of the rows it asked about.
+    void nameRemovedRows(const QList<HistoryRowName> &rows);
+    // Moves its provisional rows below those of another journal (offset < 0).
+    void moveProvisionalRows(qint64 offset);
 };
 
 QDataStream &operator<<(QDataStream &out, const HistoryRowName &row);
@@ -71,5 +78,7 @@ QDataStream &operator>>(QDataStream &in, HistoryChange &change);
 // A provisional row stands for the rowid its insert got (in writtenRows);
 // one whose insert failed for good stands for no row.
 qint64 resolvedRow(const QHash<qint64, qint64> &writtenRows, qint64 row);
+// A provisional row moved by offset; a written row stays.
+qint64 movedRow(qint64 row, qint64 offset);
 // Only a row number is bound as a qint64.
 QVariantList resolvedValues(const QHash<qint64, qint64> &writtenRows, const QVariantList &values);

@@ -1,4 +1,4 @@
-#include "download/dliteminfo.h"
+#include "download/history/dliteminfo.h"
 
 void DLItemInfo::clear()
 {

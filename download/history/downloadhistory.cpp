@@ -1,7 +1,9 @@
-#include "download/downloadhistory.h"
+#include "download/history/downloadhistory.h"
 
-#include "download/cachedfiles.h"
-#include "download/dliteminfo.h"
+#include "download/history/cachedfiles.h"
+#include "download/history/dliteminfo.h"
+#include "download/history/itemfinishrecord.h"
+#include "services/folders.h"
 
 namespace {
 
@@ -83,12 +85,17 @@ DBManagerThread::Statement DownloadHistory::rowStatement(const QString &sql, QVa
     return {sql, values, cachedFiles, kind, !info.url.isEmpty(), info.url, rowMd5};
 }
 
+// The item folder keeps that the download is listed: a load that finds no
+// row of it (one the history never took) gives the row back.
 void DownloadHistory::markFinished(const DLItemInfo &info, const QStringList &cachedFiles)
 {
-    if (info.rowid == 0)
+    if (info.rowid == 0) {
         removeCachedFiles(cachedFiles);
-    else
-        run(finishStatement(info, cachedFiles));
+        return;
+    }
+    if (m_database)
+        ItemFinishRecord::noteListed(getDownloadTempFolder(), info);
+    run(finishStatement(info, cachedFiles));
 }
 
 DBManagerThread::Statement DownloadHistory::finishStatement(const DLItemInfo &info, const QStringList &cachedFiles)
@@ -110,6 +117,8 @@ void DownloadHistory::removeFinished(qint64 rowid, const QString &url, const QSt
 {
     if (rowid == 0)
         return;
+    if (m_database)
+        ItemFinishRecord::noteUnlisted(getDownloadTempFolder(), url, finishFileName);
     run({QStringLiteral("DELETE FROM dldata WHERE ifnull(url,'')=? and ifnull(finishfilename,'')=? and rowid=?"),
          {url, finishFileName, rowid}, {}, DBManagerThread::Statement::Kind::Removal, false, {}, {}});
 }

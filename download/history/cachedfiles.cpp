@@ -1,4 +1,4 @@
-#include "download/cachedfiles.h"
+#include "download/history/cachedfiles.h"
 
 #include <QFile>
 

@@ -1,0 +1,140 @@
+#include "download/downloadleftovers.h"
+
+#include "download/cachecleaner.h"
+#include "download/claimrecords.h"
+#include "download/history/itemfinishrecord.h"
+#include "platform/folderhandle.h"
+#include "services/formatting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QThread>
+#include <QtDebug>
+
+namespace {
+
+// The MD5 hex that starts a working file's name.
+constexpr int stemLength = 32;
+
+QString configPath(const QString &folder, const QString &itemFolder)
+{
+    return folder + "/" + itemFolder + "/config.ini";
+}
+
+} // namespace
+
+DownloadLeftovers::DownloadLeftovers(const QString &cacheFolder)
+    : m_folder(QDir::cleanPath(QDir(cacheFolder).absolutePath()))
+{
+}
+
+int DownloadLeftovers::removeDownload(const QString &itemFolder, const QStringList &stems) const
+{
+    const FolderHandle cache(m_folder);
+    int removed = 0;
+    for (const FolderHandle::Entry &entry : cache.entries()) {
+        if (!entry.isFolder && CacheCleaner::isWorkFileName(entry.name)
+            && stems.contains(entry.name.left(stemLength)) && cache.removeFile(entry.name))
+            ++removed;
+    }
+    if (CacheCleaner::isItemFolderName(itemFolder) && !recordsAFinish(itemFolder))
+        removed += removeItemFolder(cache, itemFolder);
+    return removed;
+}
+
+int DownloadLeftovers::removeRefusedDownload(const QString &url, const QString &md5) const
+{
+    if (url.isEmpty())
+        return 0;
+    const QString itemFolder = getStringMd5(url);
+    QStringList stems;
+    if (!md5.isEmpty())
+        stems << md5 << mergedSoundStem(itemFolder, md5);
+    stems.removeAll(QString());
+    return removeDownload(itemFolder, stems);
+}
+
+void DownloadLeftovers::removeRefusedDownloadIn(const QString &cacheFolder, const QString &url, const QString &md5)
+{
+    DownloadLeftovers(cacheFolder).removeRefusedDownload(url, md5);
+}
+
+QString DownloadLeftovers::mergedSoundStem(const QString &itemFolder, const QString &md5) const
+{
+    const QString path = configPath(m_folder, itemFolder);
+    if (!QFileInfo(path).isFile())
+        return QString();
+    const QSettings config(path, QSettings::IniFormat);
+    const QString video = config.value(QStringLiteral("TempVideo_OK")).toString();
+    const QString sound = ItemFinishRecord::mergedSound(config, video);
+    if (!QFileInfo(video).fileName().startsWith(md5 + ".") || sound.isEmpty())
+        return QString();
+    return QFileInfo(sound).fileName().left(stemLength);
+}
+
+bool DownloadLeftovers::recordsAFinish(const QString &itemFolder) const
+{
+    const QString path = configPath(m_folder, itemFolder);
+    return QFileInfo(path).isFile() && ItemFinishRecord::recordsAFinish(QSettings(path, QSettings::IniFormat));
+}
+
+int DownloadLeftovers::removeItemFolder(const FolderHandle &cache, const QString &itemFolder) const
+{
+    // The core writes item folders flat; a folder in one keeps it.
+    const FolderHandle item(cache, itemFolder);
+    int removed = 0;
+    for (const FolderHandle::Entry &entry : item.entries()) {
+        if (!entry.isFolder && !ClaimRecords::isHeld(m_folder + "/" + itemFolder + "/" + entry.name)
+            && item.removeFile(entry.name))
+            ++removed;
+    }
+    if (item.isOpen() && !cache.removeEmptyFolder(itemFolder))
+        qDebug("the item folder %s stays", qUtf8Printable(itemFolder));
+    return removed;
+}
+
+QStringList DownloadLeftovers::removeFinishedWorkFiles() const
+{
+    const FolderHandle cache(m_folder);
+    const QList<FolderHandle::Entry> entries = cache.entries();
+    QSet<QString> workFiles;
+    for (const FolderHandle::Entry &entry : entries) {
+        if (!entry.isFolder && CacheCleaner::isWorkFileName(entry.name))
+            workFiles.insert(entry.name);
+    }
+    QStringList removed;
+    // Without a working file in the cache no record needs reading.
+    for (auto entry = entries.cbegin(); entry != entries.cend() && !workFiles.isEmpty(); ++entry) {
+        if (!entry->isFolder || !CacheCleaner::isItemFolderName(entry->name))
+            continue;
+        for (const QString &path : recordedFinishedWorkFiles(entry->name)) {
+            const QFileInfo file(path);
+            // A record names files of the cache folder it was written in.
+            if (QDir::cleanPath(file.absolutePath()) != m_folder || !workFiles.contains(file.fileName())
+                || !cache.removeFile(file.fileName()))
+                continue;
+            workFiles.remove(file.fileName());
+            qDebug("removed %s, left by a finish before a stop", qUtf8Printable(path));
+            removed << path;
+        }
+    }
+    return removed;
+}
+
+QStringList DownloadLeftovers::recordedFinishedWorkFiles(const QString &itemFolder) const
+{
+    const QString path = configPath(m_folder, itemFolder);
+    if (!QFileInfo(path).isFile())
+        return QStringList();
+    return ItemFinishRecord::finishedWorkFiles(QSettings(path, QSettings::IniFormat));
+}
+
+void DownloadLeftovers::removeFinishedWorkFilesInBackground(const QString &cacheFolder)
+{
+    // Owned by nobody but itself: the program's end never waits for a slow disk.
+    QThread *thread = QThread::create([cacheFolder] { DownloadLeftovers(cacheFolder).removeFinishedWorkFiles(); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}

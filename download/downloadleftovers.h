@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class FolderHandle;
+
+// What downloads left in the download cache folder that no attempt will use
+// any more: the working files of a download taken out of the list, with its
+// item folder, and those of finishes recorded before a stop let them go. Only
+// working files (named by an MD5 hex, CacheCleaner) directly in the cache
+// folder and the files of item folders are removed, relative to the folder
+// opened, never through a symbolic link; the save folder is never reached.
+class DownloadLeftovers
+{
+public:
+    explicit DownloadLeftovers(const QString &cacheFolder);
+
+    // Removes the working files whose names start with one of stems and,
+    // unless it records a finish of its link, which a finished entry and the
+    // history rely on, the item folder with everything of the program's in
+    // it. Returns how many files went. Its tools must have ended.
+    int removeDownload(const QString &itemFolder, const QStringList &stems) const;
+    // The same for a history row of url that no attempt will take up again
+    // (refused at the restore question), whose working files md5 names; its
+    // separate sound's are known when the item folder records the sound its
+    // video was merged with.
+    int removeRefusedDownload(const QString &url, const QString &md5) const;
+    // The same in cacheFolder, as the history's load asks for it.
+    static void removeRefusedDownloadIn(const QString &cacheFolder, const QString &url, const QString &md5);
+
+    // Removes the working files that item folders' records name for
+    // finishes whose placed file is whole; returns them.
+    QStringList removeFinishedWorkFiles() const;
+    // The same on a thread of its own, so that a large cache never holds the
+    // window.
+    static void removeFinishedWorkFilesInBackground(const QString &cacheFolder);
+
+private:
+    bool recordsAFinish(const QString &itemFolder) const;
+    // The name of the sound that the item folder records as merged with the
+    // video of md5; empty when none is.
+    QString mergedSoundStem(const QString &itemFolder, const QString &md5) const;
+    int removeItemFolder(const FolderHandle &cache, const QString &itemFolder) const;
+    QStringList recordedFinishedWorkFiles(const QString &itemFolder) const;
+
+    QString m_folder;
+};

@@ -1,0 +1,427 @@
+#include "download/history/dbmanagerthread.h"
+#include "download/history/downloadhistory.h"
+#include "download/history/historyjournal.h"
+#include "services/folders.h"
+#include "services/formatting.h"
+#include "services/settingsstore.h"
+#include "tests/download/historyholder.h"
+#include "tests/download/historyinspector.h"
+#include "tests/download/historysteps.h"
+#include "tests/download/loadreceiver.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <memory>
+
+using namespace HistorySteps;
+
+namespace {
+
+// The previous version made dldata alone, in WAL, with this statement.
+bool writePreviousVersionsHistory(const QString &path, const QStringList &finishedUrls)
+{
+    bool written = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "previous-history");
+        db.setDatabaseName(path);
+        written = db.open() && QSqlQuery(db).exec("PRAGMA journal_mode=WAL")
+                  && QSqlQuery(db).exec(
+                      "CREATE TABLE dldata (autoid int auto_increment primary key, url varchar(2048), "
+                      "formatid varchar(32),frame varchar(32),name varchar(1024),dlfolder varchar(1024),"
+                      "savepath varchar(1024),convertformat varchar(64),issubtitle int,subtitlelang varchar(64),"
+                      "progress int,isfinished int,isenabled int,md5 varchar(64),finishfilename varchar(2048),"
+                      "thumb varchar(1024),duration varchar(64),size varchar(64),extformat varchar(64))");
+        for (const QString &url : finishedUrls) {
+            QSqlQuery insert(db);
+            insert.prepare("INSERT INTO dldata (url,md5,isfinished,finishfilename) values(?,?,'1',?)");
+            insert.addBindValue(url);
+            insert.addBindValue("m-" + url);
+            insert.addBindValue("/saved/" + QFileInfo(url).fileName() + ".mp4");
+            written = written && insert.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase("previous-history");
+    return written;
+}
+
+// The previous version's journal of the history at historyPath: its name,
+// its frames, and its own record of a kept change (kind 1).
+QString previousJournalPath(const QString &historyPath)
+{
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(historyPath), QCryptographicHash::Md5).toHex();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tovanix/history/"
+           + QString::fromLatin1(key) + ".journal";
+}
+
+QByteArray framed(const QByteArray &record)
+{
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    out << quint32(record.size()) << qChecksum(record.constData(), uint(record.size()));
+    return frame + record;
+}
+
+// A change in the previous version's form; kind 2 was a finish.
+QByteArray previousChange(const QString &sql, const QVariantList &values, qint32 kind = 0, const QString &addedUrl = {},
+                          qint64 provisionalRow = 0)
+{
+    QByteArray change;
+    QDataStream out(&change, QIODevice::WriteOnly);
+    out << sql << values << QStringList() << kind << !addedUrl.isEmpty() << addedUrl << QSet<qint64>()
+        << provisionalRow << DBManagerThread::getDBPath();
+    QByteArray record;
+    QDataStream(&record, QIODevice::WriteOnly) << quint8(1) << change;
+    return framed(record);
+}
+
+QByteArray previousFinish(qint64 row, const QString &file)
+{
+    return previousChange("UPDATE dldata set finishfilename=?,name=?,thumb=?,duration=?,size=?,extformat=?,"
+                          "isfinished='1' WHERE rowid=?",
+                          {file, QFileInfo(file).completeBaseName(), "", "", "", "mp4", row}, 2);
+}
+
+// The previous version at its start: it reads its own kind of record only,
+// and removes a journal in which it finds none. True when it removed one.
+bool previousVersionStarts(const QString &historyPath)
+{
+    const QString path = previousJournalPath(historyPath);
+    const QByteArray data = TestFiles::read(path);
+    if (!QFileInfo::exists(path))
+        return false;
+    int at = 0;
+    while (data.size() - at >= 6) {
+        QDataStream in(data.mid(at, 6));
+        quint32 size = 0;
+        quint16 checksum = 0;
+        in >> size >> checksum;
+        if (data.at(at + 6) == 1)
+            return false;
+        at += 6 + int(size);
+    }
+    return QFile::remove(path);
+}
+
+QMap<QString, QByteArray> journalFiles()
+{
+    QMap<QString, QByteArray> files;
+    const QDir folder(HistoryJournal::folder());
+    for (const QString &name : folder.entryList(QDir::Files))
+        files.insert(name, TestFiles::read(folder.filePath(name)));
+    return files;
+}
+
+QVariantList rows(const QString &columns)
+{
+    return HistoryInspector().column("select " + columns + " from dldata order by rowid");
+}
+
+} // namespace
+
+// An earlier version's history and journal, as this version finds them
+// after an upgrade or after the user went back for a while; and the rows
+// that the item folders give back.
+class TestHistoryVersions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        static int folders = 0;
+        setSettingValue("DownloadTempFolder", TestSandbox::makeFolder(QStringLiteral("cache%1").arg(++folders)));
+    }
+
+    // The previous version's history, held by another program at the first
+    // start: its rows are listed at once; a change made meanwhile waits, and
+    // the file takes the new tables with it once it is free.
+    void previousVersionsHistoryHeldAtStartIsListedAtOnce()
+    {
+        const QString path = DBManagerThread::getDBPath();
+        const QStringList urls{"http://127.0.0.1/a", "http://127.0.0.1/b", "http://127.0.0.1/c"};
+        QVERIFY(writePreviousVersionsHistory(path, urls));
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        DBManagerThread history;
+        LoadReceiver receiver(history, true);
+        const bool listedWhileHeld = LoadReceiver::runLoad(history, 10000);
+        DownloadHistory(&history).removeFinished(3, urls.at(2), "/saved/c.mp4");
+        const int kept = history.keptChanges();
+        const QVariant tables = HistoryInspector().value("select count(*) from sqlite_master where type='table'");
+        holder.release();
+        QVERIFY(listedWhileHeld);
+        QCOMPARE(receiver.deliveredUrls(), urls);
+        QCOMPARE(receiver.finishedFlags, (QList<int>{1, 1, 1}));
+        QCOMPARE(receiver.finishedNames.first(), QStringLiteral("/saved/a.mp4"));
+        QCOMPARE(kept, 1);
+        QCOMPARE(tables.toInt(), 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QCOMPARE(rows("url"), (QVariantList{urls.at(0), urls.at(1)}));
+        QCOMPARE(HistoryInspector().value("select count(*) from historyidentity").toInt(), 1);
+    }
+
+    // Changes this version kept while the history was held are in a journal
+    // the previous version does not open: started in between, it finds no
+    // journal and removes none, and this version writes them at its next start.
+    void journalOfThisVersionIsLeftToIt()
+    {
+        const QString path = DBManagerThread::getDBPath();
+        const QString url = "http://127.0.0.1/second";
+        auto history = std::make_unique<DBManagerThread>();
+        addAnalysedLink(*history, "http://127.0.0.1/clip", "m-clip");
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        const DLItemInfo second = savedDownload(addAnalysedLink(*history, url, "m-second"), url, "m-second",
+                                                "/saved/second.mp4");
+        DownloadHistory(history.get()).markFinished(second);
+        QCOMPARE(history->keptChanges(), 3);
+        endHeldRun(history);
+        holder.release();
+        const QMap<QString, QByteArray> kept = journalFiles();
+        QCOMPARE(kept.size(), 1);
+
+        QVERIFY(!previousVersionStarts(path));
+        QCOMPARE(journalFiles(), kept);
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(LoadReceiver::runLoad(next));
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QCOMPARE(rows("url||isfinished"), (QVariantList{"http://127.0.0.1/clip0", url + "1"}));
+    }
+
+    // The previous version's journal is read once: alone after an upgrade,
+    // or beside this version's own when the user went back for a while. Its
+    // provisional rows never stand for this version's, and nothing is
+    // written twice.
+    void previousVersionsJournalIsTakenOnce_data()
+    {
+        QTest::addColumn<bool>("besideThisVersions");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside this version's") << true;
+    }
+    void previousVersionsJournalIsTakenOnce()
+    {
+        QFETCH(bool, besideThisVersions);
+        const QString path = DBManagerThread::getDBPath();
+        auto history = std::make_unique<DBManagerThread>();
+        addAnalysedLink(*history, "http://127.0.0.1/clip", "m-clip");
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        QStringList expected{"http://127.0.0.1/clip0"};
+        if (besideThisVersions) {
+            const QString url = "http://127.0.0.1/ours";
+            const qint64 ours = addAnalysedLink(*history, url, "m-ours");
+            QCOMPARE(ours, qint64(-1));
+            DownloadHistory(history.get()).markFinished(savedDownload(ours, url, "m-ours", "/saved/ours.mp4"));
+            expected << url + "1/saved/ours.mp4";
+            endHeldRun(history);
+        } else {
+            history.reset();
+        }
+        const QString theirs = "http://127.0.0.1/theirs";
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QVERIFY(TestFiles::write(previousJournalPath(path),
+                                 previousChange({}, {}, 0, theirs, -1) + previousFinish(-1, "/saved/theirs.mp4")));
+        expected << theirs + "1/saved/theirs.mp4";
+        holder.release();
+
+        for (int start = 0; start < 2; ++start) {
+            DBManagerThread next;
+            LoadReceiver receiver(next, true);
+            QVERIFY(LoadReceiver::runLoad(next));
+            QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+            QCOMPARE(rows("url||ifnull(isfinished,'')||ifnull(finishfilename,'')"), QVariantList(expected.begin(), expected.end()));
+            QCOMPARE(journalFiles(), (QMap<QString, QByteArray>()));
+        }
+    }
+
+    // The previous version's "No", kept while the history was held, removed
+    // every unfinished row up to the last it asked about. Read now, it
+    // removes the rows it asked about only: one whose item folder records
+    // its finish stays, and so does one a later "Yes" restored and saved.
+    void previousVersionsKeptNoLeavesRowsRestoredOrFinishedSince_data()
+    {
+        QTest::addColumn<bool>("heldAtNextStart");
+        QTest::newRow("free at the next start") << false;
+        QTest::newRow("held, then Yes and saved") << true;
+    }
+    void previousVersionsKeptNoLeavesRowsRestoredOrFinishedSince()
+    {
+        QFETCH(bool, heldAtNextStart);
+        const QString path = DBManagerThread::getDBPath();
+        const QString clip = "http://127.0.0.1/clip";
+        const QString mid = "http://127.0.0.1/mid";
+        const QString done = "http://127.0.0.1/done";
+        const QString doneMd5 = getStringMd5(done + "18");
+        const QString doneFile = TestSandbox::makeFolder("saved-done") + "/done.mp4";
+        QVERIFY(TestFiles::write(doneFile, "the video's bytes"));
+        {
+            DBManagerThread seeding;
+            DownloadHistory(&seeding).markFinished(
+                savedDownload(addAnalysedLink(seeding, clip, "m-clip"), clip, "m-clip", "/saved/clip.mp4"));
+            addAnalysedLink(seeding, mid, "m-mid");
+            QCOMPARE(addAnalysedLink(seeding, done, doneMd5), qint64(3));
+        }
+        recordPlacedFile(done, doneMd5, doneFile);
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QVERIFY(TestFiles::write(previousJournalPath(path),
+                                 previousChange("DELETE FROM dldata WHERE isfinished='0' and rowid<=?", {qint64(3)})));
+        HistoryHolder holder;
+        if (heldAtNextStart)
+            QVERIFY(holder.hold(path));
+
+        DBManagerThread history;
+        LoadReceiver receiver(history, true);
+        QVERIFY(LoadReceiver::runLoad(history));
+        if (heldAtNextStart) {
+            QCOMPARE(receiver.askedCounts, QList<int>{1});
+            QCOMPARE(receiver.deliveredUrls(), (QStringList{clip, mid, done}));
+            DownloadHistory(&history).markFinished(savedDownload(2, mid, "m-mid", "/saved/mid.mp4"));
+            holder.release();
+        } else {
+            QCOMPARE(receiver.askedCounts, QList<int>());
+            QCOMPARE(receiver.deliveredUrls(), (QStringList{clip, done}));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+        QVariantList expected{clip + "1"};
+        if (heldAtNextStart)
+            expected << mid + "1";
+        expected << done + "1";
+        QCOMPARE(rows("url||isfinished"), expected);
+    }
+
+    // A download saved while the history could keep nothing (held, and the
+    // journal's disk full) has no row at the next start: its item folder
+    // gives it back, listed as finished, and the history writes it. An entry
+    // the user removed stays out, and a folder whose link cannot be read is
+    // left as it is.
+    void savedDownloadWithoutARowIsListedAgain_data()
+    {
+        QTest::addColumn<bool>("rowLost");
+        QTest::addColumn<QString>("analysedLink");
+        QTest::addColumn<bool>("listed");
+        const QString url = "http://127.0.0.1/saved";
+        QTest::newRow("row never written") << true << url << true;
+        QTest::newRow("entry removed by the user") << false << url << false;
+        QTest::newRow("link cannot be read") << true << "http://127.0.0.1/elsewhere" << false;
+    }
+    void savedDownloadWithoutARowIsListedAgain()
+    {
+        QFETCH(bool, rowLost);
+        QFETCH(QString, analysedLink);
+        QFETCH(bool, listed);
+        const QString path = DBManagerThread::getDBPath();
+        const QString url = "http://127.0.0.1/saved";
+        const QString md5 = getStringMd5(url + "18");
+        const QString saved = TestSandbox::makeFolder("saved-" + QString::number(rowLost) + analysedLink.size())
+                              + "/Saved Clip.mp4";
+        QVERIFY(TestFiles::write(saved, "the video's bytes"));
+        const QString itemFolder = getDownloadTempFolder() + "/" + getStringMd5(url);
+        QVERIFY(QDir().mkpath(itemFolder));
+        QVERIFY(TestFiles::write(itemFolder + "/clip.info.json",
+                                 "{\"id\": \"clip\", \"title\": \"Saved Clip\", \"duration\": 65.0, \"original_url\": \""
+                                     + analysedLink.toUtf8() + "\", \"webpage_url\": \"" + analysedLink.toUtf8()
+                                     + "\", \"formats\": [{\"format_id\": \"17\"}, {\"format_id\": \"18\"}]}"));
+        recordPlacedFile(url, md5, saved);
+
+        auto history = std::make_unique<DBManagerThread>();
+        HistoryHolder holder;
+        const QString journal = HistoryJournal(path).filePath();
+        if (rowLost) {
+            QVERIFY(holder.hold(path));
+            QVERIFY(QDir().mkpath(journal));
+        }
+        DLItemInfo info = savedDownload(addAnalysedLink(*history, url, md5), url, md5, saved);
+        DownloadHistory(history.get()).markFinished(info);
+        if (rowLost) {
+            QVERIFY(history->keptChanges() > 0);
+            endHeldRun(history);
+            holder.release();
+            QVERIFY(QDir().rmdir(journal));
+        } else {
+            DownloadHistory(history.get()).removeFinished(info.rowid, url, saved);
+            history.reset();
+        }
+        QCOMPARE(rows("url"), QVariantList());
+        const QByteArray record = TestFiles::read(itemFolder + "/config.ini");
+
+        if (!listed && rowLost)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("records a saved download whose link cannot be read"));
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(LoadReceiver::runLoad(next));
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        if (listed) {
+            QCOMPARE(receiver.deliveredUrls(), QStringList{url});
+            QCOMPARE(receiver.finishedFlags, QList<int>{1});
+            QCOMPARE(receiver.finishedNames, QStringList{saved});
+            QCOMPARE(receiver.rows.first().name, QStringLiteral("Saved Clip"));
+            QCOMPARE(rows("url||isfinished||md5||formatid||finishfilename||name||duration||extformat"),
+                     QVariantList{url + "1" + md5 + "18" + saved + "Saved Clip01:05mp4"});
+        } else {
+            QCOMPARE(receiver.rows.size(), 0);
+            QCOMPARE(rows("url"), QVariantList());
+            QCOMPARE(TestFiles::read(itemFolder + "/config.ini"), record);
+        }
+    }
+
+    // A "Yes" after an earlier run's kept "No" that the journal cannot keep
+    // (its disk full) is said as not durable until it is kept: the "No" then
+    // never removes the restored download, at the next start either.
+    void restoreThatCannotBeKeptAtOnceIsKeptOnceItCan()
+    {
+        const QString path = DBManagerThread::getDBPath();
+        const QString url = "http://127.0.0.1/mid";
+        auto history = std::make_unique<DBManagerThread>();
+        addAnalysedLink(*history, url, "m-mid");
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        {
+            LoadReceiver no(*history, false);
+            QVERIFY(LoadReceiver::runLoad(*history));
+            QCOMPARE(no.askedCounts, QList<int>{1});
+        }
+        endHeldRun(history);
+
+        history = std::make_unique<DBManagerThread>();
+        QSignalSpy notDurable(history.get(), &DBManagerThread::keptChangesNotDurable);
+        QSignalSpy durable(history.get(), &DBManagerThread::keptChangesDurable);
+        const QString journal = HistoryJournal(path).filePath();
+        LoadReceiver yes(*history, true);
+        yes.beforeAnswering = [&journal] {
+            QFile::rename(journal, journal + ".away");
+            QFile::link("/dev/full", journal);
+        };
+        QVERIFY(LoadReceiver::runLoad(*history));
+        QCOMPARE(yes.deliveredUrls(), QStringList{url});
+        QCOMPARE(notDurable.count(), 1);
+        QCOMPARE(notDurable.first().first().toString(), journal);
+        QCOMPARE(durable.count(), 0);
+        QVERIFY(QFile::remove(journal));
+        QVERIFY(QFile::rename(journal + ".away", journal));
+        QTRY_COMPARE_WITH_TIMEOUT(durable.count(), 1, 10000);
+        endHeldRun(history);
+        holder.release();
+
+        DBManagerThread next;
+        LoadReceiver again(next, true);
+        QVERIFY(LoadReceiver::runLoad(next));
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QCOMPARE(rows("url||isfinished"), QVariantList{url + "0"});
+    }
+};
+
+POMAREL_TEST_GUILESS_MAIN(TestHistoryVersions)
+#include "test_historyversions.moc"

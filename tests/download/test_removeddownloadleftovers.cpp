@@ -1,0 +1,269 @@
+#include "download/dlitemdata.h"
+#include "download/downloadleftovers.h"
+#include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
+#include "download/drovitzobj.h"
+#include "download/history/dbmanagerthread.h"
+#include "platform/toolprocess.h"
+#include "services/folders.h"
+#include "services/formatting.h"
+#include "tests/download/driverfixture.h"
+#include "tests/download/historyinspector.h"
+#include "tests/download/itemfixture.h"
+#include "tests/support/mediapages.h"
+#include "tests/support/poll.h"
+#include "tests/support/processinspector.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testsandbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace {
+
+bool writeWithFolder(const QString &path, const QByteArray &data)
+{
+    return QDir().mkpath(QFileInfo(path).path()) && TestFiles::write(path, data);
+}
+
+// Everything in the download cache but the history's own files, as paths
+// relative to it; folders end with "/".
+QStringList cacheContents()
+{
+    const QString cache = getDownloadTempFolder();
+    QStringList contents;
+    QDirIterator it(cache, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir(cache).relativeFilePath(it.next());
+        if (!path.startsWith(QLatin1String("data.db")))
+            contents << path + (it.fileInfo().isDir() ? "/" : "");
+    }
+    contents.sort();
+    return contents;
+}
+
+// Bytes the downloader wrote so far into files of the download named md5.
+qint64 bytesWritten(const QString &md5)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo &file : QDir(getDownloadTempFolder()).entryInfoList({md5 + "*"}, QDir::Files | QDir::Hidden))
+        bytes += file.size();
+    return bytes;
+}
+
+// A history row of an analysed link in format "18", as a restored row
+// hands it to the queue.
+DLItemInfo analysedRow(DBManagerThread &history, const QString &url)
+{
+    DLItemInfo record;
+    record.isenabled = true;
+    record.url = url;
+    record.formatid = QStringLiteral("18");
+    record.md5 = getStringMd5(url + record.formatid);
+    history.execSql("INSERT INTO dldata (url,md5,formatid,isfinished,isenabled,progress) values(?,?,?,'0','1','500')",
+                    {url, record.md5, record.formatid});
+    record.rowid = HistoryInspector().value("select max(rowid) from dldata").toLongLong();
+    return record;
+}
+
+// What a download of url in format "18", stopped by an earlier run, left in
+// the cache, and what the item folder of the link holds; relative paths.
+QStringList leaveDownloadOf(const QString &url, bool finishedBefore)
+{
+    const QString cache = getDownloadTempFolder();
+    const QString folder = getStringMd5(url);
+    const QStringList files{getStringMd5(url + "18") + ".mp4.part", getStringMd5(url + "18") + ".mp4.ytdl",
+                            getStringMd5(url + "18audio") + ".m4a.part", folder + "/config.ini",
+                            folder + "/page.info.json", folder + "/thumb.jpg"};
+    for (const QString &file : files)
+        writeWithFolder(cache + "/" + file, "left");
+    QSettings config(cache + "/" + folder + "/config.ini", QSettings::IniFormat);
+    config.setValue("LoadJsonName", cache + "/" + folder + "/page.info.json");
+    if (finishedBefore)
+        config.setValue("completed:" + cache + "/" + getStringMd5(url + "137") + ".mp4", "/saved/Clip.mp4");
+    return files;
+}
+
+} // namespace
+
+// What a download taken out of the list leaves in the download cache goes
+// with it (the row's X, remove all, a "No" to the restore question) once its
+// tools have ended: its partial files and its item folder. What another row
+// or a finished entry of the link still needs stays, and so does everything
+// that is not the download's.
+class TestRemovedDownloadLeftovers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void removedRunningDownloadLeavesNothingInTheCache_data();
+    void removedRunningDownloadLeavesNothingInTheCache();
+    void whatTheLinkStillNeedsStays_data();
+    void whatTheLinkStillNeedsStays();
+    void refusedRestoreTakesWhatItsDownloadsLeft();
+
+private:
+    ItemFixture m_fx;
+    QString m_slowPage;
+};
+
+void TestRemovedDownloadLeftovers::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_fx.startSite(&error), qPrintable(error));
+    m_fx.server.serveFile("/slow.mp4", m_fx.site.clipPath(), "video/mp4");
+    m_fx.server.throttle("/slow.mp4", 8 * 1024);
+    MediaPages::PageInfo page;
+    page.title = "Slow Clip";
+    page.videoUrl = m_fx.server.url("/slow.mp4");
+    m_fx.server.serveData("/slow.html", MediaPages::videoPage(page), "text/html; charset=utf-8");
+    m_slowPage = m_fx.server.url("/slow.html");
+}
+
+void TestRemovedDownloadLeftovers::init()
+{
+    m_fx.beginRound();
+    // The tool's own format, without a question.
+    downloadOptions().AutoDL_Enabled = true;
+}
+
+void TestRemovedDownloadLeftovers::cleanup()
+{
+    // Items released with deleteLater go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_fx.endRound();
+}
+
+// The downloader is writing the partial file when the row goes: its group
+// ends first, then the partial and the item folder go, and nothing comes back.
+void TestRemovedDownloadLeftovers::removedRunningDownloadLeavesNothingInTheCache_data()
+{
+    QTest::addColumn<bool>("removeAll");
+    QTest::newRow("the row's X") << false;
+    QTest::newRow("remove all") << true;
+}
+
+void TestRemovedDownloadLeftovers::removedRunningDownloadLeavesNothingInTheCache()
+{
+    QFETCH(bool, removeAll);
+    DownloadQueue queue;
+    queue.finishLoading();
+    DLItemData *item = queue.addItem(m_slowPage, false);
+    QVERIFY(item);
+    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [item] {
+        return item->m_state == DL_Downloading && bytesWritten(item->md5()) > 0;
+    }));
+    const qint64 group = item->m_dlObj->downLoadThread->processGroupId();
+    QVERIFY(group > 1);
+    QVERIFY(!cacheContents().isEmpty());
+
+    if (removeAll)
+        queue.removeAll();
+    else
+        queue.removeItem(item);
+    QVERIFY(ProcessInspector::processGroupMembers(group).isEmpty());
+    QCOMPARE(cacheContents(), QStringList());
+    // Nothing of it writes again.
+    DriverFixture::waitPastScheduledSteps();
+    QCOMPARE(cacheContents(), QStringList());
+    QCOMPARE(QDir(downloadOptions().saveFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(HistoryInspector().value("select count(*) from dldata").toInt(), 0);
+}
+
+// A download an earlier run stopped, removed before it ran again. The queue
+// is still loading, so no tool starts.
+void TestRemovedDownloadLeftovers::whatTheLinkStillNeedsStays_data()
+{
+    QTest::addColumn<bool>("finishedBefore");
+    QTest::addColumn<bool>("rowWaits");
+    QTest::newRow("nothing else needs them") << false << false;
+    // Its item folder records that finish and shows its picture.
+    QTest::newRow("a finished download of the link") << true << false;
+    // A row of the link that the queue refused waits for a later start.
+    QTest::newRow("another row of the link waits") << false << true;
+}
+
+void TestRemovedDownloadLeftovers::whatTheLinkStillNeedsStays()
+{
+    QFETCH(bool, finishedBefore);
+    QFETCH(bool, rowWaits);
+    const QString url = DriverFixture::closedPortUrl("/stopped.html");
+    const QString cache = getDownloadTempFolder();
+    const QStringList download = leaveDownloadOf(url, finishedBefore);
+    // Another quality of the link, and files that are not the program's.
+    const QString otherQuality = getStringMd5(url + "137") + ".mp4.part";
+    QStringList others{otherQuality, "notes.txt", getStringMd5(url) + "_backup/kept.txt"};
+    for (const QString &file : others)
+        QVERIFY(writeWithFolder(cache + "/" + file, "kept"));
+    const QString saved = downloadOptions().saveFolder + "/" + getStringMd5(url + "18") + ".mp4";
+    QVERIFY(TestFiles::write(saved, "the user's"));
+
+    DownloadQueue queue;
+    DLItemData *item = queue.addItemFromRecord(analysedRow(*m_fx.history, url));
+    QVERIFY(item);
+    if (rowWaits)
+        QVERIFY(!queue.addItemFromRecord(analysedRow(*m_fx.history, url)));
+    queue.removeItem(item);
+
+    QStringList expected = others;
+    if (rowWaits)
+        expected << download << getStringMd5(url) + "/";
+    else if (finishedBefore)
+        expected << download.filter(getStringMd5(url) + "/") << getStringMd5(url) + "/";
+    expected << getStringMd5(url) + "_backup/";
+    expected.sort();
+    QCOMPARE(cacheContents(), expected);
+    QCOMPARE(TestFiles::read(saved), QByteArray("the user's"));
+}
+
+// "No" to the restore question: the partial files and the item folders of
+// the rows asked about go; a finished download's folder and what other links
+// left stay.
+void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
+{
+    const QString refused = DriverFixture::closedPortUrl("/refused.html");
+    const QString finished = DriverFixture::closedPortUrl("/finished.html");
+    const QString cache = getDownloadTempFolder();
+    leaveDownloadOf(refused, false);
+    // Its video was whole and its sound too, when the merge was stopped.
+    const QString video = cache + "/" + getStringMd5(refused + "18") + ".mp4";
+    const QString sound = cache + "/" + getStringMd5(refused + "18audio") + ".m4a";
+    QVERIFY(TestFiles::write(video, "video") && TestFiles::write(sound, "sound"));
+    {
+        QSettings config(cache + "/" + getStringMd5(refused) + "/config.ini", QSettings::IniFormat);
+        config.setValue("TempVideo_OK", video);
+        config.setValue("TempAudio", sound);
+    }
+    analysedRow(*m_fx.history, refused);
+    const QStringList finishedLinkFiles = leaveDownloadOf(finished, true);
+    m_fx.history->execSql("INSERT INTO dldata (url,md5,formatid,isfinished,finishfilename) values(?,?,'137','1',?)",
+                          {finished, getStringMd5(finished + "137"), "/saved/Clip.mp4"});
+    m_fx.history.reset();
+
+    DBManagerThread history;
+    history.setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadIn);
+    connect(&history, &DBManagerThread::checkwillLoad, &history, [&history] { history.answerRestore(false); });
+    connect(&history, &DBManagerThread::updateloaditem, &history, [&history] { history.takeRow(); });
+    QSignalSpy loaded(&history, &QThread::finished);
+    history.start();
+    QVERIFY(loaded.wait(30000) || history.isFinished());
+
+    QStringList expected = finishedLinkFiles;
+    expected << getStringMd5(finished) + "/";
+    expected.sort();
+    QCOMPARE(cacheContents(), expected);
+    QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{finished});
+}
+
+POMAREL_TEST_GUILESS_MAIN(TestRemovedDownloadLeftovers)
+#include "test_removeddownloadleftovers.moc"
