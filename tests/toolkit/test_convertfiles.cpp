@@ -50,8 +50,7 @@ private:
 
 bool TestConvertFiles::ffmpeg(const QStringList &arguments)
 {
-    return ClipMaker::runFfmpeg(QStringList{"-hide_banner", "-nostdin", "-loglevel", "error", "-y"} + arguments,
-                                &m_error);
+    return ToolClips::runFfmpegQuietly(arguments, &m_error);
 }
 
 void TestConvertFiles::initTestCase()

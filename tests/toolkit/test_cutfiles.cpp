@@ -169,8 +169,7 @@ private:
 
 bool TestCutFiles::ffmpeg(const QStringList &arguments)
 {
-    return ClipMaker::runFfmpeg(QStringList{"-hide_banner", "-nostdin", "-loglevel", "error", "-y"} + arguments,
-                                &m_error);
+    return ToolClips::runFfmpegQuietly(arguments, &m_error);
 }
 
 void TestCutFiles::initTestCase()

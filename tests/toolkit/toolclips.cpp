@@ -113,6 +113,11 @@ bool ToolClips::addSecondSound(const QString &path, double seconds, QString *err
                    error);
 }
 
+bool ToolClips::runFfmpegQuietly(const QStringList &arguments, QString *error)
+{
+    return ClipMaker::runFfmpeg(kQuiet + arguments, error);
+}
+
 bool ToolClips::makeFilm(const QString &folder, QString *error)
 {
     const QDir dir(folder);

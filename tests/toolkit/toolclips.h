@@ -35,6 +35,8 @@ public:
     // Rewrites the file in place with a second sound stream (an AAC tone of
     // 880 Hz, seconds long) after its streams.
     static bool addSecondSound(const QString &path, double seconds, QString *error = nullptr);
+    // Runs ffmpeg quietly with arguments, overwriting its output.
+    static bool runFfmpegQuietly(const QStringList &arguments, QString *error = nullptr);
     // A 14-second film in folder: film.mkv with two sound languages (eng,
     // fra), an ass and an srt subtitle and a font, a keyframe every 10 s;
     // and subtitled.mp4, its first 4 s with the English sound and the srt
