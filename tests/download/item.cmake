@@ -30,11 +30,14 @@ foreach(item_test test_dlitemdata test_dlitemreanalysis test_dlitemredownload te
   pomarel_add_test(${item_test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${item_test}.cpp ${item_fixture}
                    LIBS pomarel_download Qt5::Sql TIMEOUT 300)
 endforeach()
-# What an item saves with the settings chosen, over a site of further formats.
-pomarel_add_test(test_dlitemsaves
-                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dlitemsaves.cpp ${CMAKE_CURRENT_LIST_DIR}/formatsite.cpp
-                         ${item_fixture}
-                 LIBS pomarel_download Qt5::Sql TIMEOUT 1800)
+# What an item saves with the settings chosen, over a site of further formats:
+# from pages, and from DASH manifests.
+foreach(item_test test_dlitemsaves test_dlitemdashsaves)
+  pomarel_add_test(${item_test}
+                   SOURCES ${CMAKE_CURRENT_LIST_DIR}/${item_test}.cpp ${CMAKE_CURRENT_LIST_DIR}/itemsaves.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/formatsite.cpp ${item_fixture}
+                   LIBS pomarel_download Qt5::Sql TIMEOUT 1800)
+endforeach()
 
 # The move of a finished file into the save folder; the kill test stops this
 # mover in the middle of a copy.

@@ -1,6 +1,7 @@
 #include "tests/toolkit/toolclips.h"
 
 #include "tests/support/mediaprobe.h"
+#include "tests/support/testfiles.h"
 
 #include <QColor>
 #include <QDir>
@@ -110,6 +111,38 @@ bool ToolClips::addSecondSound(const QString &path, double seconds, QString *err
     return rewrite(path, {"-f", "lavfi", "-i", "sine=frequency=880:duration=" + QString::number(seconds), "-map", "0",
                           "-map", "1", "-c", "copy", "-c:a:1", "aac"},
                    error);
+}
+
+bool ToolClips::runFfmpegQuietly(const QStringList &arguments, QString *error)
+{
+    return ClipMaker::runFfmpeg(kQuiet + arguments, error);
+}
+
+bool ToolClips::makeFilm(const QString &folder, QString *error)
+{
+    const QDir dir(folder);
+    const QString lavfiSound = "sine=frequency=%1:duration=14";
+    // A keyframe every 10 s, so that a copy cut at 7 s would start at 0.
+    return TestFiles::write(dir.filePath("dialogue.srt"), "1\n00:00:01,000 --> 00:00:03,000\nHello\n\n")
+           && TestFiles::write(dir.filePath("dialogue.ass"),
+                               "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\n"
+                               "Style: Default,Sans,20\n\n[Events]\nFormat: Layer, Start, End, Style, Text\n"
+                               "Dialogue: 0,0:00:01.00,0:00:03.00,Default,Bonjour\n")
+           && TestFiles::write(dir.filePath("font.ttf"), QByteArray(2048, 'f'))
+           && ClipMaker::runFfmpeg(
+               kQuiet + QStringList{"-f", "lavfi", "-i", "testsrc=duration=14:size=320x240:rate=25", "-f", "lavfi",
+                                    "-i", lavfiSound.arg(440), "-f", "lavfi", "-i", lavfiSound.arg(880), "-i",
+                                    dir.filePath("dialogue.ass"), "-i", dir.filePath("dialogue.srt"), "-map", "0",
+                                    "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-c:v", "libx264", "-g", "250",
+                                    "-sc_threshold", "0", "-c:a", "aac", "-c:s", "copy", "-metadata:s:a:0",
+                                    "language=eng", "-metadata:s:a:1", "language=fra", "-attach",
+                                    dir.filePath("font.ttf"), "-metadata:s:t", "mimetype=font/ttf",
+                                    dir.filePath("film.mkv")},
+               error)
+           && ClipMaker::runFfmpeg(kQuiet + QStringList{"-i", dir.filePath("film.mkv"), "-map", "0:v", "-map", "0:a:0",
+                                                         "-map", "0:s:1", "-t", "4", "-c:v", "copy", "-c:a", "copy",
+                                                         "-c:s", "mov_text", dir.filePath("subtitled.mp4")},
+                                   error);
 }
 
 bool ToolClips::putSoundFirst(const QString &path, QString *error)

@@ -35,6 +35,13 @@ public:
     // Rewrites the file in place with a second sound stream (an AAC tone of
     // 880 Hz, seconds long) after its streams.
     static bool addSecondSound(const QString &path, double seconds, QString *error = nullptr);
+    // Runs ffmpeg quietly with arguments, overwriting its output.
+    static bool runFfmpegQuietly(const QStringList &arguments, QString *error = nullptr);
+    // A 14-second film in folder: film.mkv with two sound languages (eng,
+    // fra), an ass and an srt subtitle and a font, a keyframe every 10 s;
+    // and subtitled.mp4, its first 4 s with the English sound and the srt
+    // subtitle as MP4 text.
+    static bool makeFilm(const QString &folder, QString *error = nullptr);
     // Rewrites the file in place with its sound streams before its others.
     static bool putSoundFirst(const QString &path, QString *error = nullptr);
     // A subtitle track to add: the file it comes from, its codec in the clip

@@ -1,30 +1,23 @@
-// What the convert and cut pages write, on the real ffmpeg, for the files
-// people have: a film with two languages, two subtitles and a font, an mp4
-// with a subtitle, a phone clip, long-GOP mkv, webm and MPEG-TS files, clips
-// of odd lengths and flac music. One table per page: the tracks by kind and
-// language, the shown size, where picture and sound start, how long they
-// last and what the header says. A cut copies: its picture is the source's
-// packets from the last keyframe at or before the start, and a song keeps
-// its cover.
+// What the cut page writes, on the real ffmpeg, for the files people have: a
+// film with two languages, two subtitles and a font, an mp4 with a subtitle,
+// long-GOP mkv, webm and MPEG-TS files, clips of odd lengths and flac music.
+// One table: the tracks by kind and language, where picture and sound start,
+// how long they last and what the header says. A cut copies: its picture is
+// the source's packets from the last keyframe at or before the start, and a
+// song keeps its cover.
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
-#include "tests/support/pgsmaker.h"
-#include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/toolkit/toolclips.h"
 #include "tests/toolkit/toolpagesession.h"
-#include "toolkit/videoconverterwidget.h"
+#include "tests/toolkit/writtenmedia.h"
 #include "toolkit/videocutterwidget.h"
 #include "widgets/mytempbutton2.h"
 
-#include <QComboBox>
-#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -42,94 +35,23 @@ const double kPictureSlack = 0.25;
 // stored ahead of it, and a frame.
 const double kReordering = 0.125;
 
-// "video, audio eng, subtitle mov_text, attachment": every stream in file
-// order, with its language where it has one and the codec of a subtitle.
-QString tracksOf(const QString &path)
+// The picture of clip at the second, in grey levels; null when ffmpeg gave
+// none. Decoded from the beginning: a seek in an MPEG-TS file lands on the
+// keyframe after the time.
+QImage greyPictureAt(const QString &clip, double at)
 {
-    QProcess ffprobe;
-    ffprobe.setStandardInputFile(QProcess::nullDevice());
-    ffprobe.start("ffprobe", {"-v", "error", "-show_entries",
-                              "stream=index,codec_type,codec_name:stream_tags=language", "-of", "compact", "--", path});
-    ffprobe.waitForFinished(60000);
-    QStringList tracks;
-    QSet<QString> listed;
-    for (const QString &line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-        QMap<QString, QString> fields;
-        for (const QString &field : line.split('|'))
-            fields.insert(field.section('=', 0, 0), field.section('=', 1));
-        // Programs list their streams once more.
-        if (listed.contains(fields.value("index")))
-            continue;
-        listed.insert(fields.value("index"));
-        QString track = fields.value("codec_type");
-        const QString language = fields.value("tag:language");
-        if (!language.isEmpty() && language != QLatin1String("und"))
-            track += ' ' + language;
-        if (track == QLatin1String("subtitle"))
-            track += ' ' + fields.value("codec_name");
-        tracks << track;
-    }
-    return tracks.join(", ");
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    return QString::fromUtf8(process.readAll());
-}
-
-// Where one stream ("v:0", "a:0") shows, as a player decodes it (edit lists
-// applied), in seconds from the start of the file.
-struct Shown
-{
-    double start = -1;
-    double end = -1;
-    double seconds() const { return end - start; }
-};
-
-Shown shownPart(const QString &path, const QString &stream)
-{
-    const auto probe = [&](const QString &entry, const QStringList &selection) {
-        return run("ffprobe", QStringList{"-v", "error"} + selection
-                                  + QStringList{"-show_entries", entry, "-of", "csv=p=0", "--", path})
-            .section('\n', 0, 0)   // a program lists its streams once more
-            .toDouble();
-    };
-    const double fileStart = probe("format=start_time", {});
-    Shown shown;
-    shown.start = probe("stream=start_time", {"-select_streams", stream}) - fileStart;
-    // ffmpeg counts its progress from the start of the file.
-    static const QRegularExpression time("time=(\\d+):(\\d\\d):(\\d\\d\\.\\d+)");
-    QRegularExpressionMatchIterator times =
-        time.globalMatch(run("ffmpeg", {"-hide_banner", "-nostdin", "-i", path, "-map", "0:" + stream, "-f", "null", "-"}));
-    while (times.hasNext()) {
-        const QRegularExpressionMatch last = times.next();
-        shown.end = last.captured(1).toInt() * 3600 + last.captured(2).toInt() * 60 + last.captured(3).toDouble();
-    }
-    return shown;
+    QTemporaryDir scratch;
+    const QString image = scratch.filePath("picture.png");
+    if (!ClipMaker::runFfmpeg({"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", clip, "-ss",
+                               QString::number(at), "-frames:v", "1", image}))
+        return QImage();
+    return QImage(image).convertToFormat(QImage::Format_Grayscale8);
 }
 
 // How far the pictures differ, as the mean difference of their grey levels.
-double pictureDistance(const QString &clipA, double atA, const QString &clipB, double atB)
+double pictureDistance(const QImage &first, const QImage &second)
 {
-    QTemporaryDir scratch;
-    const QString a = scratch.filePath("a.png");
-    const QString b = scratch.filePath("b.png");
-    // Decoded from the beginning: a seek in an MPEG-TS file lands on the
-    // keyframe after the time.
-    const auto extract = [](const QString &clip, double at, const QString &image) {
-        return ClipMaker::runFfmpeg({"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", clip, "-ss",
-                                     QString::number(at), "-frames:v", "1", image});
-    };
-    if (!extract(clipA, atA, a) || !extract(clipB, atB, b))
-        return 1e9;
-    const QImage first = QImage(a).convertToFormat(QImage::Format_Grayscale8);
-    const QImage second = QImage(b).convertToFormat(QImage::Format_Grayscale8);
-    if (first.size() != second.size())
+    if (first.isNull() || first.size() != second.size())
         return 1e9;
     double sum = 0;
     for (int y = 0; y < first.height(); ++y) {
@@ -143,9 +65,10 @@ double pictureDistance(const QString &clipA, double atA, const QString &clipB, d
 // a frame before or after.
 bool startsWithPictureAt(const QString &output, const QString &input, double start)
 {
-    const double atStart = pictureDistance(output, 0, input, start);
-    return atStart < pictureDistance(output, 0, input, start + kFrame)
-           && (start < kFrame || atStart < pictureDistance(output, 0, input, start - kFrame));
+    const QImage first = greyPictureAt(output, 0);
+    const auto distanceTo = [&](double at) { return pictureDistance(first, greyPictureAt(input, at)); };
+    const double atStart = distanceTo(start);
+    return atStart < distanceTo(start + kFrame) && (start < kFrame || atStart < distanceTo(start - kFrame));
 }
 
 bool nearly(double value, double expected, double slack)
@@ -164,12 +87,12 @@ struct PicturePackets
 
 PicturePackets picturePackets(const QString &path)
 {
-    const double fileStart = run("ffprobe", {"-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0",
+    const double fileStart = WrittenMedia::run("ffprobe", {"-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0",
                                              "--", path})
                                  .toDouble();
     PicturePackets packets;
     // A program stream lists no presentation time for some pictures.
-    const QString listed = run("ffprobe", {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0",
+    const QString listed = WrittenMedia::run("ffprobe", {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0",
                                            "-show_data_hash", "md5", "-show_entries", "packet=pts_time,flags,data_hash",
                                            "-of", "compact=p=0", "--", path});
     // "pts_time=6.400000|flags=K_|", then the hash on a line of its own:
@@ -206,7 +129,7 @@ int lastKeyframeAtOrBefore(const PicturePackets &packets, double seconds)
 // without one.
 QString coverStream(const QString &path)
 {
-    const QStringList pictures = run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+    const QStringList pictures = WrittenMedia::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
                                                  "stream_disposition=attached_pic", "-of", "csv=p=0", "--", path})
                                      .split('\n', Qt::SkipEmptyParts);
     for (int i = 0; i < pictures.size(); ++i) {
@@ -217,14 +140,12 @@ QString coverStream(const QString &path)
 }
 } // namespace
 
-class TestConvertCutFiles : public QObject
+class TestCutFiles : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void convertWrites_data();
-    void convertWrites();
     void cutWrites_data();
     void cutWrites();
     void cutCopiesFromTheKeyframe_data();
@@ -238,58 +159,28 @@ private:
     // Cuts the file through the page with start and duration as typed;
     // the output's path, empty when the page did not say it completed.
     QString cut(const QString &input, const QString &start, const QString &duration);
+    // The packets of an input, read once: several rows cut the same one.
+    const PicturePackets &sourcePackets(const QString &input);
 
     QTemporaryDir m_dir;
     QString m_error;
+    QHash<QString, PicturePackets> m_sourcePackets;
 };
 
-bool TestConvertCutFiles::ffmpeg(const QStringList &arguments)
+bool TestCutFiles::ffmpeg(const QStringList &arguments)
 {
-    return ClipMaker::runFfmpeg(QStringList{"-hide_banner", "-nostdin", "-loglevel", "error", "-y"} + arguments,
-                                &m_error);
+    return ToolClips::runFfmpegQuietly(arguments, &m_error);
 }
 
-void TestConvertCutFiles::initTestCase()
+void TestCutFiles::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString lavfiPicture = "testsrc=duration=%1:size=320x240:rate=25";
     const QString lavfiSound = "sine=frequency=%1:duration=%2";
 
-    // A film: two sound languages, an ass and an srt subtitle, a font; a
-    // keyframe every 10 s, so that a copy cut at 7 s would start at 0.
-    QVERIFY(TestFiles::write(path("dialogue.srt"), "1\n00:00:01,000 --> 00:00:03,000\nHello\n\n"));
-    QVERIFY(TestFiles::write(path("dialogue.ass"),
-                             "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\n"
-                             "Style: Default,Sans,20\n\n[Events]\nFormat: Layer, Start, End, Style, Text\n"
-                             "Dialogue: 0,0:00:01.00,0:00:03.00,Default,Bonjour\n"));
-    QVERIFY(TestFiles::write(path("font.ttf"), QByteArray(2048, 'f')));
-    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(14), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(14),
-                     "-f", "lavfi", "-i", lavfiSound.arg(880).arg(14), "-i", path("dialogue.ass"), "-i",
-                     path("dialogue.srt"), "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-c:v",
-                     "libx264", "-g", "250", "-sc_threshold", "0", "-c:a", "aac", "-c:s", "copy",
-                     "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fra", "-attach",
-                     path("font.ttf"), "-metadata:s:t", "mimetype=font/ttf", path("film.mkv")}),
-             qPrintable(m_error));
-    QCOMPARE(tracksOf(path("film.mkv")),
+    QVERIFY2(ToolClips::makeFilm(m_dir.path(), &m_error), qPrintable(m_error));
+    QCOMPARE(WrittenMedia::tracksOf(path("film.mkv")),
              QString("video, audio eng, audio fra, subtitle ass, subtitle subrip, attachment"));
-    QVERIFY2(ffmpeg({"-i", path("film.mkv"), "-map", "0:v", "-map", "0:a:0", "-map", "0:s:1", "-t", "4", "-c:v",
-                     "copy", "-c:a", "copy", "-c:s", "mov_text", path("subtitled.mp4")}),
-             qPrintable(m_error));
-
-    // A disc rip's picture subtitle.
-    QVERIFY(PgsMaker::write(path("bar.sup"), {{1.0, 3.0}}));
-    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(4), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(4), "-i",
-                     path("bar.sup"), "-map", "0", "-map", "1", "-map", "2", "-c:v", "libx264", "-c:a", "aac", "-c:s",
-                     "copy", path("disc.mkv")}),
-             qPrintable(m_error));
-    QCOMPARE(tracksOf(path("disc.mkv")), QString("video, audio, subtitle hdmv_pgs_subtitle"));
-
-    // A portrait phone clip: stored 640x360, shown 360x640.
-    QVERIFY2(ToolClips::makePhoneClip(path("phone.mp4"), ToolClips::markerOptions(2.0, QSize(360, 640)), &m_error),
-             qPrintable(m_error));
-    ClipMaker::Options covered;
-    QVERIFY2(ClipMaker::make(path("covered.mp4"), covered, &m_error), qPrintable(m_error));
-    QVERIFY2(ToolClips::addCover(path("covered.mp4"), &m_error), qPrintable(m_error));
 
     // A webm with one keyframe; an MPEG-TS with keyframes at 0, 3.2, 6.4 s.
     QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(6), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(6),
@@ -333,72 +224,7 @@ void TestConvertCutFiles::initTestCase()
     }
 }
 
-void TestConvertCutFiles::convertWrites_data()
-{
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("format");   // 0 mp4, 1 mkv, 2 mov, 3 avi
-    QTest::addColumn<bool>("keepCodec");
-    QTest::addColumn<QString>("tracks");
-    QTest::addColumn<QSize>("shownSize");
-
-    const QSize film(320, 240);
-    const QSize upright(360, 640);
-    const QString filmTracks = "video, audio eng, audio fra, subtitle ";
-    QTest::newRow("film to mkv") << "film.mkv" << 1 << false
-                                 << filmTracks + "ass, subtitle subrip, attachment" << film;
-    QTest::newRow("film to mkv, codec kept") << "film.mkv" << 1 << true
-                                             << filmTracks + "ass, subtitle subrip, attachment" << film;
-    QTest::newRow("film to mp4") << "film.mkv" << 0 << false << filmTracks + "mov_text, subtitle mov_text" << film;
-    QTest::newRow("film to mov, codec kept") << "film.mkv" << 2 << true
-                                             << filmTracks + "mov_text, subtitle mov_text" << film;
-    QTest::newRow("film to avi") << "film.mkv" << 3 << false << "video, audio, audio" << film;
-    QTest::newRow("subtitled mp4 to mp4") << "subtitled.mp4" << 0 << false
-                                          << "video, audio eng, subtitle mov_text" << film;
-    QTest::newRow("subtitled mp4 to mkv") << "subtitled.mp4" << 1 << false
-                                          << "video, audio eng, subtitle subrip" << film;
-    // A picture subtitle goes where it can; elsewhere the rest is written.
-    QTest::newRow("disc rip to mkv") << "disc.mkv" << 1 << false << "video, audio, subtitle hdmv_pgs_subtitle"
-                                     << film;
-    QTest::newRow("disc rip to mp4") << "disc.mkv" << 0 << false << "video, audio" << film;
-    QTest::newRow("disc rip to mov, codec kept") << "disc.mkv" << 2 << true << "video, audio" << film;
-    QTest::newRow("phone clip to mkv, codec kept") << "phone.mp4" << 1 << true << "video, audio" << upright;
-    QTest::newRow("phone clip to avi, codec kept") << "phone.mp4" << 3 << true << "video, audio" << upright;
-    QTest::newRow("phone clip to mov, codec kept") << "phone.mp4" << 2 << true << "video, audio" << upright;
-    QTest::newRow("phone clip to mkv") << "phone.mp4" << 1 << false << "video, audio" << upright;
-    QTest::newRow("clip with a cover to mkv") << "covered.mp4" << 1 << false << "video, audio" << film;
-}
-
-void TestConvertCutFiles::convertWrites()
-{
-    QFETCH(QString, input);
-    QFETCH(int, format);
-    QFETCH(bool, keepCodec);
-    RecordingToolHost host;
-    VideoConverterWidget page(nullptr);
-    ToolPageSession session(&page);
-    session.chooseFiles({path(input)});
-    session.click(page.addfileButton);
-    QCOMPARE(page.fileListTreeWidget->topLevelItemCount(), 1);
-    const QList<void (VideoConverterWidget::*)()> formats{
-        &VideoConverterWidget::mp4Button_slots, &VideoConverterWidget::mkvButton_slots,
-        &VideoConverterWidget::movButton_slots, &VideoConverterWidget::aviButton_slots};
-    (page.*formats[format])();
-    page.codecComboBox->setCurrentIndex(keepCodec ? 1 : 0);
-
-    QCOMPARE(session.startAndWaitForMessage(kJobTimeoutMs), QString("Conversion completed."));
-    QCOMPARE(page.fileListTreeWidget->topLevelItem(0)->text(1), QString("Converted"));
-    const QString output = page.outputFilePath;
-    QCOMPARE(QFileInfo(output).suffix(), page.formatExtension());
-    QTEST(tracksOf(output), "tracks");
-    QTEST(ToolClips::frameAt(output, 0.5).size, "shownSize");
-    if (input == QLatin1String("phone.mp4"))
-        QCOMPARE(ToolClips::markerCorner(output), ToolClips::Corner::TopLeft);
-    const double length = MediaProbe::probe(path(input)).durationSeconds;
-    QVERIFY2(nearly(shownPart(output, "v:0").seconds(), length, kPictureSlack),
-             qPrintable(QString::number(shownPart(output, "v:0").seconds())));
-}
-
-void TestConvertCutFiles::cutWrites_data()
+void TestCutFiles::cutWrites_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("start");      // as typed; empty: the page's defaults
@@ -423,7 +249,7 @@ void TestConvertCutFiles::cutWrites_data()
     QTest::newRow("flac, 2 + 3") << "music.flac" << "2" << "3" << "audio" << 2.0 << 3.0 << "6";
 }
 
-void TestConvertCutFiles::cutWrites()
+void TestCutFiles::cutWrites()
 {
     QFETCH(QString, input);
     QFETCH(QString, start);
@@ -448,24 +274,31 @@ void TestConvertCutFiles::cutWrites()
     const QString output = page.outputFilePath;
     QVERIFY2(QFileInfo(output).fileName().startsWith(QFileInfo(input).completeBaseName() + "_cut"), qPrintable(output));
     QCOMPARE(QFileInfo(output).suffix(), QFileInfo(input).suffix());
-    QTEST(tracksOf(output), "tracks");
-    const auto described = [](const Shown &shown) {
+    QTEST(WrittenMedia::tracksOf(output), "tracks");
+    const auto described = [](const WrittenMedia::Shown &shown) {
         return QString("from %1 to %2").arg(shown.start).arg(shown.end).toUtf8();
     };
     if (MediaProbe::probe(output).count("video") > 0) {
-        const Shown picture = shownPart(output, "v:0");
+        const WrittenMedia::Shown picture = WrittenMedia::shownPart(output, "v:0");
         QVERIFY2(nearly(picture.start, 0, kFrame), described(picture).constData());
         QVERIFY2(nearly(picture.seconds(), seconds, kPictureSlack), described(picture).constData());
         QVERIFY(startsWithPictureAt(output, path(input), from));
     }
-    const Shown sound = shownPart(output, "a:0");
+    const WrittenMedia::Shown sound = WrittenMedia::shownPart(output, "a:0");
     QVERIFY2(nearly(sound.start, 0, kFrame), described(sound).constData());
     QVERIFY2(nearly(sound.seconds(), seconds, kSoundSlack), described(sound).constData());
     const double header = MediaProbe::probe(output).durationSeconds;
     QVERIFY2(nearly(header, seconds, kPictureSlack), qPrintable(QString::number(header)));
 }
 
-QString TestConvertCutFiles::cut(const QString &input, const QString &start, const QString &duration)
+const PicturePackets &TestCutFiles::sourcePackets(const QString &input)
+{
+    if (!m_sourcePackets.contains(input))
+        m_sourcePackets.insert(input, picturePackets(input));
+    return m_sourcePackets[input];
+}
+
+QString TestCutFiles::cut(const QString &input, const QString &start, const QString &duration)
 {
     RecordingToolHost host;
     VideoCutterWidget page(nullptr);
@@ -483,7 +316,7 @@ QString TestConvertCutFiles::cut(const QString &input, const QString &start, con
     return page.outputFilePath;
 }
 
-void TestConvertCutFiles::cutCopiesFromTheKeyframe_data()
+void TestCutFiles::cutCopiesFromTheKeyframe_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("start");
@@ -498,18 +331,18 @@ void TestConvertCutFiles::cutCopiesFromTheKeyframe_data()
     QTest::newRow("mpeg program stream, 13 + 4") << "long.mpg" << 13 << 4;
 }
 
-void TestConvertCutFiles::cutCopiesFromTheKeyframe()
+void TestCutFiles::cutCopiesFromTheKeyframe()
 {
     QFETCH(QString, input);
     QFETCH(int, start);
     QFETCH(int, duration);
     const QString output = cut(path(input), QString::number(start), QString::number(duration));
     QVERIFY(!output.isEmpty());
-    QCOMPARE(tracksOf(output), QString("video, audio"));
+    QCOMPARE(WrittenMedia::tracksOf(output), QString("video, audio"));
 
     // The picture is the source's own packets, from its last keyframe at or
     // before the start (one every 5 s) on.
-    const PicturePackets source = picturePackets(path(input));
+    const PicturePackets source = sourcePackets(path(input));
     const PicturePackets copied = picturePackets(output);
     const int first = lastKeyframeAtOrBefore(source, start);
     QVERIFY(first >= 0);
@@ -525,12 +358,12 @@ void TestConvertCutFiles::cutCopiesFromTheKeyframe()
     const double lastShown = *std::max_element(copied.shown.cbegin(), copied.shown.cend());
     const double end = qMin(start + duration, 20) - keyframe;
     QVERIFY2(lastShown >= end - 2 * kFrame && lastShown <= end + kPictureSlack, qPrintable(QString::number(lastShown)));
-    const Shown sound = shownPart(output, "a:0");
+    const WrittenMedia::Shown sound = WrittenMedia::shownPart(output, "a:0");
     QVERIFY2(nearly(sound.start, 0, kFrame), qPrintable(QString::number(sound.start)));
     QVERIFY2(nearly(sound.end, end, kPictureSlack), qPrintable(QString::number(sound.end)));
 }
 
-void TestConvertCutFiles::cutSongKeepsItsCover_data()
+void TestCutFiles::cutSongKeepsItsCover_data()
 {
     QTest::addColumn<QString>("input");
     QTest::newRow("mp3 with an ID3 cover") << "song.mp3";
@@ -538,18 +371,18 @@ void TestConvertCutFiles::cutSongKeepsItsCover_data()
     QTest::newRow("m4a with a cover") << "song.m4a";
 }
 
-void TestConvertCutFiles::cutSongKeepsItsCover()
+void TestCutFiles::cutSongKeepsItsCover()
 {
     QFETCH(QString, input);
     const QString output = cut(path(input), "2", "3");
     QVERIFY(!output.isEmpty());
     const QString cover = coverStream(output);
-    QVERIFY2(!cover.isEmpty(), qPrintable(tracksOf(output)));
+    QVERIFY2(!cover.isEmpty(), qPrintable(WrittenMedia::tracksOf(output)));
     QCOMPARE(ToolClips::packetHash(output, cover), ToolClips::packetHash(path(input), coverStream(path(input))));
     QCOMPARE(MediaProbe::probe(output).count("audio"), 1);
-    QVERIFY2(nearly(shownPart(output, "a:0").seconds(), 3, kSoundSlack),
-             qPrintable(QString::number(shownPart(output, "a:0").seconds())));
+    const double soundSeconds = WrittenMedia::shownPart(output, "a:0").seconds();
+    QVERIFY2(nearly(soundSeconds, 3, kSoundSlack), qPrintable(QString::number(soundSeconds)));
 }
 
-POMAREL_TEST_MAIN(TestConvertCutFiles)
-#include "test_convertcutfiles.moc"
+POMAREL_TEST_MAIN(TestCutFiles)
+#include "test_cutfiles.moc"
