@@ -31,6 +31,11 @@ namespace {
 // Room for the history and a few small downloads, and little more.
 constexpr int diskMegabytes = 16;
 
+// From the download's start on, a second of the countdown becomes 50 ms. The
+// downloader's watchdogs (600 s) then become 30 s, what a yt-dlp start can
+// take on a busy machine before it writes a byte.
+constexpr double failingRunScale = 0.05;
+
 bool runCommand(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -81,7 +86,6 @@ private:
     bool m_mounted = false;
     // The sound of the larger DASH set, in bytes.
     qint64 m_dashSoundBytes = 0;
-    // A countdown of a second a tick becomes one of 10 ms.
     TestClock m_clock;
 };
 
@@ -160,7 +164,7 @@ bool TestFullDisk::waitForFailure(DLItemData *item)
 {
     if (!QTest::qWaitFor([item] { return item->m_state == DL_Downloading; }, PageFixture::toolTimeoutMs))
         return false;
-    m_clock.setIntervalScale(0.01);
+    m_clock.setIntervalScale(failingRunScale);
     return QTest::qWaitFor([item] { return item->m_state != DL_Downloading; }, PageFixture::toolTimeoutMs);
 }
 
