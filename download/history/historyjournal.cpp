@@ -82,7 +82,6 @@ QByteArray record(RecordKind kind, const Values &...values)
 struct Reading
 {
     HistoryJournal::Contents contents;
-    QString identity;
     qint64 counted = 0;
     qint64 writtenThrough = 0;
     // The digests of the earlier journals whose changes it took.
@@ -109,7 +108,7 @@ bool readRecord(const QByteArray &bytes, Reading &reading)
     HistoryJournal::Contents &contents = reading.contents;
     qint64 sequence = 0;
     if (kind == JournalIdentity) {
-        in >> reading.identity;
+        in >> contents.identity;
     } else if (kind == CountedChange || kind == NumberedChange) {
         QByteArray change;
         if (kind == NumberedChange)
@@ -274,8 +273,8 @@ HistoryJournal::Contents HistoryJournal::adopt()
         remove();
         return Contents();
     }
-    if (!reading.identity.isEmpty())
-        m_identity = reading.identity;
+    if (!reading.contents.identity.isEmpty())
+        m_identity = reading.contents.identity;
     else if (!appendRecord(record(JournalIdentity, m_identity)))
         qWarning() << "the kept history changes in" << m_filePath << "cannot be given an identity";
     return reading.contents;

@@ -24,13 +24,14 @@
 class HistoryJournal
 {
 public:
-    // What an earlier run left: the changes not yet written by their
-    // sequence number, the rows that provisional row numbers were written as,
-    // the rows a later answer restored (each list applies to the changes up
-    // to its number), and the rows that an earlier version's removals were
-    // found to name.
+    // What an earlier run left: the journal's identity (none in the first
+    // journal's form), the changes not yet written by their sequence number,
+    // the rows that provisional row numbers were written as, the rows a later
+    // answer restored (each list applies to the changes up to its number), and
+    // the rows that an earlier version's removals were found to name.
     struct Contents
     {
+        QString identity;
         QMap<qint64, QByteArray> changes;
         QHash<qint64, qint64> writtenRows;
         QList<QPair<qint64, QSet<qint64>>> restoredRows;
