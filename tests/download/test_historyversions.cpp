@@ -1,6 +1,7 @@
 #include "download/history/dbmanagerthread.h"
 #include "download/history/downloadhistory.h"
 #include "download/history/historyjournal.h"
+#include "platform/movefaults.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "services/settingsstore.h"
@@ -13,9 +14,11 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -23,6 +26,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <cerrno>
 
 using namespace HistorySteps;
 
@@ -195,11 +200,12 @@ bool previousReleaseTookSave(const QString &journal, int changes, const QString 
     return took;
 }
 
-QMap<QString, QByteArray> journalFiles()
+// Those whose name starts with prefix, when one is given.
+QMap<QString, QByteArray> journalFiles(const QString &prefix = QString())
 {
     QMap<QString, QByteArray> files;
     const QDir folder(HistoryJournal::folder());
-    for (const QString &name : folder.entryList(QDir::Files))
+    for (const QString &name : folder.entryList({prefix + "*"}, QDir::Files))
         files.insert(name, TestFiles::read(folder.filePath(name)));
     return files;
 }
@@ -224,6 +230,7 @@ private slots:
         static int folders = 0;
         setSettingValue("DownloadTempFolder", TestSandbox::makeFolder(QStringLiteral("cache%1").arg(++folders)));
     }
+    void cleanup() { setMoveFaults(MoveFaults()); }
 
     // The previous version's history, held by another program at the first
     // start: its rows are listed at once; a change made meanwhile waits, and
@@ -404,6 +411,79 @@ private slots:
         QCOMPARE(inspector.value("select taken from keptchangestaken where journal=?", {journal}).toInt(), 3);
         QCOMPARE(inspector.column("select row from keptchangesrows where journal=? and provisional=-1", {journal}),
                  inspector.column("select rowid from dldata where url=?", {theirs}));
+    }
+
+    // A journal this version cannot read (a newer version's) is never
+    // appended to nor removed. Its dated aside name taken already, as by an
+    // aside from the same second: it is set aside under another free name,
+    // the aside there stays as it is, and the changes of this run go to a
+    // fresh journal that goes once they land. Where it cannot be moved at
+    // all, it stays as it is and this run's changes are said not durable.
+    void unreadableJournalIsNeverWrittenNorRemoved_data()
+    {
+        QTest::addColumn<int>("moveError");
+        QTest::newRow("its aside name taken") << 0;
+        QTest::newRow("no move possible") << EIO;
+    }
+    void unreadableJournalIsNeverWrittenNorRemoved()
+    {
+        QFETCH(int, moveError);
+        const QString path = DBManagerThread::getDBPath();
+        DBManagerThread().execSql("select 1");
+        const QString journal = HistoryJournal(path).filePath();
+        QByteArray newer;
+        QDataStream(&newer, QIODevice::WriteOnly) << quint8(200) << QStringLiteral("a newer version's change");
+        const QByteArray unreadable = framed(newer);
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QVERIFY(TestFiles::write(journal, unreadable));
+        QMap<QString, QByteArray> asides;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = -2; second < 120; ++second) {
+            const QString aside = journal + ".unreadable-" + now.addSecs(second).toString("yyyyMMdd-hhmmss");
+            asides.insert(QFileInfo(aside).fileName(), "an earlier aside " + aside.toUtf8());
+            QVERIFY(TestFiles::write(aside, asides.last()));
+        }
+        MoveFaults faults;
+        faults.noReplaceRename = moveError;
+        setMoveFaults(faults);
+        const QString url = "http://127.0.0.1/after";
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(moveError ? "cannot be read by this version nor set aside"
+                                                                        : "cannot be read by this version; kept as"));
+        auto history = std::make_unique<DBManagerThread>();
+        QSignalSpy notDurable(history.get(), &DBManagerThread::keptChangesNotDurable);
+        addAnalysedLink(*history, url, "m-after");
+        cleanup();
+
+        const QString name = QFileInfo(journal).fileName();
+        QMap<QString, QByteArray> files = journalFiles(name);
+        const QByteArray atJournal = files.take(name);
+        for (auto aside = asides.cbegin(); aside != asides.cend(); ++aside)
+            QCOMPARE(files.take(aside.key()), aside.value());
+        QString setAside;
+        if (moveError) {
+            QCOMPARE(atJournal, unreadable);
+            QCOMPARE(notDurable.count(), 1);
+        } else {
+            QVERIFY(!atJournal.isEmpty());
+            QVERIFY(!atJournal.contains(unreadable));
+            QCOMPARE(notDurable.count(), 0);
+            QCOMPARE(files.size(), 1);
+            setAside = HistoryJournal::folder() + "/" + files.firstKey();
+            QVERIFY(setAside.startsWith(journal + ".unreadable-"));
+            QCOMPARE(files.first(), unreadable);
+            files.clear();
+        }
+        QCOMPARE(files, (QMap<QString, QByteArray>()));
+
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(history->keptChanges(), 0, 30000);
+        QCOMPARE(rows("url||md5"), QVariantList{url + "m-after"});
+        QCOMPARE(TestFiles::read(moveError ? journal : setAside), unreadable);
+        QCOMPARE(journalFiles(name).size(), asides.size() + 1);
+        for (const QString &file : journalFiles(name).keys())
+            QVERIFY(QFile::remove(HistoryJournal::folder() + "/" + file));
     }
 
     // The previous version's "No", kept while the history was held, removed
