@@ -129,15 +129,24 @@ private:
 
     using Change = HistoryChange;
     enum class Outcome { Done, Kept };
+    // What the history took of one journal's kept changes: the last sequence
+    // number, and the rows its provisional rows were written as.
+    struct JournalTaken
+    {
+        qint64 sequence = 0;
+        QHash<qint64, qint64> rows;
+    };
     // What one transaction of kept changes did: the provisional rows it wrote,
-    // the changes it set aside for belonging to another history, and the last
-    // sequence number it covered.
+    // the changes it set aside for belonging to another history, the last
+    // sequence number it covered, and what it took of each earlier journal
+    // whose changes were taken into this one (in that journal's numbers).
     struct BatchResult
     {
         QHash<qint64, qint64> rows;
         QList<Change> setAside;
         qint64 lastSequence = 0;
         qint64 firstAddedRow = 0;
+        QHash<QString, JournalTaken> earlierTaken;
     };
 
     QString connectionName() const;
@@ -197,10 +206,19 @@ private:
     BatchResult writeBatchChanges(QSqlDatabase &db, const QList<Change> &batch, const QString &journal,
                                   QHash<qint64, qint64> writtenRows, QSqlError &trouble);
     static bool isSupersededLater(const QList<Change> &batch, int index);
-    // The history's own record of what it took from journal: the last
-    // sequence number, and the rows its provisional rows were written as.
-    static qint64 takenSequence(QSqlDatabase &db, const QString &journal, QHash<qint64, qint64> *writtenRows);
-    QSqlError recordTaken(QSqlDatabase &db, const QString &journal, const BatchResult &result);
+    // The history's own record of what it took from journal.
+    static JournalTaken takenFrom(QSqlDatabase &db, const QString &journal);
+    // True when the history took change before: under the journal that keeps
+    // it (taken), or under the earlier journal it was first kept in (read
+    // into earlier once). row is then the row its link got, if it adds one.
+    static bool wasTaken(QSqlDatabase &db, const Change &change, const JournalTaken &taken,
+                         QHash<QString, JournalTaken> &earlier, qint64 &row);
+    // The numbers of the changes kept that the history took before.
+    static QSet<qint64> takenChanges(QSqlDatabase &db, const KeptChanges &kept);
+    // Records, in the batch's transaction, what it took of journal. What it
+    // took of an earlier journal is recorded under that journal's identity
+    // too, so that no version writes it again.
+    QSqlError recordTaken(QSqlDatabase &db, const QString &journal, const JournalTaken &taken);
     // False when the changes set aside could not be kept.
     bool settleBatch(const QString &path, const QList<Change> &batch, const BatchResult &result);
     void writeKeptChangesOnce();
@@ -278,13 +296,13 @@ private:
     // the rows asked about, the rows left out (removed by a "No" or by kept
     // changes), the links of earlier runs finished before the history took
     // them, the downloads whose row is given back from their item folder,
-    // and the last kept change the history had taken when it was read.
+    // and the kept changes the history had taken when it was read.
     QHash<qint64, QVariantList> m_keptFinishes;
     QList<HistoryRowName> m_askedRows;
     QSet<qint64> m_leftOutRows;
     QList<KeptFinishedLink> m_keptLinks;
     QList<DLItemInfo> m_unlisted;
-    qint64 m_takenBeforeLoad = 0;
+    QSet<qint64> m_takenBeforeLoad;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.
     mutable QReadWriteLock m_lock;

@@ -190,19 +190,37 @@ DBManagerThread::BatchResult DBManagerThread::writeBatch(QSqlDatabase &db, const
 }
 
 // A change the history took before (a stop between its commit and the
-// journal's mark) is skipped; one kept for another history is set aside.
+// journal's mark, under this journal or the earlier one it was kept in) is
+// skipped; one kept for another history is set aside.
 DBManagerThread::BatchResult DBManagerThread::writeBatchChanges(QSqlDatabase &db, const QList<Change> &batch,
                                                                 const QString &journal,
                                                                 QHash<qint64, qint64> writtenRows, QSqlError &trouble)
 {
     BatchResult result;
-    const qint64 taken = takenSequence(db, journal, &writtenRows);
+    const JournalTaken taken = takenFrom(db, journal);
+    writtenRows.insert(taken.rows);
+    QHash<QString, JournalTaken> earlier;
     const QString identity = readIdentity(db);
     bool written = false;
     for (int index = 0; index < batch.size(); ++index) {
         const Change &change = batch.at(index);
         result.lastSequence = std::max(result.lastSequence, change.sequence);
-        if (change.sequence <= taken || isSupersededLater(batch, index))
+        qint64 takenRow = 0;
+        if (wasTaken(db, change, taken, earlier, takenRow)) {
+            if (takenRow > 0) {
+                writtenRows.insert(change.provisionalRow, takenRow);
+                result.rows.insert(change.provisionalRow, takenRow);
+            }
+            continue;
+        }
+        // Taken by this batch: a second copy of it (the earlier journal
+        // taken in twice) is not written again.
+        if (!change.firstJournal.isEmpty()) {
+            qint64 &known = earlier[change.firstJournal].sequence;
+            known = std::max(known, change.firstSequence);
+            result.earlierTaken[change.firstJournal].sequence = known;
+        }
+        if (isSupersededLater(batch, index))
             continue;
         if (!change.historyIdentity.isEmpty() && change.historyIdentity != identity) {
             result.setAside << change;
@@ -217,6 +235,8 @@ DBManagerThread::BatchResult DBManagerThread::writeBatchChanges(QSqlDatabase &db
                 writtenRows.insert(change.provisionalRow, row);
                 result.rows.insert(change.provisionalRow, row);
             }
+            if (row > 0 && change.firstProvisionalRow != 0)
+                result.earlierTaken[change.firstJournal].rows.insert(change.firstProvisionalRow, row);
             if (inserted && !change.fromEarlierRun && result.firstAddedRow == 0)
                 result.firstAddedRow = row;
         } else {
@@ -229,31 +249,67 @@ DBManagerThread::BatchResult DBManagerThread::writeBatchChanges(QSqlDatabase &db
         if (failed.isValid())
             qDebug() << "history statement failed:" << failed.text();
     }
-    if (written)
-        trouble = recordTaken(db, journal, result);
+    if (!written)
+        return result;
+    trouble = recordTaken(db, journal, {result.lastSequence, result.rows});
+    for (auto first = result.earlierTaken.cbegin(); first != result.earlierTaken.cend() && !trouble.isValid(); ++first)
+        trouble = recordTaken(db, first.key(), first.value());
     return result;
 }
 
-qint64 DBManagerThread::takenSequence(QSqlDatabase &db, const QString &journal, QHash<qint64, qint64> *writtenRows)
+DBManagerThread::JournalTaken DBManagerThread::takenFrom(QSqlDatabase &db, const QString &journal)
 {
+    JournalTaken taken;
     QSqlQuery rows(db);
     rows.prepare("select provisional,row from keptchangesrows where journal=?");
     rows.addBindValue(journal);
-    if (writtenRows && rows.exec()) {
+    if (rows.exec()) {
         while (rows.next())
-            writtenRows->insert(rows.value(0).toLongLong(), rows.value(1).toLongLong());
+            taken.rows.insert(rows.value(0).toLongLong(), rows.value(1).toLongLong());
     }
     QSqlQuery query(db);
     query.prepare("select taken from keptchangestaken where journal=?");
     query.addBindValue(journal);
-    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+    if (query.exec() && query.next())
+        taken.sequence = query.value(0).toLongLong();
+    return taken;
 }
 
-QSqlError DBManagerThread::recordTaken(QSqlDatabase &db, const QString &journal, const BatchResult &result)
+bool DBManagerThread::wasTaken(QSqlDatabase &db, const Change &change, const JournalTaken &taken,
+                               QHash<QString, JournalTaken> &earlier, qint64 &row)
+{
+    if (change.sequence <= taken.sequence)
+        return true;
+    if (change.firstJournal.isEmpty())
+        return false;
+    auto first = earlier.find(change.firstJournal);
+    if (first == earlier.end())
+        first = earlier.insert(change.firstJournal, takenFrom(db, change.firstJournal));
+    if (change.firstSequence > first->sequence)
+        return false;
+    if (change.firstProvisionalRow != 0)
+        row = first->rows.value(change.firstProvisionalRow);
+    return true;
+}
+
+QSet<qint64> DBManagerThread::takenChanges(QSqlDatabase &db, const KeptChanges &kept)
+{
+    const JournalTaken taken = takenFrom(db, kept.journalIdentity());
+    QHash<QString, JournalTaken> earlier;
+    QSet<qint64> numbers;
+    for (const Change &change : kept.changes()) {
+        qint64 row = 0;
+        if (wasTaken(db, change, taken, earlier, row))
+            numbers.insert(change.sequence);
+    }
+    return numbers;
+}
+
+QSqlError DBManagerThread::recordTaken(QSqlDatabase &db, const QString &journal, const JournalTaken &taken)
 {
     QSqlError trouble = runStatement(db, "INSERT OR REPLACE INTO keptchangestaken (journal,taken) values(?,?)",
-                                     {journal, result.lastSequence});
-    for (auto row = result.rows.cbegin(); row != result.rows.cend() && !trouble.isValid(); ++row) {
+                                     {journal, taken.sequence});
+    for (auto row = taken.rows.cbegin(); row != taken.rows.cend() && !trouble.isValid(); ++row) {
         trouble = runStatement(db, "INSERT INTO keptchangesrows (journal,provisional,row) values(?,?,?)",
                                {journal, row.key(), row.value()});
     }

@@ -186,7 +186,7 @@ QSqlError DBManagerThread::readLastRowBeforeLoad(QSqlDatabase &db)
         return trouble;
     }
     m_lastRowBeforeLoad = query.value(0).toLongLong();
-    m_takenBeforeLoad = takenSequence(db, kept.journalIdentity(), nullptr);
+    m_takenBeforeLoad = takenChanges(db, kept);
     const QSqlError naming = nameEarlierRemovals(db, getDBPath());
     query.exec(naming.isValid() ? "ROLLBACK" : "COMMIT");
     if (naming.isValid()) {
@@ -200,7 +200,7 @@ QSqlError DBManagerThread::readLastRowBeforeLoad(QSqlDatabase &db)
     m_leftOutRows = kept.keptRemovals();
     m_keptLinks.clear();
     for (const KeptFinishedLink &link : kept.keptFinishedLinks()) {
-        if (link.sequence > m_takenBeforeLoad)
+        if (!m_takenBeforeLoad.contains(link.sequence))
             m_keptLinks << link;
     }
     return QSqlError();

@@ -51,14 +51,15 @@ QDataStream &operator>>(QDataStream &in, HistoryRowName &row)
     return in >> row.rowid >> row.url >> row.md5;
 }
 
-// The fields after path came later; a change kept by an older version reads
-// them as unset.
+// The fields after path, and those after sequence, came later; a change kept
+// by an older version reads them as unset.
 QDataStream &operator<<(QDataStream &out, const HistoryChange &change)
 {
     return out << change.statement.sql << change.statement.values << change.statement.cachedFiles
                << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
                << change.provisionalRow << change.path << change.statement.namesRow << change.statement.rowUrl
-               << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence;
+               << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence
+               << change.firstJournal << change.firstSequence << change.firstProvisionalRow;
 }
 
 QDataStream &operator>>(QDataStream &in, HistoryChange &change)
@@ -69,8 +70,11 @@ QDataStream &operator>>(QDataStream &in, HistoryChange &change)
     change.statement.kind = HistoryStatement::Kind(kind);
     if (in.atEnd())
         return in;
-    return in >> change.statement.namesRow >> change.statement.rowUrl >> change.statement.rowMd5 >> change.askedRows
-           >> change.historyIdentity >> change.sequence;
+    in >> change.statement.namesRow >> change.statement.rowUrl >> change.statement.rowMd5 >> change.askedRows
+        >> change.historyIdentity >> change.sequence;
+    if (in.atEnd())
+        return in;
+    return in >> change.firstJournal >> change.firstSequence >> change.firstProvisionalRow;
 }
 
 qint64 resolvedRow(const QHash<qint64, qint64> &writtenRows, qint64 row)

@@ -58,6 +58,12 @@ struct HistoryChange
     // was never read), and its number among the changes of its journal.
     QString historyIdentity;
     qint64 sequence = 0;
+    // Taken into this journal from another (the previous release's): that
+    // journal's identity, and the change's number and provisional row there,
+    // under which the history records what it took of that journal.
+    QString firstJournal;
+    qint64 firstSequence = 0;
+    qint64 firstProvisionalRow = 0;
 
     // The row a plain statement writes (its last value), 0 for none.
     qint64 row() const;

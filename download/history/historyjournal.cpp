@@ -1,5 +1,6 @@
 #include "download/history/historyjournal.h"
 
+#include "platform/noreplacemove.h"
 #include "platform/privatefolder.h"
 
 #include <QCryptographicHash>
@@ -82,7 +83,6 @@ QByteArray record(RecordKind kind, const Values &...values)
 struct Reading
 {
     HistoryJournal::Contents contents;
-    QString identity;
     qint64 counted = 0;
     qint64 writtenThrough = 0;
     // The digests of the earlier journals whose changes it took.
@@ -109,7 +109,7 @@ bool readRecord(const QByteArray &bytes, Reading &reading)
     HistoryJournal::Contents &contents = reading.contents;
     qint64 sequence = 0;
     if (kind == JournalIdentity) {
-        in >> reading.identity;
+        in >> contents.identity;
     } else if (kind == CountedChange || kind == NumberedChange) {
         QByteArray change;
         if (kind == NumberedChange)
@@ -229,6 +229,25 @@ QString newIdentity()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// Far more asides of one journal in one second than any run makes.
+const int asideNamesPerSecond = 1000;
+
+// Moves path to the first free name of aside, aside-2, aside-3 ...: a name
+// that is taken, even a moment ago, is never replaced. Empty when the move
+// fails.
+QString moveToFreeName(const QString &path, const QString &aside)
+{
+    for (int number = 1; number <= asideNamesPerSecond; ++number) {
+        const QString name = number == 1 ? aside : aside + QLatin1Char('-') + QString::number(number);
+        int error = 0;
+        if (renameWithoutReplacing(path, name, &error))
+            return name;
+        if (error != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 HistoryJournal::HistoryJournal(const QString &historyPath)
@@ -274,8 +293,8 @@ HistoryJournal::Contents HistoryJournal::adopt()
         remove();
         return Contents();
     }
-    if (!reading.identity.isEmpty())
-        m_identity = reading.identity;
+    if (!reading.contents.identity.isEmpty())
+        m_identity = reading.contents.identity;
     else if (!appendRecord(record(JournalIdentity, m_identity)))
         qWarning() << "the kept history changes in" << m_filePath << "cannot be given an identity";
     return reading.contents;
@@ -358,10 +377,12 @@ bool HistoryJournal::setAside(const QList<QByteArray> &changes)
 
 void HistoryJournal::setAsideUnreadable(const QString &path)
 {
-    const QString aside = path + QStringLiteral(".unreadable-")
-                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    if (!QFile::rename(path, aside)) {
+    const QString aside = moveToFreeName(
+        path, path + QStringLiteral(".unreadable-")
+                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    if (aside.isEmpty()) {
         qWarning() << "the kept history changes in" << path << "cannot be read by this version nor set aside";
+        m_leftUnreadable = m_leftUnreadable || path == m_filePath;
         return;
     }
     syncFolder(folder());
@@ -376,7 +397,7 @@ void HistoryJournal::remove()
 {
     m_identity = newIdentity();
     m_pending.clear();
-    if (!m_filePath.isEmpty() && QFile::exists(m_filePath))
+    if (!m_filePath.isEmpty() && !m_leftUnreadable && QFile::exists(m_filePath))
         removeFile(m_filePath);
 }
 
@@ -394,7 +415,7 @@ bool HistoryJournal::appendRecord(const QByteArray &bytes)
 
 bool HistoryJournal::flush(const QByteArray &frames)
 {
-    const bool written = !m_filePath.isEmpty() && ensurePrivateFolder(folder())
+    const bool written = !m_filePath.isEmpty() && !m_leftUnreadable && ensurePrivateFolder(folder())
                          && appendDurably(m_filePath, framed(record(JournalIdentity, m_identity)), m_pending + frames);
     if (written)
         m_pending.clear();

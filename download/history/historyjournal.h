@@ -24,13 +24,14 @@
 class HistoryJournal
 {
 public:
-    // What an earlier run left: the changes not yet written by their
-    // sequence number, the rows that provisional row numbers were written as,
-    // the rows a later answer restored (each list applies to the changes up
-    // to its number), and the rows that an earlier version's removals were
-    // found to name.
+    // What an earlier run left: the journal's identity (none in the first
+    // journal's form), the changes not yet written by their sequence number,
+    // the rows that provisional row numbers were written as, the rows a later
+    // answer restored (each list applies to the changes up to its number), and
+    // the rows that an earlier version's removals were found to name.
     struct Contents
     {
+        QString identity;
         QMap<qint64, QByteArray> changes;
         QHash<qint64, qint64> writtenRows;
         QList<QPair<qint64, QSet<qint64>>> restoredRows;
@@ -67,7 +68,9 @@ public:
     // beside it, never into another history.
     bool setAside(const QList<QByteArray> &changes);
     // A journal (this one or the earlier one) holds what this version cannot
-    // read: it is kept under a name of its own and left alone.
+    // read: it is kept under a free name of its own and left alone. Where it
+    // cannot be moved, it is neither appended to nor removed: this run's
+    // changes are kept in memory only, and said not durable.
     void setAsideUnreadable(const QString &path);
     // Every change is written; the next journal gets a new identity.
     void remove();
@@ -95,4 +98,7 @@ private:
     // Framed records that could not be made durable yet, in order.
     QByteArray m_pending;
     QByteArray m_earlierDigest;
+    // The journal's file holds what this version cannot read and could not
+    // be set aside.
+    bool m_leftUnreadable = false;
 };

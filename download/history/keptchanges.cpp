@@ -84,6 +84,14 @@ bool KeptChanges::numberedOn(const HistoryJournal::Contents &earlier, HistoryJou
         HistoryChange change;
         if (!readChange(*record, change))
             return false;
+        // The history recorded what it took of that journal under its own
+        // identity and numbers: kept with the change, they are looked up at
+        // each write, so nothing it took is written again.
+        if (!earlier.identity.isEmpty()) {
+            change.firstJournal = earlier.identity;
+            change.firstSequence = record.key();
+            change.firstProvisionalRow = change.provisionalRow;
+        }
         change.moveProvisionalRows(offset);
         change.sequence = m_lastSequence + sequences.size() + 1;
         sequences.insert(record.key(), change.sequence);

@@ -84,7 +84,8 @@ private:
     void adoptContents(const HistoryJournal::Contents &contents, const QList<HistoryChange> &changes);
     void takeEarlierJournal();
     // The earlier journal's changes numbered on after these, with their
-    // provisional rows below these; false when a change cannot be read.
+    // provisional rows below these, each keeping its journal's identity and
+    // its number and row there; false when a change cannot be read.
     bool numberedOn(const HistoryJournal::Contents &earlier, HistoryJournal::Contents &taken) const;
     qint64 lowestProvisionalRow() const;
     void applyRestored(qint64 upTo, const QSet<qint64> &rows);

@@ -1,6 +1,7 @@
 #include "download/history/dbmanagerthread.h"
 #include "download/history/downloadhistory.h"
 #include "download/history/historyjournal.h"
+#include "platform/movefaults.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 #include "services/settingsstore.h"
@@ -14,16 +15,21 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
+
+#include <cerrno>
 
 using namespace HistorySteps;
 
@@ -114,11 +120,94 @@ bool previousVersionStarts(const QString &historyPath)
     return QFile::remove(path);
 }
 
-QMap<QString, QByteArray> journalFiles()
+// The previous release's journal: its identity, then each change under its
+// number, in that release's form (a change ends with its own number).
+QByteArray previousReleaseJournal(const QString &identity, const QList<HistoryChange> &changes)
+{
+    QByteArray record;
+    QDataStream(&record, QIODevice::WriteOnly) << quint8(3) << identity;
+    QByteArray journal = framed(record);
+    for (const HistoryChange &change : changes) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << change.statement.sql << change.statement.values << change.statement.cachedFiles
+            << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
+            << change.provisionalRow << change.path << change.statement.namesRow << change.statement.rowUrl
+            << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence;
+        QByteArray numbered;
+        QDataStream(&numbered, QIODevice::WriteOnly) << quint8(4) << change.sequence << bytes;
+        journal += framed(numbered);
+    }
+    return journal;
+}
+
+// What the previous release kept of a link added, analysed and saved while
+// the history was held: its insert under provisional row -1, its format and
+// its finish, numbered 1 to 3.
+QList<HistoryChange> previousReleaseSave(const QString &url, const QString &md5, const QString &file)
+{
+    const QString historyIdentity = HistoryInspector().value("select identity from historyidentity").toString();
+    HistoryChange insert;
+    insert.addsLink = true;
+    insert.addedUrl = url;
+    insert.provisionalRow = -1;
+    HistoryChange format;
+    format.statement = {"UPDATE dldata set md5=?,formatid=? WHERE rowid=? and isfinished != '1' and md5=''",
+                        {md5, "18", qint64(-1)}, {}, HistoryStatement::Kind::Change, true, url, ""};
+    HistoryChange finish;
+    finish.statement = DownloadHistory::finishStatement(savedDownload(-1, url, md5, file));
+    QList<HistoryChange> changes{insert, format, finish};
+    for (int index = 0; index < changes.size(); ++index) {
+        changes[index].path = DBManagerThread::getDBPath();
+        changes[index].historyIdentity = historyIdentity;
+        changes[index].sequence = index + 1;
+    }
+    return changes;
+}
+
+// The previous release's catch-up of the first changes of previousReleaseSave
+// (all three, or the insert and the format alone): the row, and its record
+// of what it took from its journal, in one transaction. It stopped before it
+// went on or removed the journal.
+bool previousReleaseTookSave(const QString &journal, int changes, const QString &url, const QString &md5,
+                             const QString &file)
+{
+    const bool finished = changes == 3;
+    bool took = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "previous-catch-up");
+        db.setDatabaseName(DBManagerThread::getDBPath());
+        QSqlQuery query(db);
+        took = db.open() && query.exec("BEGIN IMMEDIATE");
+        took = took && query.prepare("INSERT INTO dldata (url,md5,formatid,isfinished,issubtitle,progress,"
+                                     "finishfilename,name,extformat) values(?,?,'18',?,'0','0',?,?,?)");
+        query.addBindValue(url);
+        query.addBindValue(md5);
+        query.addBindValue(finished ? "1" : "0");
+        query.addBindValue(finished ? file : QString());
+        query.addBindValue(finished ? QFileInfo(file).completeBaseName() : QString());
+        query.addBindValue(finished ? "mp4" : "");
+        took = took && query.exec();
+        const qint64 row = query.lastInsertId().toLongLong();
+        took = took && query.prepare("INSERT INTO keptchangestaken (journal,taken) values(?,?)");
+        query.addBindValue(journal);
+        query.addBindValue(changes);
+        took = took && query.exec();
+        took = took && query.prepare("INSERT INTO keptchangesrows (journal,provisional,row) values(?,-1,?)");
+        query.addBindValue(journal);
+        query.addBindValue(row);
+        took = took && query.exec() && query.exec("COMMIT");
+    }
+    QSqlDatabase::removeDatabase("previous-catch-up");
+    return took;
+}
+
+// Those whose name starts with prefix, when one is given.
+QMap<QString, QByteArray> journalFiles(const QString &prefix = QString())
 {
     QMap<QString, QByteArray> files;
     const QDir folder(HistoryJournal::folder());
-    for (const QString &name : folder.entryList(QDir::Files))
+    for (const QString &name : folder.entryList({prefix + "*"}, QDir::Files))
         files.insert(name, TestFiles::read(folder.filePath(name)));
     return files;
 }
@@ -193,6 +282,7 @@ private slots:
         static int folders = 0;
         setSettingValue("DownloadTempFolder", TestSandbox::makeFolder(QStringLiteral("cache%1").arg(++folders)));
     }
+    void cleanup() { setMoveFaults(MoveFaults()); }
 
     // The previous version's history, held by another program at the first
     // start: its rows are listed at once; a change made meanwhile waits, and
@@ -297,6 +387,155 @@ private slots:
             QCOMPARE(rows("url||ifnull(isfinished,'')||ifnull(finishfilename,'')"), QVariantList(expected.begin(), expected.end()));
             QCOMPARE(journalFiles(), (QMap<QString, QByteArray>()));
         }
+    }
+
+    // The previous release stopped after a commit of its catch-up, before
+    // its journal's mark or removal: what the history took of that journal
+    // is written once, whether the journal is read alone or taken into this version's
+    // (a download saved meanwhile while the history was held), and is listed
+    // once while the history is still held. What this version writes of it
+    // is also recorded under that journal's identity, so that the previous
+    // release, should it find its journal again, skips it too.
+    void previousReleasesJournalIsWrittenOnce_data()
+    {
+        QTest::addColumn<int>("takenByHistory");
+        QTest::addColumn<bool>("besideThisVersions");
+        QTest::addColumn<bool>("heldAtNextStart");
+        QTest::newRow("taken, alone") << 3 << false << false;
+        QTest::newRow("taken, beside this version's") << 3 << true << false;
+        QTest::newRow("taken, beside this version's, held at the next start") << 3 << true << true;
+        QTest::newRow("taken in part, beside this version's") << 2 << true << false;
+        QTest::newRow("not taken, beside this version's") << 0 << true << false;
+    }
+    void previousReleasesJournalIsWrittenOnce()
+    {
+        QFETCH(int, takenByHistory);
+        QFETCH(bool, besideThisVersions);
+        QFETCH(bool, heldAtNextStart);
+        const QString path = DBManagerThread::getDBPath();
+        const QString clip = "http://127.0.0.1/clip";
+        auto history = std::make_unique<DBManagerThread>();
+        DownloadHistory(history.get())
+            .markFinished(savedDownload(addAnalysedLink(*history, clip, "m-clip"), clip, "m-clip", "/saved/clip.mp4"));
+        QStringList urls{clip};
+        if (besideThisVersions) {
+            const QString ours = "http://127.0.0.1/ours";
+            HistoryHolder holder;
+            QVERIFY(holder.hold(path));
+            const qint64 row = addAnalysedLink(*history, ours, "m-ours");
+            DownloadHistory(history.get()).markFinished(savedDownload(row, ours, "m-ours", "/saved/ours.mp4"));
+            urls << ours;
+            endHeldRun(history);
+        } else {
+            history.reset();
+        }
+        const QString journal = "previous-release-journal";
+        const QString theirs = "http://127.0.0.1/theirs";
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QVERIFY(TestFiles::write(previousJournalPath(path),
+                                 previousReleaseJournal(journal, previousReleaseSave(theirs, "m-theirs",
+                                                                                     "/saved/theirs.mp4"))));
+        if (takenByHistory > 0)
+            QVERIFY(previousReleaseTookSave(journal, takenByHistory, theirs, "m-theirs", "/saved/theirs.mp4"));
+        urls << theirs;
+        urls.sort();
+        HistoryHolder holder;
+        if (heldAtNextStart)
+            QVERIFY(holder.hold(path));
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(LoadReceiver::runLoad(next));
+        holder.release();
+        QStringList listed = receiver.deliveredUrls();
+        listed.sort();
+        QCOMPARE(listed, urls);
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QVariantList written = rows("url||ifnull(isfinished,'')||ifnull(finishfilename,'')");
+        std::sort(written.begin(), written.end(),
+                  [](const QVariant &a, const QVariant &b) { return a.toString() < b.toString(); });
+        QVariantList expected;
+        for (const QString &url : qAsConst(urls))
+            expected << url + "1/saved/" + QFileInfo(url).fileName() + ".mp4";
+        QCOMPARE(written, expected);
+        QCOMPARE(journalFiles(), (QMap<QString, QByteArray>()));
+        const HistoryInspector inspector;
+        QCOMPARE(inspector.value("select taken from keptchangestaken where journal=?", {journal}).toInt(), 3);
+        QCOMPARE(inspector.column("select row from keptchangesrows where journal=? and provisional=-1", {journal}),
+                 inspector.column("select rowid from dldata where url=?", {theirs}));
+    }
+
+    // A journal this version cannot read (a newer version's) is never
+    // appended to nor removed. Its dated aside name taken already, as by an
+    // aside from the same second: it is set aside under another free name,
+    // the aside there stays as it is, and the changes of this run go to a
+    // fresh journal that goes once they land. Where it cannot be moved at
+    // all, it stays as it is and this run's changes are said not durable.
+    void unreadableJournalIsNeverWrittenNorRemoved_data()
+    {
+        QTest::addColumn<int>("moveError");
+        QTest::newRow("its aside name taken") << 0;
+        QTest::newRow("no move possible") << EIO;
+    }
+    void unreadableJournalIsNeverWrittenNorRemoved()
+    {
+        QFETCH(int, moveError);
+        const QString path = DBManagerThread::getDBPath();
+        DBManagerThread().execSql("select 1");
+        const QString journal = HistoryJournal(path).filePath();
+        QByteArray newer;
+        QDataStream(&newer, QIODevice::WriteOnly) << quint8(200) << QStringLiteral("a newer version's change");
+        const QByteArray unreadable = framed(newer);
+        QVERIFY(QDir().mkpath(HistoryJournal::folder()));
+        QVERIFY(TestFiles::write(journal, unreadable));
+        QMap<QString, QByteArray> asides;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = -2; second < 120; ++second) {
+            const QString aside = journal + ".unreadable-" + now.addSecs(second).toString("yyyyMMdd-hhmmss");
+            asides.insert(QFileInfo(aside).fileName(), "an earlier aside " + aside.toUtf8());
+            QVERIFY(TestFiles::write(aside, asides.last()));
+        }
+        MoveFaults faults;
+        faults.noReplaceRename = moveError;
+        setMoveFaults(faults);
+        const QString url = "http://127.0.0.1/after";
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(moveError ? "cannot be read by this version nor set aside"
+                                                                        : "cannot be read by this version; kept as"));
+        auto history = std::make_unique<DBManagerThread>();
+        QSignalSpy notDurable(history.get(), &DBManagerThread::keptChangesNotDurable);
+        addAnalysedLink(*history, url, "m-after");
+        cleanup();
+
+        const QString name = QFileInfo(journal).fileName();
+        QMap<QString, QByteArray> files = journalFiles(name);
+        const QByteArray atJournal = files.take(name);
+        for (auto aside = asides.cbegin(); aside != asides.cend(); ++aside)
+            QCOMPARE(files.take(aside.key()), aside.value());
+        QString setAside;
+        if (moveError) {
+            QCOMPARE(atJournal, unreadable);
+            QCOMPARE(notDurable.count(), 1);
+        } else {
+            QVERIFY(!atJournal.isEmpty());
+            QVERIFY(!atJournal.contains(unreadable));
+            QCOMPARE(notDurable.count(), 0);
+            QCOMPARE(files.size(), 1);
+            setAside = HistoryJournal::folder() + "/" + files.firstKey();
+            QVERIFY(setAside.startsWith(journal + ".unreadable-"));
+            QCOMPARE(files.first(), unreadable);
+            files.clear();
+        }
+        QCOMPARE(files, (QMap<QString, QByteArray>()));
+
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(history->keptChanges(), 0, 30000);
+        QCOMPARE(rows("url||md5"), QVariantList{url + "m-after"});
+        QCOMPARE(TestFiles::read(moveError ? journal : setAside), unreadable);
+        QCOMPARE(journalFiles(name).size(), asides.size() + 1);
+        for (const QString &file : journalFiles(name).keys())
+            QVERIFY(QFile::remove(HistoryJournal::folder() + "/" + file));
     }
 
     // The previous version's "No", kept while the history was held, removed
