@@ -15,7 +15,7 @@
 #include <QtDebug>
 
 namespace {
-const char *const kOutputExtension = "mkv";
+const char *const outputExtension = "mkv";
 
 // True when the file's bytes are text that ffmpeg reads as it is: UTF-8, a
 // byte-order mark allowed, or UTF-16 that its byte-order mark announces.
@@ -59,7 +59,7 @@ QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const Pro
     QStringList arguments = MediaInput::arguments(video) + MediaInput::arguments(subtitleName);
     arguments << "-map" << "0:V" << "-map" << "0:a?" << "-map" << "0:s?" << "-map" << "0:t?" << "-map" << "1:s:0";
     // ffmpeg's own encoder for Matroska writes a turned picture upright.
-    if (ConvertPlan::copyKeepsOrientation(probed.rotation, QLatin1String(kOutputExtension)))
+    if (ConvertPlan::copyKeepsOrientation(probed.rotation, QLatin1String(outputExtension)))
         arguments << "-c" << "copy";
     else
         arguments << "-c:a" << "copy" << "-c:s" << "copy" << "-c:t" << "copy";
@@ -99,7 +99,7 @@ void VideoAddSubtitleWidget::startButton_slots()
 {
     if (!processLock.tryLockForWrite())
         return;
-    nextOutputPath(videoFilePath, QStringLiteral("_subtitle"), QLatin1String(kOutputExtension));
+    nextOutputPath(videoFilePath, QStringLiteral("_subtitle"), QLatin1String(outputExtension));
     workFolder = std::make_unique<ToolWorkFolder>();
     if (!workFolder->copyIn(subtitleFilePath, subtitleWorkingName())) {
         qDebug("Cannot copy the subtitle %s into the work folder", qUtf8Printable(subtitleFilePath));
