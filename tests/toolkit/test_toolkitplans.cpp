@@ -3,6 +3,7 @@
 // made here (a keyframe every second).
 #include "download/mediainput.h"
 #include "services/folders.h"
+#include "toolkit/cutplan.h"
 #include "toolkit/joinplan.h"
 #include "toolkit/probedclip.h"
 #include "toolkit/segmentplan.h"
@@ -158,15 +159,20 @@ void TestToolkitPlans::segmentDefaults()
 void TestToolkitPlans::segmentArgumentsStartEachPieceAtItsOffset()
 {
     const SegmentPlan plan = SegmentPlan::byCount(100, "3");
+    const CutPlan cut("/v/clip.mp4", "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '/v/clip.mp4':\n"
+                                     "  Duration: 00:01:40.00, start: 0.000000, bitrate: 200 kb/s\n"
+                                     "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 320x240, 25 fps\n"
+                                     "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp\n");
     QCOMPARE(SegmentPlan::segmentTag(2), QString("_segment_2"));
-    QCOMPARE(plan.segmentArguments(0, "/v/clip.mp4", "/v/clip_segment_0.mp4"),
-             QStringList({"-ss", "00:00:00"}) + MediaInput::arguments("/v/clip.mp4")
-                 + QStringList({"-c", "copy", "-t", "34", "/v/clip_segment_0.mp4"}));
-    QCOMPARE(plan.segmentArguments(1, "/v/clip.mp4", "o").at(1), QString("00:00:34"));
-    QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o").at(1), QString("00:01:08"));
+    const QStringList copied{"-map", "0:0", "-map", "0:1", "-c", "copy"};
+    QCOMPARE(plan.segmentArguments(0, cut, "/v/clip_segment_0.mp4"),
+             QStringList({"-ss", "00:00:00"}) + MediaInput::arguments("/v/clip.mp4") + copied
+                 + QStringList({"-t", "34", "/v/clip_segment_0.mp4"}));
+    QCOMPARE(plan.segmentArguments(1, cut, "o").at(1), QString("00:00:34"));
+    QCOMPARE(plan.segmentArguments(2, cut, "o").at(1), QString("00:01:08"));
     // The last piece runs to the end of the file.
-    QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o"),
-             QStringList({"-ss", "00:01:08"}) + MediaInput::arguments("/v/clip.mp4") + QStringList({"-c", "copy", "o"}));
+    QCOMPARE(plan.segmentArguments(2, cut, "o"),
+             QStringList({"-ss", "00:01:08"}) + MediaInput::arguments("/v/clip.mp4") + copied + QStringList{"o"});
 }
 
 void TestToolkitPlans::splitCutsWholeSecondPieces_data()
@@ -188,12 +194,15 @@ void TestToolkitPlans::splitCutsWholeSecondPieces()
     const QString input = folder + "/clip.mp4";
     QVERIFY(makeClip(input, 10));
 
+    QString probe;
+    ClipMaker::runFfmpeg(MediaInput::arguments(input), &probe);
+    const CutPlan cut(input, probe);
     const SegmentPlan plan = byCount ? SegmentPlan::byCount(10, text) : SegmentPlan::bySeconds(10, text);
     QCOMPARE(plan.segmentCount, durations.size());
     for (int i = 0; i < plan.segmentCount; ++i) {
         const QString output = folder + "/clip" + SegmentPlan::segmentTag(i) + ".mp4";
         QString error;
-        QVERIFY2(ClipMaker::runFfmpeg(quiet(plan.segmentArguments(i, input, output)), &error), qPrintable(error));
+        QVERIFY2(ClipMaker::runFfmpeg(quiet(plan.segmentArguments(i, cut, output)), &error), qPrintable(error));
         const MediaProbe probe = MediaProbe::probe(output);
         QVERIFY2(probe.ok, qPrintable(probe.error));
         QCOMPARE(probe.count("video"), 1);
