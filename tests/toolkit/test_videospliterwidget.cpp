@@ -235,7 +235,7 @@ void TestVideoSpliterWidget::piecesOfAFileWithoutASuffix()
     QVERIFY(loadVideo(driver, page, clip));
 
     QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
-    for (const QString &piece : {"/lecture_segment_0.", "/lecture_segment_1."}) {
+    for (const QString piece : {"/lecture_segment_0.", "/lecture_segment_1."}) {
         const MediaProbe probe = MediaProbe::probe(folder + piece + extension);
         QVERIFY2(probe.ok, qPrintable(piece + extension + ": " + probe.error));
         QCOMPARE(probe.count("video"), 1);
