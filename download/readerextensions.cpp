@@ -3,14 +3,17 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
-// The reader's own list comes first, then its writer's.
-const char *const kListKinds[] = {"demuxer", "muxer"};
-
 QHash<QString, QStringList> &readLists()
+{
+    static QHash<QString, QStringList> lists;
+    return lists;
+}
+
+QHash<QString, QStringList> &soundWriterLists()
 {
     static QHash<QString, QStringList> lists;
     return lists;
@@ -37,6 +40,14 @@ QStringList listedExtensions(const QString &help)
     return list.isEmpty() ? QStringList() : list.split(QLatin1Char(','));
 }
 
+// "    Default audio codec: mp2." of a writer.
+QString defaultSoundCodec(const QString &help)
+{
+    static const QRegularExpression line(QStringLiteral("^\\s*Default audio codec: (\\w+)\\.$"),
+                                         QRegularExpression::MultilineOption);
+    return line.match(help).captured(1);
+}
+
 } // namespace
 
 ReaderExtensions::ReaderExtensions(QObject *parent)
@@ -51,16 +62,23 @@ QStringList ReaderExtensions::of(const QString &demuxer)
     return readLists().value(firstName(demuxer));
 }
 
-void ReaderExtensions::read(const QString &demuxer)
+QStringList ReaderExtensions::ofSoundWriter(const QString &soundCodec)
+{
+    return soundWriterLists().value(soundCodec);
+}
+
+void ReaderExtensions::read(const QString &demuxer, const QString &soundCodec)
 {
     abandon();
     m_name = firstName(demuxer);
-    if (readLists().contains(m_name) || !isPlainName(m_name)) {
-        emit ready();
-        return;
-    }
-    m_step = 0;
+    m_soundCodec = soundCodec;
+    m_steps.clear();
     m_read.clear();
+    // The reader's own list comes first, then its writer's.
+    if (!readLists().contains(m_name) && isPlainName(m_name))
+        m_steps << Step{QStringLiteral("demuxer=") + m_name} << Step{QStringLiteral("muxer=") + m_name};
+    if (!soundWriterLists().contains(m_soundCodec) && isPlainName(m_soundCodec))
+        m_steps << Step{QStringLiteral("muxer=") + m_soundCodec, true};
     startStep();
 }
 
@@ -71,27 +89,39 @@ void ReaderExtensions::abandon()
 
 void ReaderExtensions::startStep()
 {
-    m_job.start({QStringLiteral("-hide_banner"), QStringLiteral("-h"),
-                 QLatin1String(kListKinds[m_step]) + QLatin1Char('=') + m_name},
-                QString());
+    if (m_steps.isEmpty()) {
+        emit ready();
+        return;
+    }
+    m_job.start({QStringLiteral("-hide_banner"), QStringLiteral("-h"), m_steps.first().topic}, QString());
 }
 
 void ReaderExtensions::stepFinished()
 {
     if (m_job.failedToStart()) {
-        // Nothing is kept: a later read asks again.
+        // Nothing more is kept: a later read asks again.
         emit ready();
         return;
     }
     m_job.readOutput();
-    for (const QString &extension : listedExtensions(m_job.output())) {
+    keep(m_steps.takeFirst(), m_job.output());
+    startStep();
+}
+
+void ReaderExtensions::keep(const Step &step, const QString &help)
+{
+    const QStringList listed = listedExtensions(help);
+    if (step.ofSoundWriter) {
+        // A writer of that name that writes another codec by default names no kind of it.
+        soundWriterLists().insert(m_soundCodec, defaultSoundCodec(help) == m_soundCodec ? listed : QStringList());
+        return;
+    }
+    for (const QString &extension : listed) {
         if (!m_read.contains(extension))
             m_read.append(extension);
     }
-    if (++m_step < int(std::size(kListKinds))) {
-        startStep();
-        return;
-    }
-    readLists().insert(m_name, m_read);
-    emit ready();
+    const bool readerDone = std::none_of(m_steps.cbegin(), m_steps.cend(),
+                                         [](const Step &next) { return !next.ofSoundWriter; });
+    if (readerDone)
+        readLists().insert(m_name, m_read);
 }

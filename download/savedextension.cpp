@@ -12,6 +12,9 @@ struct Container
     // Names it also goes by, of a kind of sound it holds or that sites
     // give it while ffmpeg lists them under no reader.
     const char *alsoNamed;
+    // It reads a sound codec's bare stream, so its sound alone is named by
+    // that codec's kind, not by the names the reader goes by.
+    bool bareSound = false;
 };
 
 const Container kContainers[] = {
@@ -23,9 +26,10 @@ const Container kContainers[] = {
     {"asf", "wmv,wma,asf", "wma", ""},
     {"flv", "flv", "flv", ""},
     {"avi", "avi", "avi", ""},
-    {"mp3", "mp3", "mp3", "mp2"},
-    {"aac", "aac", "aac", ""},
-    {"flac", "flac", "flac", ""},
+    // MPEG audio of any layer; "mpa" names one whose layer has no name of its own (layer I).
+    {"mp3", "mp3", "mpa", "mp2", true},
+    {"aac", "aac", "aac", "", true},
+    {"flac", "flac", "flac", "", true},
     {"wav", "wav", "wav", ""},
 };
 
@@ -58,9 +62,11 @@ SavedExtension::Choice SavedExtension::forFile(const QString &demuxer, const QSt
                                                const QString &nameExtension, bool hasVideo)
 {
     const QString own = nameExtension.toLower();
+    const Container *container = containerOf(demuxer);
+    if (container && container->bareSound && !hasVideo)
+        return {bareSoundExtension(demuxer, soundCodec, own), false};
     if (ownExtensions(demuxer).contains(own))
         return {own, false};
-    const Container *container = containerOf(demuxer);
     if (container && QLatin1String(container->demuxer) == QLatin1String("mpegts"))
         return {isKnownExtension(own) ? own : QString::fromLatin1(kRemuxExtension), true};
     return {usualExtension(demuxer, soundCodec, hasVideo), false};
@@ -70,6 +76,15 @@ QString SavedExtension::soundKindExtension(const QString &demuxer, const QString
 {
     const Container *container = containerOf(demuxer);
     return container && !soundCodec.isEmpty() && namesOf(*container).contains(soundCodec) ? soundCodec : QString();
+}
+
+QString SavedExtension::bareSoundExtension(const QString &demuxer, const QString &soundCodec, const QString &own)
+{
+    // ffmpeg's reader of MPEG audio goes by ".mp3" whatever the layer: only
+    // the writer of the codec's own kind tells which names fit.
+    if (ReaderExtensions::ofSoundWriter(soundCodec).contains(own))
+        return own;
+    return usualExtension(demuxer, soundCodec, false);
 }
 
 QStringList SavedExtension::ownExtensions(const QString &demuxer)

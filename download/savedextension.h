@@ -21,7 +21,10 @@ public:
     // soundCodec its name for the codec of the first sound ("mp2"),
     // nameExtension the file's own; it stays when the container's reader goes
     // by it (ReaderExtensions, once read, and the usual names). hasVideo
-    // chooses between a container's video and sound extension.
+    // chooses between a container's video and sound extension. A codec's
+    // bare sound stream (MPEG audio, ADTS, FLAC) keeps its name only where
+    // ffmpeg's writer of that codec goes by it, and otherwise takes the
+    // codec's kind: MPEG layer II sound is never saved as ".mp3".
     static Choice forFile(const QString &demuxer, const QString &soundCodec, const QString &nameExtension,
                           bool hasVideo);
 
@@ -31,6 +34,7 @@ public:
     static QString soundKindExtension(const QString &demuxer, const QString &soundCodec);
 
 private:
+    static QString bareSoundExtension(const QString &demuxer, const QString &soundCodec, const QString &own);
     static QStringList ownExtensions(const QString &demuxer);
     // The extension a container takes when the file's own names another.
     static QString usualExtension(const QString &demuxer, const QString &soundCodec, bool hasVideo);

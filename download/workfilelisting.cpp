@@ -61,8 +61,8 @@ void WorkFileListing::jobFinished(int exitCode)
     m_job.readOutput();
     m_output = m_job.output();
     m_outputRead = true;
-    // The saved file's name asks which extensions the container goes by.
-    m_readerExtensions.read(FfmpegOutputReader::inputFormat(m_output));
+    // The saved file's name asks which extensions the container and its sound go by.
+    m_readerExtensions.read(FfmpegOutputReader::inputFormat(m_output), FfmpegOutputReader::soundCodec(m_output));
 }
 
 void WorkFileListing::answer()

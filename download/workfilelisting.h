@@ -9,9 +9,10 @@
 
 // What ffmpeg reads in a downloaded file: its "-i" listing, opened as media
 // only (MediaInput), and the extensions ffmpeg gives the reader of its
-// container (ReaderExtensions), made without holding the caller. The answer
-// comes as listed(); a listing that does not come within its limit is given
-// up, so that no decision is ever read from a listing cut short.
+// container and the writer of its sound's codec (ReaderExtensions), made
+// without holding the caller. The answer comes as listed(); a listing that
+// does not come within its limit is given up, so that no decision is ever
+// read from a listing cut short.
 class WorkFileListing : public QObject
 {
     Q_OBJECT

@@ -1546,6 +1546,10 @@ It can change the download cache directory or empty the download cache directory
         <source>No picture was found in %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The sound of %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VideoRotateWidget</name>

@@ -1546,6 +1546,10 @@ It can change the download cache directory or empty the download cache directory
         <source>No picture was found in %1.</source>
         <translation>在 %1 中找不到画面。</translation>
     </message>
+    <message>
+        <source>The sound of %1 cannot be read.</source>
+        <translation>无法读取 %1 中的声音。</translation>
+    </message>
 </context>
 <context>
     <name>VideoRotateWidget</name>

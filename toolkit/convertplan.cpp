@@ -19,9 +19,10 @@ QString ConvertPlan::subtitleCodec(const QString &extension, const QString &code
     return quickTime && MediaTracks::isTextSubtitle(codec) ? QStringLiteral("mov_text") : QString();
 }
 
-bool ConvertPlan::carriesRotation(const QString &extension)
+bool ConvertPlan::copyKeepsOrientation(int rotation, const QString &extension)
 {
-    return extension == QLatin1String("mp4") || extension == QLatin1String("mov");
+    // Of the targets, only MP4 and MOV carry the rotation tag.
+    return rotation == 0 || extension == QLatin1String("mp4") || extension == QLatin1String("mov");
 }
 
 QStringList ConvertPlan::arguments(const QString &inputPath, const QString &probeOutput, const QString &extension,
@@ -52,7 +53,7 @@ QStringList ConvertPlan::arguments(const QString &inputPath, const QString &prob
         return arguments << "-ac" << "2" << outputPath;
     const int rotation = ProbedClip::readAll(probeOutput, {inputPath}).constFirst().rotation;
     // ffmpeg turns a re-encoded picture upright by its rotation tag.
-    if (rotation == 0 || carriesRotation(extension))
+    if (copyKeepsOrientation(rotation, extension))
         arguments << "-vcodec" << "copy";
     return arguments << outputPath;
 }

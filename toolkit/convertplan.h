@@ -16,10 +16,12 @@ public:
     // empty or unreadable probe leaves the choice of streams to ffmpeg.
     static QStringList arguments(const QString &inputPath, const QString &probeOutput, const QString &extension,
                                  bool keepCodec, const QString &outputPath);
+    // True when a picture turned by rotation (ProbedClip::rotation), copied
+    // into the container of extension, still shows the way it did.
+    static bool copyKeepsOrientation(int rotation, const QString &extension);
 
 private:
     // The codec a subtitle is written with in the container; empty when
     // the container cannot take it.
     static QString subtitleCodec(const QString &extension, const QString &codec);
-    static bool carriesRotation(const QString &extension);
 };

@@ -1,6 +1,7 @@
 #include "toolkit/cutplan.h"
 
 #include "download/ffmpegdurationline.h"
+#include "download/ffmpegoutputreader.h"
 #include "download/mediainput.h"
 #include "services/formatting.h"
 #include "toolkit/keyframesearch.h"
@@ -10,6 +11,11 @@
 #include <cmath>
 
 namespace {
+// A GIF holds 256 colours a picture: each written picture takes its own
+// best palette, without holding the others in memory.
+const char kGifPalettes[] = "split[pictures][counted];[counted]palettegen=stats_mode=single[palette];"
+                            "[pictures][palette]paletteuse=new=1";
+
 QString fixed(double seconds)
 {
     return QString::number(seconds, 'f', 6);
@@ -18,6 +24,7 @@ QString fixed(double seconds)
 
 CutPlan::CutPlan(const QString &inputPath, const QString &probeOutput)
     : m_inputPath(inputPath)
+    , m_reader(FfmpegOutputReader::inputFormat(probeOutput))
     , m_tracks(MediaTracks::read(probeOutput))
 {
     const FfmpegDurationLine duration = FfmpegDurationLine::ofInput(probeOutput, inputPath);
@@ -48,8 +55,13 @@ bool CutPlan::hasPicture() const
 
 bool CutPlan::seeksToAKeyframe() const
 {
-    static const QStringList mpegStreams{"ts", "m2ts", "mts", "trp", "tod", "mod", "mpg", "mpeg", "vob"};
-    return hasPicture() && mpegStreams.contains(QFileInfo(m_inputPath).suffix().toLower());
+    static const QStringList mpegStreams{"mpegts", "mpeg"};
+    return hasPicture() && mpegStreams.contains(m_reader);
+}
+
+bool CutPlan::rewritesPicture() const
+{
+    return m_tracks.first(MediaTracks::Kind::Video).codec == QLatin1String("gif");
 }
 
 QList<MediaTracks::Choice> CutPlan::choices() const
@@ -57,7 +69,7 @@ QList<MediaTracks::Choice> CutPlan::choices() const
     using Kind = MediaTracks::Kind;
     QList<MediaTracks::Choice> choices;
     if (hasPicture())
-        choices.append({m_tracks.first(Kind::Video), QString()});
+        choices.append({m_tracks.first(Kind::Video), rewritesPicture() ? QStringLiteral("gif") : QString()});
     for (const MediaTracks::Track &sound : m_tracks.all(Kind::Audio))
         choices.append({sound, sound.codec == QLatin1String("flac") ? QStringLiteral("flac") : QString()});
     for (Kind kind : {Kind::Subtitle, Kind::Attachment}) {
@@ -84,6 +96,9 @@ QStringList CutPlan::arguments(qint64 startSeconds, int durationSeconds, const Q
     QStringList arguments = QStringList{"-ss", stretch.first} + MediaInput::arguments(m_inputPath);
     const QList<MediaTracks::Choice> chosen = choices();
     arguments += MediaTracks::mapArguments(chosen, QStringLiteral("copy"));
+    // The picture is the first stream written.
+    if (rewritesPicture())
+        arguments << "-filter:0" << kGifPalettes;
     // Covers keep their place as covers.
     for (int output = 0; output < chosen.size(); ++output) {
         if (chosen.at(output).track.cover)

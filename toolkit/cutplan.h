@@ -12,12 +12,16 @@
 // reaches the last whole second, to the end of the file.
 //
 // Nothing is re-encoded but FLAC sound, which is re-encoded losslessly so
-// that its header tells the new length. MP4 and MOV files hide the lead-in
-// from the keyframe before the start with an edit list, so their copy starts
-// where asked. Elsewhere the copy starts at the last keyframe at or before
-// the start. In MPEG program and transport streams ffmpeg's seek lands near
-// the start and a copy would begin at the keyframe after it, so the seek
-// goes to that keyframe, found by reading the packets before the start.
+// that its header tells the new length, and a GIF's picture. MP4 and MOV
+// files hide the lead-in from the keyframe before the start with an edit
+// list, so their copy starts where asked. Elsewhere the copy starts at the
+// last keyframe at or before the start. In MPEG program and transport
+// streams ffmpeg's seek lands near the start and a copy would begin at the
+// keyframe after it, so the seek goes to that keyframe, found by reading the
+// packets before the start. A GIF's pictures each build on the one before and
+// ffmpeg marks only the first as a keyframe: a copy would hold the GIF from
+// its beginning, so its picture is written anew as a GIF from the asked
+// second.
 class CutPlan
 {
 public:
@@ -35,14 +39,19 @@ public:
 private:
     bool copyStartsExactly() const;
     bool hasPicture() const;
-    // True for a picture in an MPEG program or transport stream.
+    // True for a picture in an MPEG program or transport stream, as ffmpeg
+    // read the file, whatever its name.
     bool seeksToAKeyframe() const;
+    // True for a GIF's picture, which no copy can start inside.
+    bool rewritesPicture() const;
     QList<MediaTracks::Choice> choices() const;
     // Where the input seek goes and how long the copy then runs to end at
     // the asked end, as ffmpeg takes them.
     QPair<QString, QString> seekAndLength(qint64 startSeconds, int durationSeconds) const;
 
     QString m_inputPath;
+    // The reader ffmpeg chose for the file ("mpegts").
+    QString m_reader;
     double m_seconds = 0;
     double m_fileStart = 0;
     MediaTracks m_tracks;

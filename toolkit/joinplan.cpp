@@ -95,26 +95,40 @@ void JoinPlan::setClips(const QList<ProbedClip> &clips)
 
 bool JoinPlan::isSoundJoin() const
 {
-    return !m_clips.isEmpty()
-           && std::none_of(m_clips.cbegin(), m_clips.cend(), [](const ProbedClip &clip) { return clip.hasVideo(); });
+    return !m_clips.isEmpty() && std::none_of(m_clips.cbegin(), m_clips.cend(), [](const ProbedClip &clip) {
+               return clip.hasVideo() || clip.pictureUnreadable;
+           });
 }
 
 int JoinPlan::clipMissingPicture() const
 {
     if (isSoundJoin())
         return -1;
-    for (int i = 0; i < m_clips.size(); ++i) {
-        if (!m_clips.at(i).hasVideo())
-            return i;
-    }
-    return -1;
+    return firstClipWhere([](const ProbedClip &clip) { return !clip.hasVideo(); });
 }
 
 int JoinPlan::unreadableClip() const
 {
-    const auto unreadable = std::find_if(m_clips.cbegin(), m_clips.cend(),
-                                         [](const ProbedClip &clip) { return !clip.readable; });
-    return unreadable == m_clips.cend() ? -1 : int(unreadable - m_clips.cbegin());
+    return firstClipWhere([](const ProbedClip &clip) { return !clip.readable; });
+}
+
+int JoinPlan::clipWithoutReadablePicture() const
+{
+    int clip = unreadableClip();
+    if (clip < 0)
+        clip = firstClipWhere([](const ProbedClip &probed) { return probed.pictureUnreadable; });
+    return clip < 0 ? clipMissingPicture() : clip;
+}
+
+int JoinPlan::clipWithUnreadableSound() const
+{
+    return firstClipWhere([](const ProbedClip &clip) { return clip.soundUnreadable; });
+}
+
+int JoinPlan::firstClipWhere(bool (*holds)(const ProbedClip &)) const
+{
+    const auto found = std::find_if(m_clips.cbegin(), m_clips.cend(), holds);
+    return found == m_clips.cend() ? -1 : int(found - m_clips.cbegin());
 }
 
 bool JoinPlan::streamsAlike() const

@@ -23,14 +23,22 @@ public:
     // copy their streams, which streams each method takes, and to what the
     // filter brings every input.
     void setClips(const QList<ProbedClip> &clips);
-    // True when no probed input has a picture: a join of sound.
+    // True when no probed input has a picture, readable or not: a join of sound.
     bool isSoundJoin() const;
-    // The index of the first input without a picture in a list where
-    // another one has a picture, which cannot be joined; -1 otherwise.
+    // The index of the first input without a readable picture in a list
+    // where another one has a picture, which cannot be joined; -1 otherwise.
     int clipMissingPicture() const;
     // The index of the first input ffmpeg could not read; -1 when it read
     // them all.
     int unreadableClip() const;
+    // The input to name for want of a picture: the first one ffmpeg could
+    // not read (it stops there, so that one has no picture either, whatever
+    // the others hold), else the first whose picture no decoder reads, else
+    // clipMissingPicture(); -1 when there is none.
+    int clipWithoutReadablePicture() const;
+    // The index of the first input whose sound no decoder reads; -1 when
+    // there is none.
+    int clipWithUnreadableSound() const;
     // True unless the probed inputs differ in anything a stream copy keeps
     // (ProbedClip::matches); then the list method would change the picture
     // or the sound midway.
@@ -71,6 +79,8 @@ public:
     static qint64 summedDurations(const QString &text, const QStringList &inputs);
 
 private:
+    // The index of the first probed input that holds; -1 when none does.
+    int firstClipWhere(bool (*holds)(const ProbedClip &)) const;
     QString lowerSuffix(int index) const;
     bool anyAudio() const;
     bool subtitlesAlike() const;

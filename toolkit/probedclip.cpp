@@ -123,11 +123,11 @@ QList<ProbedClip> ProbedClip::readAll(const QString &probeOutput, const QStringL
             continue;
         ProbedClip &clip = clips[owner];
         const int index = match.captured(2).toInt();
-        if (match.captured(3) == QLatin1String("Video") && !clip.hasVideo()) {
+        if (match.captured(3) == QLatin1String("Video") && !clip.hasVideo() && !clip.pictureUnreadable) {
             clip.readVideo(index, match.captured(4));
             if (clip.hasVideo())
                 pictureOwner = &clip;
-        } else if (match.captured(3) == QLatin1String("Audio") && !clip.hasAudio()) {
+        } else if (match.captured(3) == QLatin1String("Audio") && !clip.hasAudio() && !clip.soundUnreadable) {
             clip.readAudio(index, match.captured(4));
         } else if (match.captured(3) == QLatin1String("Subtitle")) {
             clip.subtitleCodecs << codecOf(match.captured(4));
@@ -142,9 +142,14 @@ void ProbedClip::readVideo(int index, const QString &description)
     static const QRegularExpression size(", (\\d{1,5})x(\\d{1,5})[ ,]");
     static const QRegularExpression rate(", (\\d+(?:\\.\\d+)?)(k?) (fps|tbr)");
     static const QRegularExpression base(", (\\d+(?:\\.\\d+)?k?) tbn");
+    // "webp, none, 25 fps": the pixel format after the codec is known once
+    // a decoder opened the stream.
+    static const QRegularExpression noPixels("^[^,]*, none(?:[(,]|$)");
     const QRegularExpressionMatch dimensions = size.match(description);
-    if (!dimensions.hasMatch())
+    if (!dimensions.hasMatch() || noPixels.match(description).hasMatch()) {
+        pictureUnreadable = true;
         return;
+    }
     videoStream = index;
     videoCodec = codecOf(description);
     storedSize = QSize(dimensions.captured(1).toInt(), dimensions.captured(2).toInt());
@@ -162,6 +167,13 @@ void ProbedClip::readVideo(int index, const QString &description)
 void ProbedClip::readAudio(int index, const QString &description)
 {
     static const QRegularExpression format(", (\\d+) Hz, ([^,]+)");
+    // One of ffmpeg's sample formats ("fltp", "s16"), known once a decoder
+    // opened the stream.
+    static const QRegularExpression samples(", (?:u8|s16|s32|s64|flt|dbl)p?(?:,| \\(|$)");
+    if (!samples.match(description).hasMatch()) {
+        soundUnreadable = true;
+        return;
+    }
     audioStream = index;
     audioCodec = codecOf(description);
     const QRegularExpressionMatch found = format.match(description);

@@ -8,6 +8,9 @@
 // What "ffmpeg -i" printed about one input: whether ffmpeg could read it,
 // its first video stream that is not an attached picture (a cover), its
 // first sound stream, the codecs of its subtitle streams and its length.
+// A picture or sound stream that no decoder gave anything of while ffmpeg
+// looked into the file (listed without its size or pixel format, or without
+// its sample format) is marked unreadable instead.
 // The frame rate, sample rate and length are read only as plain numbers, so
 // that a filter graph can take them as they stand.
 class ProbedClip
@@ -15,7 +18,8 @@ class ProbedClip
 public:
     bool readable = false;  // false for a file ffmpeg did not describe
 
-    int videoStream = -1;   // index in the file; -1 without a picture
+    int videoStream = -1;   // index in the file; -1 without a readable picture
+    bool pictureUnreadable = false;  // its first picture is one no decoder reads
     QString videoCodec;     // "h264"
     QSize storedSize;       // as the frames are stored
     int rotation = 0;       // of the display matrix, counter-clockwise, 0 to 359
@@ -25,7 +29,8 @@ public:
     int sampleAspectWidth = 1;
     int sampleAspectHeight = 1;
 
-    int audioStream = -1;   // index in the file; -1 without sound
+    int audioStream = -1;   // index in the file; -1 without readable sound
+    bool soundUnreadable = false;    // its first sound is one no decoder reads
     QString audioCodec;     // "aac"
     QString sampleRate;     // "44100"
     QString channelLayout;  // "stereo", "5.1(side)"
@@ -64,6 +69,7 @@ public:
 
 private:
     bool isTurnedAQuarter() const;
+    // Each reads the first stream of its kind, or marks it unreadable.
     void readVideo(int index, const QString &description);
     void readSampleAspect(const QString &description);
     void readAudio(int index, const QString &description);

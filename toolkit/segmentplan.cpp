@@ -1,7 +1,6 @@
 #include "toolkit/segmentplan.h"
 
-#include "download/mediainput.h"
-#include "services/formatting.h"
+#include "toolkit/cutplan.h"
 
 #include <algorithm>
 
@@ -46,15 +45,11 @@ QString SegmentPlan::segmentTag(int index)
     return QStringLiteral("_segment_") + QString::number(index);
 }
 
-QStringList SegmentPlan::segmentArguments(int index, const QString &input, const QString &output) const
+QStringList SegmentPlan::segmentArguments(int index, const CutPlan &cut, const QString &output) const
 {
-    const qint64 start = qint64(index) * segmentLength;
-    QStringList arguments = QStringList{"-ss", formatSeconds(start)} + MediaInput::arguments(input);
-    arguments << "-c" << "copy";
-    // The plan counts whole seconds; the last piece takes the rest of the file.
-    if (index < segmentCount - 1)
-        arguments << "-t" << QString::number(segmentLength);
-    return arguments << output;
+    // The plan counts the whole seconds of the cut; the last piece reaches
+    // the last of them, so the cut takes it to the end of the file.
+    return cut.arguments(qint64(index) * segmentLength, segmentLength, output);
 }
 
 int SegmentPlan::ceilingDivision(qint64 total, qint64 divisor)

@@ -3,9 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+class CutPlan;
+
 // How the split page cuts a video: segmentCount pieces of segmentLength
-// seconds each, cut one after the other by stream copy; the last piece runs
-// to the end of the file.
+// seconds each, cut one after the other, each as the cut page cuts its
+// stretch (CutPlan), so that a piece whose copy must start at a keyframe
+// starts at the one at or before its start and the pieces together hold
+// every picture; the last piece runs to the end of the file.
 class SegmentPlan
 {
 public:
@@ -26,9 +30,9 @@ public:
 
     // "_segment_<index>", the tag of that piece's output name.
     static QString segmentTag(int index);
-    // ffmpeg arguments that copy piece index of input into output; the last
-    // piece has no length of its own.
-    QStringList segmentArguments(int index, const QString &input, const QString &output) const;
+    // ffmpeg arguments that write piece index of the input cut describes
+    // into output; the last piece has no length of its own.
+    QStringList segmentArguments(int index, const CutPlan &cut, const QString &output) const;
 
 private:
     static int ceilingDivision(qint64 total, qint64 divisor);

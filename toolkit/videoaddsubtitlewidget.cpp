@@ -1,6 +1,7 @@
 #include "toolkit/videoaddsubtitlewidget.h"
 
 #include "download/mediainput.h"
+#include "toolkit/convertplan.h"
 #include "toolkit/mediatracks.h"
 #include "toolkit/probedclip.h"
 #include "toolkit/toolfilefilters.h"
@@ -14,6 +15,8 @@
 #include <QtDebug>
 
 namespace {
+const char *const outputExtension = "mkv";
+
 // True when the file's bytes are text that ffmpeg reads as it is: UTF-8, a
 // byte-order mark allowed, or UTF-16 that its byte-order mark announces.
 // ffmpeg drops the lines of any other text and still ends well.
@@ -48,16 +51,21 @@ VideoAddSubtitleWidget::VideoAddSubtitleWidget(QWidget *parent)
 
 VideoAddSubtitleWidget::~VideoAddSubtitleWidget() = default;
 
-QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const QStringList &ownSubtitleCodecs,
+QStringList VideoAddSubtitleWidget::jobArguments(const QString &video, const ProbedClip &probed,
                                                  const QString &subtitleName, const QString &output)
 {
     // Every picture, sound, subtitle and attachment of the video, and the
     // subtitle as a stream of its own after the video's own subtitles.
     QStringList arguments = MediaInput::arguments(video) + MediaInput::arguments(subtitleName);
-    arguments << "-map" << "0:V" << "-map" << "0:a?" << "-map" << "0:s?" << "-map" << "0:t?" << "-map" << "1:s:0" << "-c"
-              << "copy";
+    arguments << "-map" << "0:V" << "-map" << "0:a?" << "-map" << "0:s?" << "-map" << "0:t?" << "-map" << "1:s:0";
+    // ffmpeg's own encoder for Matroska writes a turned picture upright.
+    if (ConvertPlan::copyKeepsOrientation(probed.rotation, QLatin1String(outputExtension)))
+        arguments << "-c" << "copy";
+    else
+        arguments << "-c:a" << "copy" << "-c:s" << "copy" << "-c:t" << "copy";
     // A text subtitle that Matroska cannot hold as it is (mov_text) becomes
     // SubRip; bitmap subtitles stay bitmaps.
+    const QStringList &ownSubtitleCodecs = probed.subtitleCodecs;
     for (int i = 0; i < ownSubtitleCodecs.size(); ++i) {
         if (!MediaTracks::matroskaHolds(ownSubtitleCodecs.at(i)))
             arguments << "-c:s:" + QString::number(i) << "srt";
@@ -91,7 +99,7 @@ void VideoAddSubtitleWidget::startButton_slots()
 {
     if (!processLock.tryLockForWrite())
         return;
-    nextOutputPath(videoFilePath, QStringLiteral("_subtitle"), QStringLiteral("mkv"));
+    nextOutputPath(videoFilePath, QStringLiteral("_subtitle"), QLatin1String(outputExtension));
     workFolder = std::make_unique<ToolWorkFolder>();
     if (!workFolder->copyIn(subtitleFilePath, subtitleWorkingName())) {
         qDebug("Cannot copy the subtitle %s into the work folder", qUtf8Printable(subtitleFilePath));
@@ -121,8 +129,7 @@ void VideoAddSubtitleWidget::finishProbe()
         return;
     }
     videoDuration = 0;
-    startFFmpegJob(jobArguments(videoFilePath, video.subtitleCodecs, subtitleWorkingName(), outputFilePath),
-                   tr("Loading..."));
+    startFFmpegJob(jobArguments(videoFilePath, video, subtitleWorkingName(), outputFilePath), tr("Loading..."));
 }
 
 QString VideoAddSubtitleWidget::subtitleWorkingName() const

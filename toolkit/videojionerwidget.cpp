@@ -63,18 +63,22 @@ void VideoJionerWidget::finishProbe()
     probedClips = ProbedClip::readAll(jobOutput(), jobInputs());
     JoinPlan plan(listedPaths());
     plan.setClips(probedClips);
-    // ffmpeg stops at the first file it cannot read, so that one has no
-    // picture either, whatever the others hold.
-    const int unreadable = plan.unreadableClip();
-    const int withoutPicture = unreadable >= 0 ? unreadable : plan.clipMissingPicture();
+    const int withoutPicture = plan.clipWithoutReadablePicture();
+    const int withUnreadableSound = plan.clipWithUnreadableSound();
     if (jobFailedToStart())
         reportJoinNotStarted(startFailureNote());
     else if (withoutPicture >= 0)
+        reportJoinNotStarted(QLatin1Char('\n') + tr("No picture was found in %1.").arg(rowName(withoutPicture)));
+    else if (withUnreadableSound >= 0)
         reportJoinNotStarted(QLatin1Char('\n')
-                             + tr("No picture was found in %1.")
-                                   .arg(fileListTreeWidget->topLevelItem(withoutPicture)->text(0)));
+                             + tr("The sound of %1 cannot be read.").arg(rowName(withUnreadableSound)));
     else
         startJoinAfterJob();
+}
+
+QString VideoJionerWidget::rowName(int row) const
+{
+    return fileListTreeWidget->topLevelItem(row)->text(0);
 }
 
 void VideoJionerWidget::startJoinAfterJob()

@@ -16,7 +16,8 @@ class ToolWorkFolder;
 // files: files that differ in anything a stream copy keeps are joined by the
 // filter, which brings them to the first one's frame and rates; files
 // without a picture are joined as sound; a list that mixes files with and
-// without a picture, or holds a file ffmpeg cannot read, is refused.
+// without a picture, or holds a file ffmpeg cannot read or whose picture or
+// sound no decoder reads, is refused with that file's name.
 class VideoJionerWidget : public ToolPageWidget
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ private:
     // page says "Conversion failed." with the reason.
     void reportJoinNotStarted(const QString &reason);
     QStringList listedPaths() const;
+    // The file name a row shows.
+    QString rowName(int row) const;
     QStringList listMethodArguments(const JoinPlan &plan, const QString &output);
 
     // What the probe found in the listed files, and whether it runs.

@@ -79,6 +79,7 @@ void VideoSpliterWidget::finishProbe()
         return;
     }
     totalSeconds = videoDuration;
+    cutPlan = CutPlan(videoFilePath, jobOutput());
     outputExtension = ContainerExtension::forInput(videoFilePath, jobOutput());
     initSegmentInputs();
     countButton_slots();
@@ -174,7 +175,7 @@ void VideoSpliterWidget::startSegment()
     if (segmentIndex < runPlan.segmentCount) {
         const QString output = nextOutputPath(videoFilePath, SegmentPlan::segmentTag(segmentIndex), outputExtension);
         jobKind = 1;
-        startFFmpegJob(runPlan.segmentArguments(segmentIndex, videoFilePath, output), tr("Loading..."));
+        startFFmpegJob(runPlan.segmentArguments(segmentIndex, cutPlan, output), tr("Loading..."));
         return;
     }
     finishRun();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/cutplan.h"
 #include "toolkit/segmentplan.h"
 #include "toolkit/toolpagewidget.h"
 
@@ -8,8 +9,9 @@ class QLabel;
 class QLineEdit;
 
 // The split page: cuts one video by stream copy into a number of equal
-// pieces or into pieces of so many seconds, each a file beside the video.
-// Loading a video runs ffmpeg once to learn its duration.
+// pieces or into pieces of so many seconds, each a file beside the video and
+// each cut as the cut page cuts (CutPlan). Loading a video runs ffmpeg once
+// to learn its duration and tracks.
 class VideoSpliterWidget : public ToolPageWidget
 {
     Q_OBJECT
@@ -65,6 +67,8 @@ private:
     // cannot change the pieces still to come.
     SegmentPlan runPlan;
     int failedSegments = 0;
-    // The pieces' extension, from the probe.
+    // What the last finished probe found: how each piece is cut, and the
+    // pieces' extension.
+    CutPlan cutPlan;
     QString outputExtension;
 };

@@ -1,8 +1,8 @@
 // Converts a set of clips with stream copy through the convert page, cuts
 // the middle half of each mp4 clip through the cut page, and cuts a stretch
-// of a 1080p mkv film with a keyframe every 10 s through the cut page, each
-// beside the same plain ffmpeg stream copy, alternating over several rounds,
-// and prints the ratios of wall times.
+// of a 1080p film with a keyframe every 10 s, as mkv and as mp4, through the
+// cut page, each beside the same plain ffmpeg stream copy, alternating over
+// several rounds, and prints the ratios of wall times.
 //
 //     bench_toolkit [rounds] [clips] [seconds per clip] [seconds of film]
 
@@ -115,7 +115,8 @@ double plainCut(const QStringList &inputs, int start, int duration, const QStrin
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < inputs.size(); ++i) {
-        const QString output = folder + QStringLiteral("/cut-%1.").arg(i) + QFileInfo(inputs[i]).suffix();
+        const QFileInfo input(inputs[i]);
+        const QString output = folder + '/' + input.completeBaseName() + "-cut." + input.suffix();
         if (!runFfmpeg(QStringList{"-ss", QString::number(start), "-i", inputs[i]} + maps
                        + QStringList{"-c", "copy", "-t", QString::number(duration), output}))
             return -1;
@@ -163,7 +164,9 @@ int main(int argc, char *argv[])
     }
 
     const QStringList film{sources + "/film.mkv"};
-    if (!makeFilm(film.first(), filmSeconds)) {
+    const QStringList mp4Film{sources + "/film.mp4"};
+    if (!makeFilm(film.first(), filmSeconds)
+        || !runFfmpeg({"-i", film.first(), "-map", "0", "-c", "copy", mp4Film.first()})) {
         std::fprintf(stderr, "film failed\n");
         return 1;
     }
@@ -177,6 +180,8 @@ int main(int argc, char *argv[])
     double cutPlainTotal = 0;
     double filmPageTotal = 0;
     double filmPlainTotal = 0;
+    double mp4FilmPageTotal = 0;
+    double mp4FilmPlainTotal = 0;
     for (int round = 0; round < rounds; ++round) {
         // Fresh outputs each round, so that both sides write the same names.
         for (const QString &input : inputs)
@@ -192,19 +197,23 @@ int main(int argc, char *argv[])
         const double cutPlain = plainCut(inputs, int(seconds) / 4, int(seconds) / 2, {}, plainFolder);
         const double filmPage = cutThroughPage(film, filmStart, filmDuration);
         const double filmPlain = plainCut(film, filmStart, filmDuration, {"-map", "0"}, plainFolder);
-        if (cutPage < 0 || cutPlain < 0 || filmPage < 0 || filmPlain < 0) {
+        const double mp4FilmPage = cutThroughPage(mp4Film, filmStart, filmDuration);
+        const double mp4FilmPlain = plainCut(mp4Film, filmStart, filmDuration, {"-map", "0"}, plainFolder);
+        if (cutPage < 0 || cutPlain < 0 || filmPage < 0 || filmPlain < 0 || mp4FilmPage < 0 || mp4FilmPlain < 0) {
             std::fprintf(stderr, "a cut failed in round %d\n", round);
             return 1;
         }
         std::printf("round %d: convert page %.3f s, plain ffmpeg %.3f s; cut page %.3f s, plain ffmpeg %.3f s; "
-                    "film cut page %.3f s, plain ffmpeg %.3f s\n",
-                    round + 1, page, plain, cutPage, cutPlain, filmPage, filmPlain);
+                    "film cut page %.3f s, plain ffmpeg %.3f s; mp4 film cut page %.3f s, plain ffmpeg %.3f s\n",
+                    round + 1, page, plain, cutPage, cutPlain, filmPage, filmPlain, mp4FilmPage, mp4FilmPlain);
         pageTotal += page;
         plainTotal += plain;
         cutPageTotal += cutPage;
         cutPlainTotal += cutPlain;
         filmPageTotal += filmPage;
         filmPlainTotal += filmPlain;
+        mp4FilmPageTotal += mp4FilmPage;
+        mp4FilmPlainTotal += mp4FilmPlain;
     }
     std::printf("%d rounds of %d clips of %.0f s\n", rounds, clips, seconds);
     std::printf("stream copy to mkv: page %.3f s, plain ffmpeg %.3f s, ratio page/plain %.3f\n", pageTotal,
@@ -215,5 +224,8 @@ int main(int argc, char *argv[])
     std::printf("1080p mkv cut of %d s from %d s, keyframe every 10 s: page %.3f s, plain ffmpeg %.3f s, ratio "
                 "page/plain %.3f\n",
                 filmDuration, filmStart, filmPageTotal, filmPlainTotal, filmPageTotal / filmPlainTotal);
+    std::printf("1080p mp4 cut of %d s from %d s, keyframe every 10 s: page %.3f s, plain ffmpeg %.3f s, ratio "
+                "page/plain %.3f\n",
+                filmDuration, filmStart, mp4FilmPageTotal, mp4FilmPlainTotal, mp4FilmPageTotal / mp4FilmPlainTotal);
     return 0;
 }

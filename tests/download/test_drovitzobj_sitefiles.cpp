@@ -106,24 +106,28 @@ QStringList TestDrovitzObjSiteFiles::cachedFilesOf(const DrovitzObj *driver)
 void TestDrovitzObjSiteFiles::layerTwoSoundKeepsItsKind_data()
 {
     QTest::addColumn<QString>("soundPath");   // where the site serves it; its name gives the downloader's extension
+    QTest::addColumn<QString>("type");        // what the page says of it; empty: nothing
     QTest::addColumn<QString>("extension");
 
-    QTest::newRow("named mp2") << "/sitefiles/song.mp2" << "mp2";
-    QTest::newRow("named as a program") << "/sitefiles/song.exe" << "mp2";
+    QTest::newRow("named mp2") << "/sitefiles/song.mp2" << "" << "mp2";
+    QTest::newRow("named as a program") << "/sitefiles/song.exe" << "" << "mp2";
+    // The downloader names the file by the type: ".mp3".
+    QTest::newRow("typed as MPEG audio") << "/m/x.mp2" << "audio/mpeg" << "mp2";
 }
 
 // An <audio> page whose source is MPEG layer II sound: its own name stays
-// where ffmpeg's reader of it goes by that name; another becomes the sound's
-// own kind, never mp3.
+// where ffmpeg's writer of that kind of sound goes by that name; another
+// becomes the sound's own kind, never mp3, whatever the page says it is.
 void TestDrovitzObjSiteFiles::layerTwoSoundKeepsItsKind()
 {
     QFETCH(QString, soundPath);
+    QFETCH(QString, type);
     QFETCH(QString, extension);
     m_run.server.serveFile(soundPath, m_layerTwoSound, "application/octet-stream");
     MediaPages::MediaElementPage page;
     page.title = "Layer two " + QFileInfo(soundPath).suffix();
     page.element = "audio";
-    page.sources = {{m_run.server.url(soundPath), QString()}};
+    page.sources = {{m_run.server.url(soundPath), type}};
     const QString pagePath = soundPath + ".html";
     m_run.server.serveData(pagePath, MediaPages::mediaElementPage(page), "text/html; charset=utf-8");
 

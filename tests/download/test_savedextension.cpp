@@ -9,15 +9,19 @@
 namespace {
 const QString mp4 = "mov,mp4,m4a,3gp,3g2,mj2";
 
-// What the real ffmpeg lists for the reader of demuxer, read as a download's listing reads it.
-QStringList readExtensions(const QString &demuxer)
+// Reads what the real ffmpeg lists for the reader of demuxer and the writer
+// of soundCodec, as a download's listing reads it; false without an answer.
+bool readLists(const QString &demuxer, const QString &soundCodec = QString())
 {
     ReaderExtensions reader;
     QSignalSpy ready(&reader, &ReaderExtensions::ready);
-    reader.read(demuxer);
-    if (ready.isEmpty() && !ready.wait(60000))
-        return {QStringLiteral("no answer")};
-    return ReaderExtensions::of(demuxer);
+    reader.read(demuxer, soundCodec);
+    return !ready.isEmpty() || ready.wait(60000);
+}
+
+QStringList readExtensions(const QString &demuxer)
+{
+    return readLists(demuxer) ? ReaderExtensions::of(demuxer) : QStringList{QStringLiteral("no answer")};
 }
 }
 
@@ -29,6 +33,8 @@ private slots:
     void initTestCase();
     void readersOwnExtensions_data();
     void readersOwnExtensions();
+    void soundWritersExtensions_data();
+    void soundWritersExtensions();
     void choice_data();
     void choice();
 };
@@ -38,6 +44,9 @@ void TestSavedExtension::initTestCase()
     for (const QString &demuxer : {mp4, QString("matroska,webm"), QString("mpegts"), QString("mpeg"),
                                    QString("mp3"), QString("aiff"), QString("ogg")})
         QVERIFY2(!readExtensions(demuxer).contains("no answer"), qPrintable(demuxer));
+    // The kinds of MPEG audio: layers I, II and III.
+    for (const char *codec : {"mp1", "mp2", "mp3"})
+        QVERIFY2(readLists("mp3", codec), codec);
 }
 
 void TestSavedExtension::readersOwnExtensions_data()
@@ -61,6 +70,27 @@ void TestSavedExtension::readersOwnExtensions()
         QVERIFY2(listed.contains(extension), qPrintable(listed.join(',') + " lacks " + extension));
     if (some.isEmpty())
         QCOMPARE(listed, QStringList());
+}
+
+void TestSavedExtension::soundWritersExtensions_data()
+{
+    QTest::addColumn<QString>("soundCodec");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("MPEG layer II") << "mp2" << QStringList{"mp2", "m2a", "mpa"};
+    QTest::newRow("MPEG layer III") << "mp3" << QStringList{"mp3"};
+    QTest::newRow("MPEG layer I has no writer") << "mp1" << QStringList();
+    // ffmpeg writes bare AAC as "adts": no writer goes by the codec's name.
+    QTest::newRow("AAC, no writer of its name") << "aac" << QStringList();
+    QTest::newRow("not a codec's name") << "../x" << QStringList();
+}
+
+void TestSavedExtension::soundWritersExtensions()
+{
+    QFETCH(QString, soundCodec);
+    QFETCH(QStringList, listed);
+    QVERIFY(readLists("nosuchreader", soundCodec));
+    QCOMPARE(ReaderExtensions::ofSoundWriter(soundCodec), listed);
 }
 
 void TestSavedExtension::choice_data()
@@ -92,13 +122,18 @@ void TestSavedExtension::choice_data()
     // A name the content's reader goes by stays, in ffmpeg's lists or not.
     QTest::newRow("MPEG layer II sound keeps mp2") << "mp3" << "mp2" << "mp2" << false << "mp2" << false;
     QTest::newRow("MPEG layer II sound keeps m2a") << "mp3" << "mp2" << "m2a" << false << "m2a" << false;
-    QTest::newRow("MPEG layer II sound keeps mp3") << "mp3" << "mp2" << "mp3" << false << "mp3" << false;
+    QTest::newRow("MPEG layer II sound keeps mpa") << "mp3" << "mp2" << "mpa" << false << "mpa" << false;
+    QTest::newRow("MPEG layer III sound keeps mp3") << "mp3" << "mp3" << "mp3" << false << "mp3" << false;
     QTest::newRow("AIFF keeps aif") << "aiff" << "pcm_s16be" << "aif" << false << "aif" << false;
     QTest::newRow("WebM sound keeps weba") << "matroska,webm" << "opus" << "weba" << false << "weba" << false;
     QTest::newRow("MPEG program stream keeps vob") << "mpeg" << "mp2" << "vob" << true << "vob" << false;
     QTest::newRow("transport stream as m2t is not remuxed") << "mpegts" << "aac" << "m2t" << true << "m2t"
                                                             << false;
     // Another kind's name gives way to the sound's own kind.
+    QTest::newRow("MPEG layer II sound as mp3") << "mp3" << "mp2" << "mp3" << false << "mp2" << false;
+    QTest::newRow("MPEG layer I sound as mp3") << "mp3" << "mp1" << "mp3" << false << "mpa" << false;
+    QTest::newRow("MPEG layer I sound as mp2") << "mp3" << "mp1" << "mp2" << false << "mpa" << false;
+    QTest::newRow("MPEG layer III sound as mp2") << "mp3" << "mp3" << "mp2" << false << "mp3" << false;
     QTest::newRow("MPEG layer II sound as exe") << "mp3" << "mp2" << "exe" << false << "mp2" << false;
     QTest::newRow("MPEG layer III sound as exe") << "mp3" << "mp3" << "exe" << false << "mp3" << false;
     QTest::newRow("opus in ogg as exe") << "ogg" << "opus" << "exe" << false << "opus" << false;

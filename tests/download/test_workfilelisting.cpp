@@ -73,8 +73,8 @@ void TestWorkFileListing::unlistedWorkFileSaysWhy()
     QCOMPARE(job.completedValue(), QString("NULL"));
 }
 
-// The saved name asks which extensions the container's reader goes by: the
-// listing answers once they are known.
+// The saved name asks which extensions the container's reader and the writer
+// of its sound's kind go by: the listing answers once they are known.
 void TestWorkFileListing::answerBringsTheReadersExtensions()
 {
     const QString sound = TestSandbox::makeFolder("layer-two") + "/sound.mp2";
@@ -82,6 +82,7 @@ void TestWorkFileListing::answerBringsTheReadersExtensions()
     options.audioOnly = true;
     QVERIFY(ClipMaker::make(sound, options));
     QCOMPARE(ReaderExtensions::of("mp3"), QStringList());
+    QCOMPARE(ReaderExtensions::ofSoundWriter("mp2"), QStringList());
 
     WorkFileListing listing;
     QSignalSpy listed(&listing, &WorkFileListing::listed);
@@ -91,6 +92,7 @@ void TestWorkFileListing::answerBringsTheReadersExtensions()
     QCOMPARE(listing.failure(), WorkFileListing::Failure::None);
     QVERIFY(listing.output().contains("Audio: mp2"));
     QVERIFY2(ReaderExtensions::of("mp3").contains("mp2"), qPrintable(ReaderExtensions::of("mp3").join(',')));
+    QCOMPARE(ReaderExtensions::ofSoundWriter("mp2"), QStringList({"mp2", "m2a", "mpa"}));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestWorkFileListing)

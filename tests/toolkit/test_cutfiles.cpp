@@ -1,10 +1,11 @@
 // What the cut page writes, on the real ffmpeg, for the files people have: a
 // film with two languages, two subtitles and a font, an mp4 with a subtitle,
-// long-GOP mkv, webm and MPEG-TS files, clips of odd lengths and flac music.
-// One table: the tracks by kind and language, where picture and sound start,
-// how long they last and what the header says. A cut copies: its picture is
-// the source's packets from the last keyframe at or before the start, and a
-// song keeps its cover.
+// long-GOP mkv, webm and MPEG-TS files, clips of odd lengths, flac music and
+// animated GIF and PNG pictures. One table: the tracks by kind and language,
+// where picture and sound start, how long they last and what the header
+// says. A cut copies: its picture is the source's packets from the last
+// keyframe at or before the start, and a song keeps its cover; a GIF, which
+// no copy can start inside, holds just the stretch.
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
 #include "tests/support/widgettestmain.h"
@@ -15,8 +16,8 @@
 #include "toolkit/videocutterwidget.h"
 #include "widgets/mytempbutton2.h"
 
+#include <QDir>
 #include <QHash>
-#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -35,87 +36,13 @@ const double kPictureSlack = 0.25;
 // stored ahead of it, and a frame.
 const double kReordering = 0.125;
 
-// The picture of clip at the second, in grey levels; null when ffmpeg gave
-// none. Decoded from the beginning: a seek in an MPEG-TS file lands on the
-// keyframe after the time.
-QImage greyPictureAt(const QString &clip, double at)
-{
-    QTemporaryDir scratch;
-    const QString image = scratch.filePath("picture.png");
-    if (!ClipMaker::runFfmpeg({"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", clip, "-ss",
-                               QString::number(at), "-frames:v", "1", image}))
-        return QImage();
-    return QImage(image).convertToFormat(QImage::Format_Grayscale8);
-}
-
-// How far the pictures differ, as the mean difference of their grey levels.
-double pictureDistance(const QImage &first, const QImage &second)
-{
-    if (first.isNull() || first.size() != second.size())
-        return 1e9;
-    double sum = 0;
-    for (int y = 0; y < first.height(); ++y) {
-        for (int x = 0; x < first.width(); ++x)
-            sum += qAbs(first.pixelColor(x, y).value() - second.pixelColor(x, y).value());
-    }
-    return sum / (first.width() * first.height());
-}
-
-// The written file's first picture is the input's picture at start, not one
-// a frame before or after.
-bool startsWithPictureAt(const QString &output, const QString &input, double start)
-{
-    const QImage first = greyPictureAt(output, 0);
-    const auto distanceTo = [&](double at) { return pictureDistance(first, greyPictureAt(input, at)); };
-    const double atStart = distanceTo(start);
-    return atStart < distanceTo(start + kFrame) && (start < kFrame || atStart < distanceTo(start - kFrame));
-}
-
 bool nearly(double value, double expected, double slack)
 {
     return qAbs(value - expected) <= slack;
 }
 
-// The picture's packets in decoding order: what each holds, when it shows
-// (from the start of the file) and whether it is a keyframe.
-struct PicturePackets
-{
-    QStringList hashes;
-    QList<double> shown;
-    QList<bool> keys;
-};
-
-PicturePackets picturePackets(const QString &path)
-{
-    const double fileStart = WrittenMedia::run("ffprobe", {"-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0",
-                                             "--", path})
-                                 .toDouble();
-    PicturePackets packets;
-    // A program stream lists no presentation time for some pictures.
-    const QString listed = WrittenMedia::run("ffprobe", {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0",
-                                           "-show_data_hash", "md5", "-show_entries", "packet=pts_time,flags,data_hash",
-                                           "-of", "compact=p=0", "--", path});
-    // "pts_time=6.400000|flags=K_|", then the hash on a line of its own:
-    // "|data_hash=MD5:...".
-    for (const QString &line : listed.split('\n', Qt::SkipEmptyParts)) {
-        for (const QString &field : line.trimmed().split('|', Qt::SkipEmptyParts)) {
-            const QString value = field.section('=', 1);
-            if (field.startsWith("pts_time=")) {
-                packets.shown << value.toDouble() - fileStart;
-                packets.keys << false;
-                packets.hashes << QString();
-            } else if (field.startsWith("flags=") && !packets.keys.isEmpty()) {
-                packets.keys.last() = value.startsWith('K');
-            } else if (field.startsWith("data_hash=") && !packets.hashes.isEmpty()) {
-                packets.hashes.last() = value;
-            }
-        }
-    }
-    return packets;
-}
-
 // The index of the last keyframe shown at or before the second; -1 without one.
-int lastKeyframeAtOrBefore(const PicturePackets &packets, double seconds)
+int lastKeyframeAtOrBefore(const WrittenMedia::PicturePackets &packets, double seconds)
 {
     int found = -1;
     for (int i = 0; i < packets.hashes.size(); ++i) {
@@ -152,6 +79,7 @@ private slots:
     void cutCopiesFromTheKeyframe();
     void cutSongKeepsItsCover_data();
     void cutSongKeepsItsCover();
+    void animationWithoutALengthIsRefused();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -160,11 +88,11 @@ private:
     // the output's path, empty when the page did not say it completed.
     QString cut(const QString &input, const QString &start, const QString &duration);
     // The packets of an input, read once: several rows cut the same one.
-    const PicturePackets &sourcePackets(const QString &input);
+    const WrittenMedia::PicturePackets &sourcePackets(const QString &input);
 
     QTemporaryDir m_dir;
     QString m_error;
-    QHash<QString, PicturePackets> m_sourcePackets;
+    QHash<QString, WrittenMedia::PicturePackets> m_sourcePackets;
 };
 
 bool TestCutFiles::ffmpeg(const QStringList &arguments)
@@ -216,6 +144,15 @@ void TestCutFiles::initTestCase()
                      path("long.mpg")}),
              qPrintable(m_error));
 
+    // Animations of 4 s at 25 pictures a second: ffmpeg marks only the first
+    // picture of each as a keyframe, and lists no length for the PNG.
+    const QString animation = "testsrc=duration=4:size=160x120:rate=25";
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", animation, "-vf",
+                     "split[a][b];[a]palettegen[p];[b][p]paletteuse", path("party.gif")}),
+             qPrintable(m_error));
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", animation, "-plays", "0", "-f", "apng", path("sticker.png")}),
+             qPrintable(m_error));
+
     // Songs with their covers.
     for (const char *name : {"song.mp3", "song.flac", "song.m4a"}) {
         QVERIFY2(ClipMaker::make(path(name), music, &m_error), qPrintable(m_error));
@@ -247,6 +184,8 @@ void TestCutFiles::cutWrites_data()
     QTest::newRow("12.92 s from 10") << "odd.mp4" << "10" << "2" << "video, audio" << 10.0 << 2.92 << "12";
     QTest::newRow("0.8 s, defaults") << "short.mp4" << "" << "" << "video, audio" << 0.0 << 0.8 << "0";
     QTest::newRow("flac, 2 + 3") << "music.flac" << "2" << "3" << "audio" << 2.0 << 3.0 << "6";
+    QTest::newRow("animated gif, 1 + 2") << "party.gif" << "1" << "2" << "video" << 1.0 << 2.0 << "4";
+    QTest::newRow("animated gif, to the end") << "party.gif" << "2" << "2" << "video" << 2.0 << 2.0 << "4";
 }
 
 void TestCutFiles::cutWrites()
@@ -254,6 +193,7 @@ void TestCutFiles::cutWrites()
     QFETCH(QString, input);
     QFETCH(QString, start);
     QFETCH(QString, duration);
+    QFETCH(QString, tracks);
     QFETCH(double, from);
     QFETCH(double, seconds);
     RecordingToolHost host;
@@ -274,7 +214,7 @@ void TestCutFiles::cutWrites()
     const QString output = page.outputFilePath;
     QVERIFY2(QFileInfo(output).fileName().startsWith(QFileInfo(input).completeBaseName() + "_cut"), qPrintable(output));
     QCOMPARE(QFileInfo(output).suffix(), QFileInfo(input).suffix());
-    QTEST(WrittenMedia::tracksOf(output), "tracks");
+    QCOMPARE(WrittenMedia::tracksOf(output), tracks);
     const auto described = [](const WrittenMedia::Shown &shown) {
         return QString("from %1 to %2").arg(shown.start).arg(shown.end).toUtf8();
     };
@@ -282,19 +222,21 @@ void TestCutFiles::cutWrites()
         const WrittenMedia::Shown picture = WrittenMedia::shownPart(output, "v:0");
         QVERIFY2(nearly(picture.start, 0, kFrame), described(picture).constData());
         QVERIFY2(nearly(picture.seconds(), seconds, kPictureSlack), described(picture).constData());
-        QVERIFY(startsWithPictureAt(output, path(input), from));
+        QVERIFY(WrittenMedia::startsWithPictureAt(output, path(input), from));
     }
-    const WrittenMedia::Shown sound = WrittenMedia::shownPart(output, "a:0");
-    QVERIFY2(nearly(sound.start, 0, kFrame), described(sound).constData());
-    QVERIFY2(nearly(sound.seconds(), seconds, kSoundSlack), described(sound).constData());
+    if (tracks.contains("audio")) {
+        const WrittenMedia::Shown sound = WrittenMedia::shownPart(output, "a:0");
+        QVERIFY2(nearly(sound.start, 0, kFrame), described(sound).constData());
+        QVERIFY2(nearly(sound.seconds(), seconds, kSoundSlack), described(sound).constData());
+    }
     const double header = MediaProbe::probe(output).durationSeconds;
     QVERIFY2(nearly(header, seconds, kPictureSlack), qPrintable(QString::number(header)));
 }
 
-const PicturePackets &TestCutFiles::sourcePackets(const QString &input)
+const WrittenMedia::PicturePackets &TestCutFiles::sourcePackets(const QString &input)
 {
     if (!m_sourcePackets.contains(input))
-        m_sourcePackets.insert(input, picturePackets(input));
+        m_sourcePackets.insert(input, WrittenMedia::picturePackets(input));
     return m_sourcePackets[input];
 }
 
@@ -342,8 +284,8 @@ void TestCutFiles::cutCopiesFromTheKeyframe()
 
     // The picture is the source's own packets, from its last keyframe at or
     // before the start (one every 5 s) on.
-    const PicturePackets source = sourcePackets(path(input));
-    const PicturePackets copied = picturePackets(output);
+    const WrittenMedia::PicturePackets source = sourcePackets(path(input));
+    const WrittenMedia::PicturePackets copied = WrittenMedia::picturePackets(output);
     const int first = lastKeyframeAtOrBefore(source, start);
     QVERIFY(first >= 0);
     const double keyframe = source.shown.at(first);
@@ -382,6 +324,18 @@ void TestCutFiles::cutSongKeepsItsCover()
     QCOMPARE(MediaProbe::probe(output).count("audio"), 1);
     const double soundSeconds = WrittenMedia::shownPart(output, "a:0").seconds();
     QVERIFY2(nearly(soundSeconds, 3, kSoundSlack), qPrintable(QString::number(soundSeconds)));
+}
+
+void TestCutFiles::animationWithoutALengthIsRefused()
+{
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    ToolPageSession session(&page);
+    session.chooseFiles({path("sticker.png")});
+    session.click(page.addfileButton);
+    QCOMPARE(session.waitForMessage(kJobTimeoutMs), QString("Read file failed, Please try again."));
+    QVERIFY(!page.startButton->buttonEnabled);
+    QCOMPARE(QDir(m_dir.path()).entryList({"sticker_cut*"}), QStringList());
 }
 
 POMAREL_TEST_MAIN(TestCutFiles)

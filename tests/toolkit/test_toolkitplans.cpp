@@ -3,6 +3,7 @@
 // made here (a keyframe every second).
 #include "download/mediainput.h"
 #include "services/folders.h"
+#include "toolkit/cutplan.h"
 #include "toolkit/joinplan.h"
 #include "toolkit/probedclip.h"
 #include "toolkit/segmentplan.h"
@@ -86,6 +87,7 @@ private slots:
     void joinMethodAndExtension();
     void filterGraphTakesStreamsByKind();
     void probedClipsAreRead();
+    void streamsNoDecoderReadsAreMarked();
     void exactFrameRates_data();
     void exactFrameRates();
     void channelCounts_data();
@@ -157,15 +159,20 @@ void TestToolkitPlans::segmentDefaults()
 void TestToolkitPlans::segmentArgumentsStartEachPieceAtItsOffset()
 {
     const SegmentPlan plan = SegmentPlan::byCount(100, "3");
+    const CutPlan cut("/v/clip.mp4", "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '/v/clip.mp4':\n"
+                                     "  Duration: 00:01:40.00, start: 0.000000, bitrate: 200 kb/s\n"
+                                     "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 320x240, 25 fps\n"
+                                     "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp\n");
     QCOMPARE(SegmentPlan::segmentTag(2), QString("_segment_2"));
-    QCOMPARE(plan.segmentArguments(0, "/v/clip.mp4", "/v/clip_segment_0.mp4"),
-             QStringList({"-ss", "00:00:00"}) + MediaInput::arguments("/v/clip.mp4")
-                 + QStringList({"-c", "copy", "-t", "34", "/v/clip_segment_0.mp4"}));
-    QCOMPARE(plan.segmentArguments(1, "/v/clip.mp4", "o").at(1), QString("00:00:34"));
-    QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o").at(1), QString("00:01:08"));
+    const QStringList copied{"-map", "0:0", "-map", "0:1", "-c", "copy"};
+    QCOMPARE(plan.segmentArguments(0, cut, "/v/clip_segment_0.mp4"),
+             QStringList({"-ss", "00:00:00"}) + MediaInput::arguments("/v/clip.mp4") + copied
+                 + QStringList({"-t", "34", "/v/clip_segment_0.mp4"}));
+    QCOMPARE(plan.segmentArguments(1, cut, "o").at(1), QString("00:00:34"));
+    QCOMPARE(plan.segmentArguments(2, cut, "o").at(1), QString("00:01:08"));
     // The last piece runs to the end of the file.
-    QCOMPARE(plan.segmentArguments(2, "/v/clip.mp4", "o"),
-             QStringList({"-ss", "00:01:08"}) + MediaInput::arguments("/v/clip.mp4") + QStringList({"-c", "copy", "o"}));
+    QCOMPARE(plan.segmentArguments(2, cut, "o"),
+             QStringList({"-ss", "00:01:08"}) + MediaInput::arguments("/v/clip.mp4") + copied + QStringList{"o"});
 }
 
 void TestToolkitPlans::splitCutsWholeSecondPieces_data()
@@ -187,12 +194,15 @@ void TestToolkitPlans::splitCutsWholeSecondPieces()
     const QString input = folder + "/clip.mp4";
     QVERIFY(makeClip(input, 10));
 
+    QString probe;
+    ClipMaker::runFfmpeg(MediaInput::arguments(input), &probe);
+    const CutPlan cut(input, probe);
     const SegmentPlan plan = byCount ? SegmentPlan::byCount(10, text) : SegmentPlan::bySeconds(10, text);
     QCOMPARE(plan.segmentCount, durations.size());
     for (int i = 0; i < plan.segmentCount; ++i) {
         const QString output = folder + "/clip" + SegmentPlan::segmentTag(i) + ".mp4";
         QString error;
-        QVERIFY2(ClipMaker::runFfmpeg(quiet(plan.segmentArguments(i, input, output)), &error), qPrintable(error));
+        QVERIFY2(ClipMaker::runFfmpeg(quiet(plan.segmentArguments(i, cut, output)), &error), qPrintable(error));
         const MediaProbe probe = MediaProbe::probe(output);
         QVERIFY2(probe.ok, qPrintable(probe.error));
         QCOMPARE(probe.count("video"), 1);
@@ -366,6 +376,70 @@ void TestToolkitPlans::probedClipsAreRead()
 
     QVERIFY(!clips[3].readable);
     QVERIFY(!clips[3].hasVideo() && !clips[3].hasAudio());
+}
+
+namespace {
+// "ffmpeg -i" of files whose streams it lists though no decoder gave anything
+// of them: an animated WebP; Commodore 64 characters with sound; a clip with
+// Sonic sound, whose decoder is kept to experiments; and of plain PCM sound.
+const char kUndecodedProbe[] =
+    "Input #0, webp_pipe, from 'w.webp':\n"
+    "  Duration: N/A, bitrate: N/A\n"
+    "  Stream #0:0: Video: webp, none, 25 fps, 25 tbr, 25 tbn\n"
+    "Input #1, nut, from 'c.nut':\n"
+    "  Duration: 00:00:01.00, start: 0.000000, bitrate: 129 kb/s\n"
+    "  Stream #1:0: Video: none (a64m / 0x6D343661), none, 160x120, SAR 1:1 DAR 4:3, 10 tbr, 81920 tbn\n"
+    "  Stream #1:1: Audio: aac (LC) ([255][0][0][0] / 0x00FF), 44100 Hz, mono, fltp\n"
+    "Input #2, matroska,webm, from 's.mkv':\n"
+    "  Duration: 00:00:01.00, start: 0.000000, bitrate: 180 kb/s\n"
+    "  Stream #2:0: Video: h264 (High), yuv420p(progressive), 160x120 [SAR 1:1 DAR 4:3], 10 fps, 10 tbr, 1k tbn\n"
+    "  Stream #2:1: Audio: sonic (H [0][0] / 0x2048), 44100 Hz, mono, 128 kb/s\n"
+    "  Stream #2:2: Audio: aac (LC), 44100 Hz, mono, fltp\n"
+    "Input #3, wav, from 'p.wav':\n"
+    "  Duration: 00:00:01.00, bitrate: 1411 kb/s\n"
+    "  Stream #3:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, 2 channels, s16, 1411 kb/s\n";
+}
+
+// A stream no decoder reads is marked, and a later one of its kind is not
+// taken in its place: the join takes each file's first of a kind.
+void TestToolkitPlans::streamsNoDecoderReadsAreMarked()
+{
+    const QList<ProbedClip> clips = ProbedClip::readAll(kUndecodedProbe, {"w.webp", "c.nut", "s.mkv", "p.wav"});
+    const ProbedClip &webp = clips[0];
+    QVERIFY(webp.readable && !webp.hasVideo() && webp.pictureUnreadable);
+    QVERIFY(!webp.hasAudio() && !webp.soundUnreadable);
+    const ProbedClip &characters = clips[1];
+    QVERIFY(!characters.hasVideo() && characters.pictureUnreadable);
+    QCOMPARE(characters.audioStream, 1);
+    QVERIFY(!characters.soundUnreadable);
+    const ProbedClip &sonic = clips[2];
+    QCOMPARE(sonic.videoStream, 0);
+    QVERIFY(!sonic.pictureUnreadable);
+    QVERIFY(!sonic.hasAudio() && sonic.soundUnreadable);
+    const ProbedClip &pcm = clips[3];
+    QCOMPARE(pcm.audioStream, 0);
+    QCOMPARE(pcm.channelLayout, QString("2 channels"));
+    QVERIFY(!pcm.soundUnreadable);
+
+    // A picture no decoder reads is named before a file without any, and
+    // makes no join of sound.
+    JoinPlan withWebp({"/v/p.wav", "/v/w.webp"});
+    withWebp.setClips({pcm, webp});
+    QVERIFY(!withWebp.isSoundJoin());
+    QCOMPARE(withWebp.clipMissingPicture(), 0);
+    QCOMPARE(withWebp.clipWithoutReadablePicture(), 1);
+    JoinPlan withSonic({"/v/s.mkv", "/v/c.nut"});
+    withSonic.setClips({sonic, characters});
+    QCOMPARE(withSonic.clipWithoutReadablePicture(), 1);
+    QCOMPARE(withSonic.clipWithUnreadableSound(), 0);
+    // ffmpeg stops at a file it cannot read: that one is named first.
+    const QList<ProbedClip> unread = ProbedClip::readAll(kProbe, {"a.mp4", "b.mp3", "c.mkv", "d.mp4"});
+    JoinPlan withUnread({"/v/w.webp", "/v/d.mp4"});
+    withUnread.setClips({webp, unread[3]});
+    QCOMPARE(withUnread.clipWithoutReadablePicture(), 1);
+    JoinPlan readable({"/v/a.mp4", "/v/p.wav"});
+    readable.setClips({unread[0], pcm});
+    QCOMPARE(readable.clipWithUnreadableSound(), -1);
 }
 
 void TestToolkitPlans::exactFrameRates_data()

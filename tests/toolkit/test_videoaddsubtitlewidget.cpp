@@ -1,6 +1,7 @@
 // The add-subtitle page with the real ffmpeg: a video and a SubRip file make
-// a Matroska file with the video's streams, copied as they are, and the
-// subtitle as a stream of its own; the subtitle's working copy lives in a
+// a Matroska file with the video's streams, copied as they are (a picture
+// turned by a rotation tag, which Matroska cannot carry, is written upright),
+// and the subtitle as a stream of its own; the subtitle's working copy lives in a
 // private folder of its own; a subtitle file that is not UTF-8, or UTF-16
 // with its byte-order mark, is refused before ffmpeg runs; failures say so.
 #include "services/folders.h"
@@ -100,6 +101,7 @@ private slots:
     void startNeedsBothFiles();
     void addsASubtitleStream_data();
     void addsASubtitleStream();
+    void turnedPictureIsWrittenUpright();
     void invalidSubtitleFails();
     void subtitleNotInUtf8FailsWithItsCause_data();
     void subtitleNotInUtf8FailsWithItsCause();
@@ -239,6 +241,37 @@ void TestVideoAddSubtitleWidget::addsASubtitleStream()
     QCOMPARE(session.startAndWaitForMessage(), QString("Convert completed."));
     QCOMPARE(MediaProbe::probe(QFileInfo(inputs.video).absolutePath() + "/clip_subtitle (0).mkv").count("subtitle"),
              tracks.size());
+}
+
+// A phone clip: stored 640x360 and shown 360x640 by its rotation tag.
+void TestVideoAddSubtitleWidget::turnedPictureIsWrittenUpright()
+{
+    RecordingToolHost host;
+    VideoAddSubtitleWidget page(nullptr);
+    ToolPageSession session(&page);
+    const QString folder = TestSandbox::makeFolder("phone");
+    const QString video = folder + "/phone.mp4";
+    QString error;
+    QVERIFY2(ToolClips::makePhoneClip(video, ToolClips::markerOptions(2.0, QSize(360, 640)), &error),
+             qPrintable(error));
+    QCOMPARE(MediaProbe::probe(video).videoSize, QSize(640, 360));
+    const QString subtitle = TestSandbox::makeFolder("phone-subs") + "/phone.srt";
+    QVERIFY(TestFiles::write(subtitle, kSubRip));
+    pick(session, page.addfileButton, video);
+    pick(session, page.addaudioButton, subtitle);
+
+    QCOMPARE(session.startAndWaitForMessage(), QString("Convert completed."));
+    const QString output = folder + "/phone_subtitle.mkv";
+    QCOMPARE(ToolClips::frameAt(output, 0.5).size, QSize(360, 640));
+    QCOMPARE(ToolClips::markerCorner(output), ToolClips::Corner::TopLeft);
+    const double pictureSeconds = ToolClips::streamSeconds(output, "v:0");
+    QVERIFY2(qAbs(pictureSeconds - 2.0) < 0.1, qPrintable(QString::number(pictureSeconds)));
+    const MediaProbe probe = MediaProbe::probe(output);
+    QCOMPARE(probe.count("video"), 1);
+    QCOMPARE(probe.codecOf("subtitle"), QString("subrip"));
+    QVERIFY(ToolClips::subtitleText(output, 0).contains("World"));
+    QCOMPARE(ToolClips::packetHash(output, "a:0"), ToolClips::packetHash(video, "a:0"));
+    QCOMPARE(workFolderEntries(), QStringList());
 }
 
 void TestVideoAddSubtitleWidget::invalidSubtitleFails()

@@ -1,8 +1,9 @@
 // The join page with the real ffmpeg on clips made here (a keyframe every
 // second): files of one suffix join by stream copy through a concat list in
 // a private folder, a list join that fails falls back to the concat filter,
-// and only the filter's failure is reported; a file without a picture, or one
-// ffmpeg cannot read, is named without a join. JoinCase judges what a joined
+// and only the filter's failure is reported; a file without a picture, one
+// ffmpeg cannot read, or one whose picture or sound no decoder reads, is
+// named without a join. JoinCase judges what a joined
 // file holds.
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
@@ -11,6 +12,7 @@
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/joincase.h"
 #include "tests/toolkit/recordingtoolhost.h"
+#include "tests/toolkit/toolclips.h"
 #include "tests/support/standinffmpeg.h"
 #include "tests/toolkit/toolpagesession.h"
 #include "toolkit/videojionerwidget.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTreeWidget>
 
 namespace {
@@ -48,14 +51,19 @@ class TestVideoJionerWidget : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void joins_data();
     void joins();
     void failedListJoinFallsBackToTheFilter();
     void failedFilterJoinIsReported();
-    void fileWithoutPictureIsRefused_data();
-    void fileWithoutPictureIsRefused();
+    void unreadableFileIsNamed_data();
+    void unreadableFileIsNamed();
     void joinThatCannotStartAfterItsProbeSaysSo();
     void stoppingLeavesNoFfmpeg();
+
+private:
+    // The inputs of the refusals, copied where a row needs them.
+    QString m_refusalInputs;
 };
 
 void TestVideoJionerWidget::joins_data()
@@ -156,31 +164,83 @@ void TestVideoJionerWidget::failedFilterJoinIsReported()
     QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());
 }
 
-void TestVideoJionerWidget::fileWithoutPictureIsRefused_data()
+void TestVideoJionerWidget::initTestCase()
 {
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("named");
-
-    QTest::newRow("sound among pictures") << QStringList{"a.mp4", "tune.m4a"} << "tune.m4a";
-    QTest::newRow("unreadable first file") << QStringList{"notes.mp4", "a.mp4"} << "notes.mp4";
+    m_refusalInputs = TestSandbox::makeFolder("refusal-inputs");
+    const QString folder = m_refusalInputs + "/";
+    QCOMPARE(JoinCase::makeClips(m_refusalInputs, {{"a.mp4", 2, true}}), QString());
+    ClipMaker::Options tune;
+    tune.audioOnly = true;
+    QVERIFY(ClipMaker::make(folder + "tune.m4a", tune));
+    QVERIFY(TestFiles::write(folder + "notes.mp4", "Not a video, but notes.\n"));
+    QRandomGenerator noise(7);
+    QByteArray bytes(64 * 1024, '\0');
+    for (char &byte : bytes)
+        byte = char(noise.bounded(256));
+    QVERIFY(TestFiles::write(folder + "noise.mp4", bytes));
+    const QStringList pictureSource{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1"};
+    const QStringList soundSource{"-f", "lavfi", "-i", "sine=duration=1"};
+    QString error;
+    // ffmpeg lists these files' streams but no decoder of it reads them: an
+    // animated WebP; a picture it can only write (Commodore 64 characters);
+    // sound whose decoder it keeps to experiments (Sonic).
+    QVERIFY2(ToolClips::runFfmpegQuietly(pictureSource + QStringList{"-c:v", "libwebp_anim", "-loop", "0",
+                                                                     folder + "anim sticker.webp"},
+                                         &error),
+             qPrintable(error));
+    QVERIFY2(ToolClips::runFfmpegQuietly(pictureSource + soundSource
+                                             + QStringList{"-c:v", "a64multi", "-c:a", "aac", folder + "c64.nut"},
+                                         &error),
+             qPrintable(error));
+    QVERIFY2(ToolClips::runFfmpegQuietly(pictureSource + soundSource
+                                             + QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "sonic",
+                                                           "-strict", "-2", folder + "sonic.mkv"},
+                                         &error),
+             qPrintable(error));
+    QVERIFY2(ToolClips::runFfmpegQuietly(soundSource
+                                             + QStringList{"-c:a", "sonic", "-strict", "-2", folder + "sonic.mka"},
+                                         &error),
+             qPrintable(error));
 }
 
-void TestVideoJionerWidget::fileWithoutPictureIsRefused()
+void TestVideoJionerWidget::unreadableFileIsNamed_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("reason");   // after "Conversion failed."
+
+    QTest::newRow("sound among pictures") << QStringList{"a.mp4", "tune.m4a"} << "No picture was found in tune.m4a.";
+    QTest::newRow("unreadable first file") << QStringList{"notes.mp4", "a.mp4"} << "No picture was found in notes.mp4.";
+    QTest::newRow("random bytes") << QStringList{"a.mp4", "noise.mp4"} << "No picture was found in noise.mp4.";
+    QTest::newRow("animated WebP first") << QStringList{"anim sticker.webp", "a.mp4"}
+                                         << "No picture was found in anim sticker.webp.";
+    QTest::newRow("animated WebP after a clip") << QStringList{"a.mp4", "anim sticker.webp"}
+                                                << "No picture was found in anim sticker.webp.";
+    QTest::newRow("animated WebP alone") << QStringList{"anim sticker.webp"}
+                                         << "No picture was found in anim sticker.webp.";
+    QTest::newRow("animated WebP among sound") << QStringList{"tune.m4a", "anim sticker.webp"}
+                                               << "No picture was found in anim sticker.webp.";
+    QTest::newRow("picture no decoder reads") << QStringList{"a.mp4", "c64.nut"}
+                                              << "No picture was found in c64.nut.";
+    QTest::newRow("sound no decoder reads") << QStringList{"sonic.mkv", "a.mp4"}
+                                            << "The sound of sonic.mkv cannot be read.";
+    QTest::newRow("sound no decoder reads among sound") << QStringList{"tune.m4a", "sonic.mka"}
+                                                        << "The sound of sonic.mka cannot be read.";
+}
+
+// Nothing is joined, and the first file that cannot be is named.
+void TestVideoJionerWidget::unreadableFileIsNamed()
 {
     QFETCH(QStringList, names);
-    QFETCH(QString, named);
+    QFETCH(QString, reason);
     RecordingToolHost host;
     VideoJionerWidget page(nullptr);
     ToolPageSession session(&page);
-    const QString folder = TestSandbox::makeFolder(QString("nopicture-") + QTest::currentDataTag());
-    QCOMPARE(JoinCase::makeClips(folder, {{"a.mp4", 2, true}}), QString());
-    ClipMaker::Options tune;
-    tune.audioOnly = true;
-    QVERIFY(ClipMaker::make(folder + "/tune.m4a", tune));
-    QVERIFY(TestFiles::write(folder + "/notes.mp4", "Not a video, but notes.\n"));
+    const QString folder = TestSandbox::makeFolder(QString("unreadable-") + QTest::currentDataTag());
+    for (const QString &name : names)
+        QVERIFY(QFile::exists(folder + "/" + name) || QFile::copy(m_refusalInputs + "/" + name, folder + "/" + name));
     JoinCase::addFiles(session, page, folder, names);
 
-    QCOMPARE(session.startAndWaitForMessage(), "Conversion failed.\nNo picture was found in " + named + ".");
+    QCOMPARE(session.startAndWaitForMessage(), "Conversion failed.\n" + reason);
     QVERIFY(!host.overlayShown);
     QVERIFY(page.startButton->buttonEnabled);
     QCOMPARE(QDir(folder).entryList({"Join_file*"}), QStringList());

@@ -1,7 +1,9 @@
 // The split page with the real ffmpeg on clips made here (a keyframe every
-// second): loading a video learns its duration, the plan follows the edits,
-// Start cuts the pieces by count or by seconds, and a run says how many
-// pieces failed.
+// second, unless said): loading a video learns its duration, the plan follows
+// the edits, Start cuts the pieces by count or by seconds, and a run says how
+// many pieces failed. The pieces of a stream with keyframes seconds apart
+// hold every picture between them, and a GIF's pieces hold just their
+// stretch.
 #include "services/settingsstore.h"
 #include "tests/support/clipcopies.h"
 #include "tests/support/mediaprobe.h"
@@ -9,7 +11,10 @@
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/support/standinffmpeg.h"
+#include "tests/toolkit/toolclips.h"
 #include "tests/toolkit/toolpagesession.h"
+#include "tests/toolkit/writtenmedia.h"
+#include "toolkit/segmentplan.h"
 #include "toolkit/videospliterwidget.h"
 #include "widgets/mypushbutton.h"
 #include "widgets/mytempbutton2.h"
@@ -18,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 
 namespace {
@@ -27,6 +33,20 @@ bool loadVideo(ToolPageSession &driver, VideoSpliterWidget &page, const QString 
     driver.chooseFiles({path});
     driver.click(page.addfileButton);
     return QTest::qWaitFor([&] { return page.startButton->buttonEnabled || !driver.messages.isEmpty(); }, 60000);
+}
+
+// The pieces of the file at path, in the order of their numbers.
+QStringList piecesOf(const QString &path)
+{
+    const QFileInfo input(path);
+    QStringList pieces;
+    for (int index = 0;; ++index) {
+        const QString pattern = input.completeBaseName() + SegmentPlan::segmentTag(index) + ".*";
+        const QStringList named = input.dir().entryList({pattern}, QDir::Files);
+        if (named.isEmpty())
+            return pieces;
+        pieces << input.dir().filePath(named.first());
+    }
 }
 
 QList<double> pieceDurations(const QString &folder)
@@ -57,6 +77,10 @@ private slots:
     void probeReadsTheWholeOutput();
     void failedPiecesAreCounted();
     void fullDiskLeavesNoBrokenPiece();
+    void piecesHoldEveryPicture_data();
+    void piecesHoldEveryPicture();
+    void animationPiecesHoldTheirStretch_data();
+    void animationPiecesHoldTheirStretch();
 
 private:
     QString makeTenSecondClip(const QString &folderName, const QString &fileName = QStringLiteral("clip.mp4"));
@@ -211,7 +235,7 @@ void TestVideoSpliterWidget::piecesOfAFileWithoutASuffix()
     QVERIFY(loadVideo(driver, page, clip));
 
     QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
-    for (const QString &piece : {"/lecture_segment_0.", "/lecture_segment_1."}) {
+    for (const QString piece : {"/lecture_segment_0.", "/lecture_segment_1."}) {
         const MediaProbe probe = MediaProbe::probe(folder + piece + extension);
         QVERIFY2(probe.ok, qPrintable(piece + extension + ": " + probe.error));
         QCOMPARE(probe.count("video"), 1);
@@ -352,6 +376,103 @@ void TestVideoSpliterWidget::fullDiskLeavesNoBrokenPiece()
     QCOMPARE(driver.startAndWaitForMessage(), QString("2 of 2 segments failed."));
     QCOMPARE(QDir(folder).entryList({"clip_segment_*"}), QStringList{"clip_segment_1.mp4"});
     QCOMPARE(TestFiles::read(folder + "/clip_segment_1.mp4"), QByteArray("a file of the user's"));
+}
+
+void TestVideoSpliterWidget::piecesHoldEveryPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("keyframeEvery");   // pictures, at 25 a second
+    QTest::addColumn<QString>("count");
+
+    // A copy of an MPEG stream would begin at the keyframe after its start.
+    QTest::newRow("camcorder file, a keyframe every 3 s, in two") << "camcorder.MTS" << 75 << "2";
+    QTest::newRow("one keyframe, in two") << "camcorder.MTS" << 1000 << "2";
+    QTest::newRow("camcorder file without its suffix, in three") << "camcorder" << 75 << "3";
+}
+
+void TestVideoSpliterWidget::piecesHoldEveryPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(int, keyframeEvery);
+    QFETCH(QString, count);
+    const QString clip = TestSandbox::makeFolder(QString("sparse-") + QTest::currentDataTag()) + "/" + name;
+    QString error;
+    QVERIFY2(ToolClips::runFfmpegQuietly({"-f", "lavfi", "-i", "testsrc=duration=10:size=320x240:rate=25", "-f",
+                                          "lavfi", "-i", "sine=frequency=440:duration=10", "-c:v", "libx264", "-g",
+                                          QString::number(keyframeEvery), "-sc_threshold", "0", "-c:a", "ac3", "-f",
+                                          "mpegts", clip},
+                                         &error),
+             qPrintable(error));
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(loadVideo(driver, page, clip));
+    page.countLineEdit->setText(count);
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    const QStringList pieces = piecesOf(clip);
+    QCOMPARE(pieces.size(), count.toInt());
+    QSet<QString> held;
+    for (const QString &piece : pieces) {
+        const WrittenMedia::PicturePackets packets = WrittenMedia::picturePackets(piece);
+        QVERIFY2(!packets.hashes.isEmpty(), qPrintable(piece + " holds no picture"));
+        QVERIFY2(packets.keys.first(), qPrintable(piece + " begins without a keyframe"));
+        for (const QString &hash : packets.hashes)
+            held.insert(hash);
+    }
+    const QStringList source = WrittenMedia::picturePackets(clip).hashes;
+    QCOMPARE(source.size(), 250);
+    int missing = 0;
+    for (const QString &hash : source)
+        missing += held.contains(hash) ? 0 : 1;
+    QCOMPARE(missing, 0);
+}
+
+void TestVideoSpliterWidget::animationPiecesHoldTheirStretch_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("writing");   // ffmpeg's options for the animation
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<double>>("starts");   // of the pieces in the animation, 2 s each
+
+    // ffmpeg marks only the first picture of each as a keyframe, and lists
+    // no length for the PNG.
+    QTest::newRow("gif in two") << "party.gif"
+                                << QStringList{"-vf", "split[a][b];[a]palettegen[p];[b][p]paletteuse"}
+                                << "Splite completed." << QList<double>{0, 2};
+    QTest::newRow("animated png") << "sticker.png" << QStringList{"-plays", "0", "-f", "apng"}
+                                  << "Read file failed, Please try again." << QList<double>{};
+}
+
+void TestVideoSpliterWidget::animationPiecesHoldTheirStretch()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, writing);
+    QFETCH(QList<double>, starts);
+    const QString animation = TestSandbox::makeFolder(QString("animation-") + QTest::currentDataTag()) + "/" + name;
+    QString error;
+    QVERIFY2(ToolClips::runFfmpegQuietly(QStringList{"-f", "lavfi", "-i", "testsrc=duration=4:size=160x120:rate=25"}
+                                             + writing + QStringList{animation},
+                                         &error),
+             qPrintable(error));
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(loadVideo(driver, page, animation));
+    if (driver.messages.isEmpty())
+        QTEST(driver.startAndWaitForMessage(), "message");
+    else
+        QTEST(driver.messages.first(), "message");
+
+    const QStringList pieces = piecesOf(animation);
+    QCOMPARE(pieces.size(), starts.size());
+    for (int i = 0; i < pieces.size(); ++i) {
+        const WrittenMedia::Shown picture = WrittenMedia::shownPart(pieces.at(i), "v:0");
+        const QByteArray shown =
+            QString("%1 from %2 to %3").arg(pieces.at(i)).arg(picture.start).arg(picture.end).toUtf8();
+        QVERIFY2(qAbs(picture.start) < 0.05 && qAbs(picture.seconds() - 2) < 0.15, shown.constData());
+        QVERIFY2(WrittenMedia::startsWithPictureAt(pieces.at(i), animation, starts.at(i)), shown.constData());
+    }
 }
 
 POMAREL_TEST_MAIN(TestVideoSpliterWidget)

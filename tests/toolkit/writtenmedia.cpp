@@ -1,9 +1,44 @@
 #include "tests/toolkit/writtenmedia.h"
 
+#include "tests/support/clipmaker.h"
+
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+// A frame at 25 fps, and a little.
+const double kFrame = 0.045;
+
+// The picture of clip at the second, in grey levels; null when ffmpeg gave
+// none. Decoded from the beginning: a seek in an MPEG-TS file lands on the
+// keyframe after the time.
+QImage greyPictureAt(const QString &clip, double at)
+{
+    QTemporaryDir scratch;
+    const QString image = scratch.filePath("picture.png");
+    if (!ClipMaker::runFfmpeg({"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", clip, "-ss",
+                               QString::number(at), "-frames:v", "1", image}))
+        return QImage();
+    return QImage(image).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// How far the pictures differ, as the mean difference of their grey levels.
+double pictureDistance(const QImage &first, const QImage &second)
+{
+    if (first.isNull() || first.size() != second.size())
+        return 1e9;
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x)
+            sum += qAbs(first.pixelColor(x, y).value() - second.pixelColor(x, y).value());
+    }
+    return sum / (first.width() * first.height());
+}
+} // namespace
 
 QString WrittenMedia::tracksOf(const QString &path)
 {
@@ -63,4 +98,40 @@ WrittenMedia::Shown WrittenMedia::shownPart(const QString &path, const QString &
         shown.end = last.captured(1).toInt() * 3600 + last.captured(2).toInt() * 60 + last.captured(3).toDouble();
     }
     return shown;
+}
+
+bool WrittenMedia::startsWithPictureAt(const QString &output, const QString &input, double start)
+{
+    const QImage first = greyPictureAt(output, 0);
+    const auto distanceTo = [&](double at) { return pictureDistance(first, greyPictureAt(input, at)); };
+    const double atStart = distanceTo(start);
+    return atStart < distanceTo(start + kFrame) && (start < kFrame || atStart < distanceTo(start - kFrame));
+}
+
+WrittenMedia::PicturePackets WrittenMedia::picturePackets(const QString &path)
+{
+    const double fileStart =
+        run("ffprobe", {"-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", "--", path}).toDouble();
+    PicturePackets packets;
+    // A program stream lists no presentation time for some pictures.
+    const QString listed = run("ffprobe", {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0",
+                                           "-show_data_hash", "md5", "-show_entries", "packet=pts_time,flags,data_hash",
+                                           "-of", "compact=p=0", "--", path});
+    // "pts_time=6.400000|flags=K_|", then the hash on a line of its own:
+    // "|data_hash=MD5:...".
+    for (const QString &line : listed.split('\n', Qt::SkipEmptyParts)) {
+        for (const QString &field : line.trimmed().split('|', Qt::SkipEmptyParts)) {
+            const QString value = field.section('=', 1);
+            if (field.startsWith("pts_time=")) {
+                packets.shown << value.toDouble() - fileStart;
+                packets.keys << false;
+                packets.hashes << QString();
+            } else if (field.startsWith("flags=") && !packets.keys.isEmpty()) {
+                packets.keys.last() = value.startsWith('K');
+            } else if (field.startsWith("data_hash=") && !packets.hashes.isEmpty()) {
+                packets.hashes.last() = value;
+            }
+        }
+    }
+    return packets;
 }
