@@ -3,12 +3,12 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
 #include "download/ffmpegfilejob.h"
-#include "download/filecomparison.h"
 #include "download/history/itemfinishrecord.h"
 #include "download/mediainput.h"
 #include "download/thumbnailconversion.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
+#include "services/filecomparison.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 
@@ -31,25 +31,6 @@ bool isFresh(const QString &storedDate, int days)
     const QDate date = QDate::fromString(storedDate, "yyyy-MM-dd");
     return date.isValid() && Clock::today() <= date.addDays(days);
 }
-
-// A finished download is recorded under its working file's path: the final
-// file's path, and its size and time that tell it apart from another file
-// put at that path later.
-QString completedKey(const char *value, const QString &workPath)
-{
-    return QLatin1String(value) + QLatin1Char(':') + workPath;
-}
-
-// A file a rename took there keeps the size and time recorded before the move.
-bool hasPlacedSizeAndTime(const QSettings &config, const QString &workPath, const QFileInfo &file)
-{
-    return config.value(completedKey("placingsize", workPath)).toString() == QString::number(file.size())
-           && config.value(completedKey("placingtime", workPath)).toString()
-                  == QString::number(file.lastModified().toMSecsSinceEpoch());
-}
-
-// What the record of a move into the save folder holds, until its finish is recorded.
-constexpr const char *placementKeys[] = {"placing", "placingsource", "placingsize", "placingtime", "placingsubtitles"};
 
 QStringList existingFiles(const QStringList &paths)
 {
@@ -166,27 +147,15 @@ bool DrovitzObj::isCompleted()
 
 bool DrovitzObj::recordCompletedFile(DLJsonData *djson)
 {
-    const QString workPath = tempFilePath(djson, QString());
-    const QFileInfo file(djson->m_outputPath);
     QSettings config = itemConfig();
-    config.setValue(completedKey("completed", workPath), djson->m_outputPath);
-    config.setValue(completedKey("completedsize", workPath), QString::number(file.size()));
-    config.setValue(completedKey("completedtime", workPath),
-                    QString::number(file.lastModified().toMSecsSinceEpoch()));
-    for (const char *key : placementKeys)
-        config.remove(completedKey(key, workPath));
+    ItemFinishRecord::recordFinish(config, tempFilePath(djson, QString()), djson->m_outputPath);
     return syncItemConfig(config);
 }
 
 bool DrovitzObj::recordPlacement(const QString &source, const QString &target)
 {
-    const QString workPath = tempFilePath(m_runJson, QString());
-    const QFileInfo file(source);
     QSettings config = itemConfig();
-    config.setValue(completedKey("placing", workPath), target);
-    config.setValue(completedKey("placingsource", workPath), source);
-    config.setValue(completedKey("placingsize", workPath), QString::number(file.size()));
-    config.setValue(completedKey("placingtime", workPath), QString::number(file.lastModified().toMSecsSinceEpoch()));
+    ItemFinishRecord::recordPlacement(config, tempFilePath(m_runJson, QString()), source, target);
     return syncItemConfig(config);
 }
 
@@ -209,8 +178,8 @@ bool DrovitzObj::isPlacedBeforeStop()
 {
     const QString workPath = tempFilePath(m_runJson, QString());
     const QSettings config = itemConfig();
-    const QString target = config.value(completedKey("placing", workPath)).toString();
-    const QString source = config.value(completedKey("placingsource", workPath)).toString();
+    const QString target = ItemFinishRecord::placingTarget(config, workPath);
+    const QString source = ItemFinishRecord::placingSource(config, workPath);
     const QFileInfo placed(target);
     if (target.isEmpty() || target == m_foreignPlacement || placed.isSymLink() || !placed.isFile())
         return false;
@@ -219,7 +188,7 @@ bool DrovitzObj::isPlacedBeforeStop()
         m_placedCopyComparison->start(source, target);
         return true;
     }
-    if (!hasPlacedSizeAndTime(config, workPath, placed))
+    if (!ItemFinishRecord::hasPlacedSizeAndTime(config, workPath, placed))
         return false;
     restorePlacedFile(source, target);
     return true;
@@ -418,7 +387,7 @@ void DrovitzObj::noteSubtitleWrites(const QString &text)
 // does not run the downloader again, and makes the srt copies still missing.
 void DrovitzObj::recordSubtitleSuffixes(const QStringList &written)
 {
-    const QString key = completedKey("placingsubtitles", tempFilePath(m_runJson, QString()));
+    const QString key = ItemFinishRecord::recordKey("placingsubtitles", tempFilePath(m_runJson, QString()));
     QSettings config = itemConfig();
     QStringList suffixes = config.value(key).toStringList();
     const int recorded = suffixes.size();
@@ -432,7 +401,8 @@ void DrovitzObj::recordSubtitleSuffixes(const QStringList &written)
 
 QStringList DrovitzObj::recordedSubtitleSuffixes() const
 {
-    return itemConfig().value(completedKey("placingsubtitles", tempFilePath(m_runJson, QString()))).toStringList();
+    const QString key = ItemFinishRecord::recordKey("placingsubtitles", tempFilePath(m_runJson, QString()));
+    return itemConfig().value(key).toStringList();
 }
 
 // The WebVTT files of the download in the cache, also those of a run whose

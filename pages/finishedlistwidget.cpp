@@ -152,8 +152,10 @@ void FinishedListWidget::removeEntry(FinishedItemInfo *entry)
 void FinishedListWidget::ItemRemoveAllItem_slots()
 {
     const QList<FinishedItemInfo *> all = entries();
-    for (FinishedItemInfo *entry : all)
-        deleteHistoryRow(*entry);
+    QList<DownloadHistory::FinishedEntry> rows;
+    for (const FinishedItemInfo *entry : all)
+        rows.append({entry->rowid, entry->url, entry->filePath});
+    DLItemHost::instance().history().removeFinished(rows);
     tableList->clearData();
     qDeleteAll(all);
     currentItem = nullptr;

@@ -183,6 +183,23 @@ void DBManagerThread::execSql(const Statement &statement)
     submit(change);
 }
 
+void DBManagerThread::execSql(const QList<Statement> &statements)
+{
+    QWriteLocker locker(&m_lock);
+    QList<Change> changes;
+    for (const Statement &statement : statements) {
+        Change change;
+        change.statement = statement;
+        change.path = getDBPath();
+        changes << change;
+    }
+    if (changes.isEmpty()
+        || (keptChangesOf(changes.first().path).isEmpty() && writeTogether(changes) == Outcome::Done))
+        return;
+    for (Change &change : changes)
+        keep(std::move(change));
+}
+
 qint64 DBManagerThread::addUrl(const QString &url, const QSet<qint64> &heldRows)
 {
     QWriteLocker locker(&m_lock);
@@ -249,6 +266,36 @@ DBManagerThread::Outcome DBManagerThread::write(const Change &change, qint64 *ro
         }
     }
     return settle(change, trouble);
+}
+
+// A statement that fails for good is dropped and the others go on, as one
+// by one; a passing trouble undoes them all.
+DBManagerThread::Outcome DBManagerThread::writeTogether(const QList<Change> &changes)
+{
+    QSqlError trouble;
+    QSqlError failedForGood;
+    {
+        QSqlDatabase db = statementDatabase(changes.first().path, trouble);
+        const QHash<qint64, qint64> &writtenRows = keptChangesOf(changes.first().path).writtenRows();
+        if (db.isOpen())
+            trouble = runStatement(db, QStringLiteral("BEGIN IMMEDIATE"), {});
+        for (auto change = changes.cbegin(); db.isOpen() && !trouble.isValid() && change != changes.cend(); ++change) {
+            const QSqlError failed = runChange(db, *change, writtenRows, false);
+            if (isPassingTrouble(failed))
+                trouble = failed;
+            else if (failed.isValid())
+                failedForGood = failed;
+        }
+        if (db.isOpen() && !trouble.isValid())
+            trouble = runStatement(db, QStringLiteral("COMMIT"), {});
+        if (db.isOpen() && trouble.isValid())
+            runStatement(db, QStringLiteral("ROLLBACK"), {});
+    }
+    if (settle(changes.first(), trouble.isValid() ? trouble : failedForGood) == Outcome::Kept)
+        return Outcome::Kept;
+    for (auto change = changes.cbegin() + 1; change != changes.cend(); ++change)
+        removeCachedFiles(change->statement.cachedFiles);
+    return Outcome::Done;
 }
 
 // Two items on one row would write, finish and delete each other's download.

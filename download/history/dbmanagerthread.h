@@ -21,6 +21,7 @@
 
 class QSqlDatabase;
 class QSqlError;
+class UnlistedDownloads;
 
 // Owns the download history in data.db (table dldata). Its thread runs only the
 // start-up load, which hands the rows one by one to the GUI thread; statements
@@ -58,6 +59,9 @@ public:
     // passing trouble is kept and written later.
     void execSql(const QString &statement, const QVariantList &values = QVariantList());
     void execSql(const Statement &statement);
+    // Runs the statements in one transaction; while the history cannot take
+    // them, each is kept in order as execSql keeps one.
+    void execSql(const QList<Statement> &statements);
     // Inserts the history row of a new link unless an unanalysed, unfinished
     // row of it exists that no item holds (heldRows); returns the rowid of that
     // row, a provisional (negative) one when the insert is kept for later, 0
@@ -172,6 +176,7 @@ private:
     KeptChanges &keptChangesOf(const QString &path);
     void submit(Change change);
     Outcome write(const Change &change, qint64 *rowid = nullptr);
+    Outcome writeTogether(const QList<Change> &changes);
     qint64 insertRow(QSqlDatabase &db, const Change &change, const QHash<qint64, qint64> &writtenRows,
                      QSqlError &trouble, bool *inserted = nullptr);
     void noteAddedDuringLoad(qint64 row);
@@ -238,11 +243,23 @@ private:
     // written or answered: it names the rows it asked about, those
     // unfinished up to its row whose item folder records no finish.
     QSqlError nameEarlierRemovals(QSqlDatabase &db, const QString &path);
-    // Downloads that item folders record as saved and listed, whose link has
-    // no row: their rows are written again and delivered as finished.
-    void findUnlistedDownloads(QSqlDatabase &db, const QString &path);
+    // Downloads whose item folder keeps a finish the history never took:
+    // their rows are written again once the history's own rows are
+    // delivered, and delivered as finished. Read first, as cheap as the index
+    // of such folders: how many there may be.
+    int readUnlistedFinishes(UnlistedDownloads &unlisted);
+    void findUnlistedDownloads(QSqlDatabase &db, const QString &path, const UnlistedDownloads &unlisted);
+    bool isNamedByKeptChange(const QString &path, const DLItemInfo &info);
+    static bool holdsFinish(QSqlDatabase &db, const DLItemInfo &info);
+    void restoreUnlistedRows(const QString &path);
+    bool writeRestoredRows(const QString &path);
+    bool insertRestoredRows(QSqlDatabase &db, QSqlError &trouble);
     void restoreUnlistedRow(DLItemInfo &info);
     void deliverUnlisted();
+    // A finish kept for later is kept by its item folder too, until the
+    // history takes it.
+    void markUnlistedFinish(const Change &change);
+    void clearUnlistedFinishes(const QList<Change> &written);
     void removeAskedRows(const QString &path);
     int countDeliveredRows(QSqlDatabase &db);
     void deliverRows(QSqlDatabase &db);

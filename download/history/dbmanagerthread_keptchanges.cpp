@@ -28,6 +28,7 @@ const int batchSize = 64;
 
 void DBManagerThread::keep(Change change)
 {
+    markUnlistedFinish(change);
     keptChangesOf(change.path).keep(std::move(change));
     noteDurability();
     wakeWriter();
@@ -335,10 +336,14 @@ bool DBManagerThread::settleBatch(const QString &path, const QList<Change> &batc
         noteWritten();
         noteDurability();
     }
+    QList<Change> taken;
     for (const Change &change : batch) {
         if (!setAside.contains(change.sequence))
-            removeCachedFiles(change.statement.cachedFiles);
+            taken << change;
     }
+    for (const Change &change : qAsConst(taken))
+        removeCachedFiles(change.statement.cachedFiles);
+    clearUnlistedFinishes(taken);
     return true;
 }
 

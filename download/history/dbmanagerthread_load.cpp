@@ -5,6 +5,7 @@
 #include "download/history/downloadhistory.h"
 #include "download/history/historysqlite.h"
 #include "download/history/itemfinishrecord.h"
+#include "download/history/unlisteddownloads.h"
 #include "services/formatting.h"
 
 #include <QDateTime>
@@ -121,15 +122,20 @@ void DBManagerThread::loadAllData()
     {
         QSqlDatabase db;
         if (openForLoad(connection, db) && askRestore(db, path)) {
-            findUnlistedDownloads(db, path);
+            UnlistedDownloads unlisted(QFileInfo(path).path());
+            const int unlistedFinishes = readUnlistedFinishes(unlisted);
             {
                 QWriteLocker locker(&m_lock);
-                m_count = countDeliveredRows(db) + m_keptLinks.size() + m_unlisted.size();
+                m_count = countDeliveredRows(db) + m_keptLinks.size() + unlistedFinishes;
                 m_delivered = 0;
             }
             deliverRows(db);
             deliverKeptLinks();
+            findUnlistedDownloads(db, path, unlisted);
+            restoreUnlistedRows(path);
             deliverUnlisted();
+            QWriteLocker locker(&m_lock);
+            unlisted.forgetSettledFolders();
         }
     }
     closeDatabase(connection);

@@ -5,12 +5,13 @@
 #include "download/history/downloadhistory.h"
 #include "download/history/itemfinishrecord.h"
 #include "download/history/unlisteddownloads.h"
-#include "services/formatting.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 // The earlier version's "No" removed every unfinished row up to the last it
 // asked about, as the file stands when it is written: a row restored or
@@ -36,26 +37,136 @@ QSqlError DBManagerThread::nameEarlierRemovals(QSqlDatabase &db, const QString &
     return QSqlError();
 }
 
-void DBManagerThread::findUnlistedDownloads(QSqlDatabase &db, const QString &path)
+// A finish the history cannot take now is kept by its item folder too, in
+// case the journal loses it.
+void DBManagerThread::markUnlistedFinish(const Change &change)
 {
-    m_unlisted.clear();
-    QSet<QString> linkedFolders;
+    const Statement &finish = change.statement;
+    if (finish.kind != Statement::Kind::Finish || !finish.namesRow)
+        return;
+    QStringList texts;
+    for (const QVariant &value : finish.values.mid(0, finish.values.size() - 1))
+        texts << value.toString();
+    const QString cacheFolder = QFileInfo(change.path).path();
+    if (UnlistedDownloads(cacheFolder).noteFolderOf(finish.rowUrl))
+        ItemFinishRecord::markUnlisted(cacheFolder, finish.rowUrl, finish.rowMd5, texts);
+}
+
+void DBManagerThread::clearUnlistedFinishes(const QList<Change> &written)
+{
+    for (const Change &change : written) {
+        const Statement &finish = change.statement;
+        if (finish.kind == Statement::Kind::Finish && finish.namesRow)
+            ItemFinishRecord::clearUnlisted(QFileInfo(change.path).path(), finish.rowUrl, finish.rowMd5);
+    }
+}
+
+int DBManagerThread::readUnlistedFinishes(UnlistedDownloads &unlisted)
+{
     {
         QWriteLocker locker(&m_lock);
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.exec("select ifnull(url,'') from dldata"))
-            return;
-        while (query.next())
-            linkedFolders.insert(getStringMd5(query.value(0).toString()));
-        for (const Change &change : keptChangesOf(path).changes()) {
-            if (change.addsLink)
-                linkedFolders.insert(getStringMd5(change.addedUrl));
-        }
+        unlisted.readIndex();
     }
-    m_unlisted = UnlistedDownloads::find(QFileInfo(path).path(), linkedFolders);
+    return unlisted.readFinishes();
+}
+
+// What the history took goes from its folder; what a kept change names waits
+// for it; the rest is written again. The count to deliver follows.
+void DBManagerThread::findUnlistedDownloads(QSqlDatabase &db, const QString &path, const UnlistedDownloads &unlisted)
+{
+    m_unlisted.clear();
+    const QList<DLItemInfo> found = unlisted.finishedRows();
+    const QString cacheFolder = QFileInfo(path).path();
+    QWriteLocker locker(&m_lock);
+    for (const DLItemInfo &info : found) {
+        if (isNamedByKeptChange(path, info))
+            continue;
+        if (holdsFinish(db, info))
+            ItemFinishRecord::clearUnlisted(cacheFolder, info.url, info.md5);
+        else
+            m_unlisted << info;
+    }
+    m_count = m_delivered + m_unlisted.size();
+}
+
+bool DBManagerThread::isNamedByKeptChange(const QString &path, const DLItemInfo &info)
+{
+    const QList<Change> &kept = keptChangesOf(path).changes();
+    return std::any_of(kept.cbegin(), kept.cend(), [&info](const Change &change) {
+        return change.statement.namesRow && change.statement.rowUrl == info.url
+               && change.statement.rowMd5 == info.md5;
+    });
+}
+
+bool DBManagerThread::holdsFinish(QSqlDatabase &db, const DLItemInfo &info)
+{
+    QSqlQuery query(db);
+    query.prepare("select 1 from dldata where ifnull(url,'')=? and ifnull(md5,'')=? and "
+                  "ifnull(finishfilename,'')=? and isfinished='1'");
+    query.addBindValue(info.url);
+    query.addBindValue(info.md5);
+    query.addBindValue(info.finishfilename);
+    return query.exec() && query.next();
+}
+
+// In one transaction where the history takes it; otherwise as the window
+// writes a download it finishes, kept while the history cannot take it.
+void DBManagerThread::restoreUnlistedRows(const QString &path)
+{
+    if (m_unlisted.isEmpty() || isInterruptionRequested())
+        return;
+    if (writeRestoredRows(path)) {
+        for (const DLItemInfo &info : qAsConst(m_unlisted))
+            ItemFinishRecord::clearUnlisted(QFileInfo(path).path(), info.url, info.md5);
+        return;
+    }
     for (DLItemInfo &info : m_unlisted)
         restoreUnlistedRow(info);
+}
+
+bool DBManagerThread::writeRestoredRows(const QString &path)
+{
+    QWriteLocker locker(&m_lock);
+    if (!keptChangesOf(path).isEmpty())
+        return false;
+    QSqlError trouble;
+    bool written = false;
+    {
+        QSqlDatabase db = statementDatabase(path, trouble);
+        written = db.isOpen() && insertRestoredRows(db, trouble);
+    }
+    if (trouble.isValid())
+        noteTrouble(trouble);
+    dropConnection(connectionName());
+    return written;
+}
+
+bool DBManagerThread::insertRestoredRows(QSqlDatabase &db, QSqlError &trouble)
+{
+    QSqlQuery query(db);
+    if (!query.exec("BEGIN IMMEDIATE")) {
+        trouble = query.lastError();
+        return false;
+    }
+    query.prepare("INSERT INTO dldata (url,md5,formatid,isfinished,issubtitle,progress,finishfilename,name,thumb,"
+                  "duration,size,extformat) values(?,?,?,'1','0','0',?,?,?,?,?,?)");
+    for (DLItemInfo &info : m_unlisted) {
+        for (const QString &value : {info.url, info.md5, info.formatid, info.finishfilename, info.name, info.thumb,
+                                     info.duration, info.size, info.extformat})
+            query.addBindValue(value.isNull() ? QStringLiteral("") : value);
+        if (!query.exec()) {
+            trouble = query.lastError();
+            QSqlQuery(db).exec("ROLLBACK");
+            return false;
+        }
+        info.rowid = query.lastInsertId().toLongLong();
+    }
+    if (QSqlQuery commit(db); !commit.exec("COMMIT")) {
+        trouble = commit.lastError();
+        QSqlQuery(db).exec("ROLLBACK");
+        return false;
+    }
+    return true;
 }
 
 // Written as the window writes a download it finishes: a link, its format,

@@ -2,8 +2,6 @@
 
 #include "download/history/cachedfiles.h"
 #include "download/history/dliteminfo.h"
-#include "download/history/itemfinishrecord.h"
-#include "services/folders.h"
 
 namespace {
 
@@ -85,16 +83,12 @@ DBManagerThread::Statement DownloadHistory::rowStatement(const QString &sql, QVa
     return {sql, values, cachedFiles, kind, !info.url.isEmpty(), info.url, rowMd5};
 }
 
-// The item folder keeps that the download is listed: a load that finds no
-// row of it (one the history never took) gives the row back.
 void DownloadHistory::markFinished(const DLItemInfo &info, const QStringList &cachedFiles)
 {
     if (info.rowid == 0) {
         removeCachedFiles(cachedFiles);
         return;
     }
-    if (m_database)
-        ItemFinishRecord::noteListed(getDownloadTempFolder(), info);
     run(finishStatement(info, cachedFiles));
 }
 
@@ -112,13 +106,31 @@ void DownloadHistory::removeUnfinished(const DLItemInfo &info)
              DBManagerThread::Statement::Kind::Removal);
 }
 
-// The entry's link and file name already say which download the row is.
 void DownloadHistory::removeFinished(qint64 rowid, const QString &url, const QString &finishFileName)
 {
-    if (rowid == 0)
-        return;
-    if (m_database)
-        ItemFinishRecord::noteUnlisted(getDownloadTempFolder(), url, finishFileName);
-    run({QStringLiteral("DELETE FROM dldata WHERE ifnull(url,'')=? and ifnull(finishfilename,'')=? and rowid=?"),
-         {url, finishFileName, rowid}, {}, DBManagerThread::Statement::Kind::Removal, false, {}, {}});
+    if (rowid != 0)
+        run(finishedRemoval({rowid, url, finishFileName}));
+}
+
+void DownloadHistory::removeFinished(const QList<FinishedEntry> &entries)
+{
+    QList<DBManagerThread::Statement> removals;
+    for (const FinishedEntry &entry : entries) {
+        if (entry.rowid != 0)
+            removals << finishedRemoval(entry);
+    }
+    if (m_database && !removals.isEmpty())
+        m_database->execSql(removals);
+}
+
+// The entry's link and file name already say which download the row is.
+DBManagerThread::Statement DownloadHistory::finishedRemoval(const FinishedEntry &entry)
+{
+    return {QStringLiteral("DELETE FROM dldata WHERE ifnull(url,'')=? and ifnull(finishfilename,'')=? and rowid=?"),
+            {entry.url, entry.finishFileName, entry.rowid},
+            {},
+            DBManagerThread::Statement::Kind::Removal,
+            false,
+            {},
+            {}};
 }

@@ -2,6 +2,7 @@
 
 #include "download/history/dbmanagerthread.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +35,7 @@ public:
     void saveFormat(const DLItemInfo &info);
     // Progress and choices of an unfinished item.
     void saveProgress(const DLItemInfo &info);
-    // The download's cached files go once the finish is written. Its item
-    // folder notes it as listed until the entry is removed.
+    // The download's cached files go once the finish is written.
     void markFinished(const DLItemInfo &info, const QStringList &cachedFiles = QStringList());
     // The statement of that finish, for the item's row (info.rowid).
     static DBManagerThread::Statement finishStatement(const DLItemInfo &info,
@@ -46,12 +46,21 @@ public:
     // An entry leaves the finished list. Its row number was read from the
     // history of its time: the row goes only if it is still that download.
     void removeFinished(qint64 rowid, const QString &url, const QString &finishFileName);
+    struct FinishedEntry
+    {
+        qint64 rowid = 0;
+        QString url;
+        QString finishFileName;
+    };
+    // Entries leave it together, in one transaction.
+    void removeFinished(const QList<FinishedEntry> &entries);
 
 protected:
     // Every statement of the operations passes here.
     virtual void run(const DBManagerThread::Statement &statement);
 
 private:
+    static DBManagerThread::Statement finishedRemoval(const FinishedEntry &entry);
     void runOnRow(const QString &sql, const QVariantList &values, const DLItemInfo &info, const QString &rowMd5,
                   DBManagerThread::Statement::Kind kind = DBManagerThread::Statement::Kind::Change);
     // The statement on the item's row; rowMd5 is what the row holds before it.

@@ -1,6 +1,7 @@
 #include "download/history/itemfinishrecord.h"
 
 #include "download/history/dliteminfo.h"
+#include "services/filecomparison.h"
 #include "services/formatting.h"
 
 #include <QDateTime>
@@ -14,7 +15,11 @@ namespace {
 
 const QString completedPrefix = QStringLiteral("completed:");
 const QString placingPrefix = QStringLiteral("placing:");
-const QString listedPrefix = QStringLiteral("listed:");
+const QString unlistedPrefix = QStringLiteral("unlisted:");
+// A finish statement's texts: finishfilename, name, thumb, duration, size, extformat.
+constexpr int finishTexts = 6;
+// What the record of a move into the save folder holds, until its finish is recorded.
+constexpr const char *placementKeys[] = {"placing", "placingsource", "placingsize", "placingtime", "placingsubtitles"};
 
 QString configPath(const QString &itemFolder)
 {
@@ -35,15 +40,22 @@ bool isRecordedFile(const QSettings &config, const QString &workPath, const QFil
            && (!time.isValid() || time.toString() == QString::number(file.lastModified().toMSecsSinceEpoch()));
 }
 
+// The working files config records under prefix for the format whose md5 is given.
+QStringList workPathsOf(const QSettings &config, const QString &prefix, const QString &md5)
+{
+    QStringList workPaths;
+    for (const QString &key : config.allKeys()) {
+        const QString workPath = key.mid(prefix.size());
+        if (key.startsWith(prefix) && QFileInfo(workPath).completeBaseName() == md5)
+            workPaths << workPath;
+    }
+    return workPaths;
+}
+
 // The final file config records for the format whose md5 is given.
 QString placedFileOf(const QSettings &config, const QString &md5)
 {
-    for (const QString &key : config.allKeys()) {
-        if (!key.startsWith(completedPrefix))
-            continue;
-        const QString workPath = key.mid(completedPrefix.size());
-        if (QFileInfo(workPath).completeBaseName() != md5)
-            continue;
+    for (const QString &workPath : workPathsOf(config, completedPrefix, md5)) {
         const QString placed = ItemFinishRecord::placedFile(config, workPath);
         if (!placed.isEmpty())
             return placed;
@@ -51,11 +63,27 @@ QString placedFileOf(const QSettings &config, const QString &md5)
     return QString();
 }
 
-void syncChecked(QSettings &config)
+// The file in the save folder is the download's own, whole: a copy holds the
+// source's bytes, a rename kept its size and time.
+bool isPlacedWhole(const QSettings &config, const QString &workPath)
+{
+    const QString target = ItemFinishRecord::placingTarget(config, workPath);
+    const QString source = ItemFinishRecord::placingSource(config, workPath);
+    const QFileInfo placed(target);
+    if (target.isEmpty() || placed.isSymLink() || !placed.isFile())
+        return false;
+    if (QFileInfo::exists(source))
+        return FileComparison::sameContents(source, target);
+    return ItemFinishRecord::hasPlacedSizeAndTime(config, workPath, placed);
+}
+
+bool syncChecked(QSettings &config)
 {
     config.sync();
-    if (config.status() != QSettings::NoError)
-        qWarning() << "the item record" << config.fileName() << "could not be written";
+    if (config.status() == QSettings::NoError)
+        return true;
+    qWarning() << "the item record" << config.fileName() << "could not be written";
+    return false;
 }
 
 } // namespace
@@ -71,10 +99,22 @@ QString ItemFinishRecord::placedFile(const QSettings &config, const QString &wor
 
 QString ItemFinishRecord::recordedFile(const QString &cacheFolder, const QString &url, const QString &md5)
 {
-    const QString config = configPath(cacheFolder, url);
-    if (md5.isEmpty() || !QFileInfo(config).isFile())
+    const QString path = configPath(cacheFolder, url);
+    if (md5.isEmpty() || !QFileInfo(path).isFile())
         return QString();
-    return placedFileOf(QSettings(config, QSettings::IniFormat), md5);
+    QSettings config(path, QSettings::IniFormat);
+    const QString placed = placedFileOf(config, md5);
+    if (!placed.isEmpty())
+        return placed;
+    for (const QString &workPath : workPathsOf(config, placingPrefix, md5)) {
+        if (!isPlacedWhole(config, workPath))
+            continue;
+        const QString target = placingTarget(config, workPath);
+        recordFinish(config, workPath, target);
+        syncChecked(config);
+        return target;
+    }
+    return QString();
 }
 
 bool ItemFinishRecord::hasPartialMarker(const QString &path)
@@ -84,6 +124,50 @@ bool ItemFinishRecord::hasPartialMarker(const QString &path)
             return true;
     }
     return false;
+}
+
+QString ItemFinishRecord::recordKey(const char *value, const QString &workPath)
+{
+    return QLatin1String(value) + QLatin1Char(':') + workPath;
+}
+
+void ItemFinishRecord::recordPlacement(QSettings &config, const QString &workPath, const QString &source,
+                                       const QString &target)
+{
+    const QFileInfo file(source);
+    config.setValue(recordKey("placing", workPath), target);
+    config.setValue(recordKey("placingsource", workPath), source);
+    config.setValue(recordKey("placingsize", workPath), QString::number(file.size()));
+    config.setValue(recordKey("placingtime", workPath), QString::number(file.lastModified().toMSecsSinceEpoch()));
+}
+
+QString ItemFinishRecord::placingTarget(const QSettings &config, const QString &workPath)
+{
+    return config.value(recordKey("placing", workPath)).toString();
+}
+
+QString ItemFinishRecord::placingSource(const QSettings &config, const QString &workPath)
+{
+    return config.value(recordKey("placingsource", workPath)).toString();
+}
+
+bool ItemFinishRecord::hasPlacedSizeAndTime(const QSettings &config, const QString &workPath, const QFileInfo &file)
+{
+    return config.value(recordKey("placingsize", workPath)).toString() == QString::number(file.size())
+           && config.value(recordKey("placingtime", workPath)).toString()
+                  == QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+// The final file's path, and its size and time that tell it apart from
+// another file put at that path later.
+void ItemFinishRecord::recordFinish(QSettings &config, const QString &workPath, const QString &outputPath)
+{
+    const QFileInfo file(outputPath);
+    config.setValue(recordKey("completed", workPath), outputPath);
+    config.setValue(recordKey("completedsize", workPath), QString::number(file.size()));
+    config.setValue(recordKey("completedtime", workPath), QString::number(file.lastModified().toMSecsSinceEpoch()));
+    for (const char *key : placementKeys)
+        config.remove(recordKey(key, workPath));
 }
 
 QStringList ItemFinishRecord::workFiles(const QString &workPath, const QString &sound, const QString &placedFile)
@@ -125,46 +209,55 @@ bool ItemFinishRecord::recordsAFinish(const QSettings &config)
     });
 }
 
-void ItemFinishRecord::noteListed(const QString &cacheFolder, const DLItemInfo &info)
+bool ItemFinishRecord::markUnlisted(const QString &cacheFolder, const QString &url, const QString &md5,
+                                    const QStringList &texts)
 {
-    const QString path = configPath(cacheFolder, info.url);
-    if (info.md5.isEmpty() || info.finishfilename.isEmpty() || !QFileInfo(path).isFile())
-        return;
+    const QString path = configPath(cacheFolder, url);
+    if (md5.isEmpty() || texts.size() != finishTexts || texts.first().isEmpty() || !QFileInfo(path).isFile())
+        return false;
     QSettings config(path, QSettings::IniFormat);
-    if (config.value(listedPrefix + info.md5).toString() == info.finishfilename)
-        return;
-    config.setValue(listedPrefix + info.md5, info.finishfilename);
-    syncChecked(config);
+    if (config.value(unlistedPrefix + md5).toStringList() == texts)
+        return true;
+    config.setValue(unlistedPrefix + md5, texts);
+    return syncChecked(config);
 }
 
-void ItemFinishRecord::noteUnlisted(const QString &cacheFolder, const QString &url, const QString &file)
+void ItemFinishRecord::clearUnlisted(const QString &cacheFolder, const QString &url, const QString &md5)
 {
     const QString path = configPath(cacheFolder, url);
     if (!QFileInfo(path).isFile())
         return;
     QSettings config(path, QSettings::IniFormat);
-    for (const QString &key : config.allKeys()) {
-        if (key.startsWith(listedPrefix) && config.value(key).toString() == file)
-            config.remove(key);
-    }
+    if (!config.contains(unlistedPrefix + md5))
+        return;
+    config.remove(unlistedPrefix + md5);
     syncChecked(config);
 }
 
-QHash<QString, QString> ItemFinishRecord::listedFiles(const QString &itemFolder)
+QHash<QString, QStringList> ItemFinishRecord::unlistedFinishes(const QString &itemFolder)
 {
-    QHash<QString, QString> listed;
+    QHash<QString, QStringList> unlisted;
     if (!QFileInfo(configPath(itemFolder)).isFile())
-        return listed;
+        return unlisted;
     const QSettings config(configPath(itemFolder), QSettings::IniFormat);
     for (const QString &key : config.allKeys()) {
-        if (!key.startsWith(listedPrefix))
+        if (!key.startsWith(unlistedPrefix))
             continue;
-        const QString md5 = key.mid(listedPrefix.size());
+        const QString md5 = key.mid(unlistedPrefix.size());
+        const QStringList texts = config.value(key).toStringList();
         const QString file = placedFileOf(config, md5);
-        if (!file.isEmpty() && file == config.value(key).toString())
-            listed.insert(md5, file);
+        if (texts.size() == finishTexts && !file.isEmpty() && file == texts.first())
+            unlisted.insert(md5, texts);
     }
-    return listed;
+    return unlisted;
+}
+
+bool ItemFinishRecord::keepsUnlisted(const QString &itemFolder)
+{
+    if (!QFileInfo(configPath(itemFolder)).isFile())
+        return false;
+    const QStringList keys = QSettings(configPath(itemFolder), QSettings::IniFormat).allKeys();
+    return std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) { return key.startsWith(unlistedPrefix); });
 }
 
 DLItemInfo ItemFinishRecord::finishedDownload(const QString &itemFolder, const QString &url, const QString &md5,

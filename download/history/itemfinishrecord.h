@@ -4,15 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+class QFileInfo;
 class QSettings;
 struct DLItemInfo;
 
 // The item folder's own record of a download's finish (the "completed" keys
 // of its config.ini, each under the working file's path): the one authority
-// on whether a download finished, which the history follows. Beside it, a
-// "listed" key per format (its md5) names the file while its download is
-// listed as finished: a load that finds no row of it gives the row back,
-// while a download whose entry the user removed stays out.
+// on whether a download finished, which the history follows. Beside it, an
+// "unlisted" key per format (its md5) keeps what the finished entry shows
+// while the history has not taken the finish: it goes once the history holds
+// the row, so that a row any version removed never comes back.
 class ItemFinishRecord
 {
 public:
@@ -21,10 +22,27 @@ public:
     static QString placedFile(const QSettings &config, const QString &workPath);
     // The final file that the item folder of url in cacheFolder records for
     // the download in the format whose md5 is given (the name of its working
-    // file), while it is in place; empty otherwise. The folder is only read.
+    // file), while it is in place; empty otherwise. A move into the save
+    // folder that a stop cut short before its record counts once the moved
+    // file is whole, and is recorded as the finish it is.
     static QString recordedFile(const QString &cacheFolder, const QString &url, const QString &md5);
     // A downloader still writes path, or a stop cut its download short.
     static bool hasPartialMarker(const QString &path);
+
+    // The key of a record value of the download whose working file is workPath.
+    static QString recordKey(const char *value, const QString &workPath);
+    // A move of source into the save folder as target is about to begin.
+    static void recordPlacement(QSettings &config, const QString &workPath, const QString &source,
+                                const QString &target);
+    // The file a move recorded for workPath put in the save folder, while the
+    // record of the move stands: a stop came before its finish was recorded.
+    static QString placingTarget(const QSettings &config, const QString &workPath);
+    static QString placingSource(const QSettings &config, const QString &workPath);
+    // A rename took the source to file: it keeps the size and time the
+    // source had before the move.
+    static bool hasPlacedSizeAndTime(const QSettings &config, const QString &workPath, const QFileInfo &file);
+    // outputPath is the finish of workPath, in place of the record of its move.
+    static void recordFinish(QSettings &config, const QString &workPath, const QString &outputPath);
 
     // The files a finish of workPath leaves in the cache, existing or not:
     // the working file, its sound (empty when not known to be its own) and
@@ -38,13 +56,18 @@ public:
     static QStringList finishedWorkFiles(const QSettings &config);
     // config records a finish, or a move into the save folder under way.
     static bool recordsAFinish(const QSettings &config);
-    // The finished download info went to the history; kept only where its
-    // item folder in cacheFolder has a record.
-    static void noteListed(const QString &cacheFolder, const DLItemInfo &info);
-    // The user removed the finished entry of url's file from the list.
-    static void noteUnlisted(const QString &cacheFolder, const QString &url, const QString &file);
-    // The listed downloads of itemFolder whose file is in place, by md5.
-    static QHash<QString, QString> listedFiles(const QString &itemFolder);
+    // The history could not take the finish of url's download in the format
+    // md5 now: its item folder keeps texts (those of a finish statement) until
+    // it does. False when the folder has no record to keep them in.
+    static bool markUnlisted(const QString &cacheFolder, const QString &url, const QString &md5,
+                             const QStringList &texts);
+    // The history holds that finish: the mark goes.
+    static void clearUnlisted(const QString &cacheFolder, const QString &url, const QString &md5);
+    // The finishes itemFolder keeps for the history whose file is in place,
+    // their texts by md5.
+    static QHash<QString, QStringList> unlistedFinishes(const QString &itemFolder);
+    // itemFolder keeps a finish for the history, its file in place or not.
+    static bool keepsUnlisted(const QString &itemFolder);
     // The history's finished row of the download in the format md5 whose
     // file is in place, as the folder knows it; name may be empty.
     static DLItemInfo finishedDownload(const QString &itemFolder, const QString &url, const QString &md5,

@@ -52,4 +52,15 @@ void recordPlacedFile(const QString &url, const QString &md5, const QString &fil
     config.setValue("completedtime:" + workPath, QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch()));
 }
 
+void recordPlacement(const QString &url, const QString &md5, const QString &source, const QString &target)
+{
+    const QString cache = getDownloadTempFolder();
+    const QString workPath = cache + "/" + md5 + ".mp4";
+    QSettings config(cache + "/" + getStringMd5(url) + "/config.ini", QSettings::IniFormat);
+    config.setValue("placing:" + workPath, target);
+    config.setValue("placingsource:" + workPath, source);
+    config.setValue("placingsize:" + workPath, QString::number(QFileInfo(source).size()));
+    config.setValue("placingtime:" + workPath, QString::number(QFileInfo(source).lastModified().toMSecsSinceEpoch()));
+}
+
 } // namespace HistorySteps

@@ -22,5 +22,8 @@ void endHeldRun(std::unique_ptr<DBManagerThread> &history);
 // The item folder of url records that the download in the format of md5
 // (its working file's name) was saved as file, which is in place.
 void recordPlacedFile(const QString &url, const QString &md5, const QString &file);
+// The item folder of url records that the download in the format of md5 is
+// about to be moved from source into the save folder as target, and no finish.
+void recordPlacement(const QString &url, const QString &md5, const QString &source, const QString &target);
 
 } // namespace HistorySteps

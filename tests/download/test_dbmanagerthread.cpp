@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -914,6 +915,61 @@ private slots:
         QCOMPARE(receiver.finishedNames, QStringList{saved});
         QCOMPARE(HistoryInspector().column("select url||isfinished||finishfilename||extformat from dldata"),
                  QVariantList{url + "1" + saved + "mp4"});
+    }
+
+    // A stop came after the move into the save folder and before the record
+    // of its finish: the moved file, whole, makes the download finished at
+    // the next start, never asked about and never removed by a "No"; the item
+    // folder then records the finish. A file that is not the download's own
+    // (another size) leaves it unfinished.
+    void downloadMovedBeforeAStopIsFinishedAfterANo_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("renamed on one disk") << "rename" << true;
+        QTest::newRow("copied from another disk") << "copy" << true;
+        QTest::newRow("another file at its name") << "other" << false;
+    }
+    void downloadMovedBeforeAStopIsFinishedAfterANo()
+    {
+        QFETCH(QString, move);
+        QFETCH(bool, finished);
+        const QString url = "http://127.0.0.1/moved";
+        const QString md5 = getStringMd5(url + "18");
+        const QString source = getDownloadTempFolder() + "/" + md5 + ".mp4";
+        const QString saved = TestSandbox::makeFolder("saved-moved-" + move) + "/Moved.mp4";
+        QVERIFY(QDir().mkpath(getDownloadTempFolder() + "/" + getStringMd5(url)));
+        QVERIFY(TestFiles::write(source, "the video's bytes"));
+        {
+            DBManagerThread seeding;
+            addAnalysedLink(seeding, url, md5);
+        }
+        recordPlacement(url, md5, source, saved);
+        if (move == "rename")
+            QVERIFY(QFile::rename(source, saved));
+        else if (move == "copy")
+            QVERIFY(QFile::copy(source, saved));
+        else
+            QVERIFY(TestFiles::write(saved, "the user's own video"));
+
+        DBManagerThread history;
+        LoadReceiver receiver(history, false);
+        QVERIFY(LoadReceiver::runLoad(history));
+        if (!finished) {
+            QCOMPARE(receiver.askedCounts, QList<int>{1});
+            QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList());
+            QCOMPARE(TestFiles::read(saved), QByteArray("the user's own video"));
+            return;
+        }
+        QCOMPARE(receiver.askedCounts, QList<int>());
+        QCOMPARE(receiver.finishedFlags, QList<int>{1});
+        QCOMPARE(receiver.finishedNames, QStringList{saved});
+        QCOMPARE(HistoryInspector().column("select url||isfinished||finishfilename||extformat from dldata"),
+                 QVariantList{url + "1" + saved + "mp4"});
+        const QSettings config(getDownloadTempFolder() + "/" + getStringMd5(url) + "/config.ini",
+                               QSettings::IniFormat);
+        QCOMPARE(config.value("completed:" + source).toString(), saved);
+        QVERIFY(!config.contains("placing:" + source));
     }
 
     // What an earlier run kept shows at the next start as the history will

@@ -9,6 +9,7 @@
 #include "tests/download/historyinspector.h"
 #include "tests/download/historysteps.h"
 #include "tests/download/loadreceiver.h"
+#include "tests/support/fileopenwatch.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -213,6 +215,56 @@ QMap<QString, QByteArray> journalFiles(const QString &prefix = QString())
 QVariantList rows(const QString &columns)
 {
     return HistoryInspector().column("select " + columns + " from dldata order by rowid");
+}
+
+// The download of url in the format md5 is saved as file while another
+// program holds the history and the journal cannot be written (a folder
+// took its name), and the program ends: the history never takes its link,
+// its format or its finish. False when it did.
+bool saveWhileNothingCanBeKept(DLItemInfo info, const QString &md5)
+{
+    const QString path = DBManagerThread::getDBPath();
+    const QString journal = HistoryJournal(path).filePath();
+    auto history = std::make_unique<DBManagerThread>();
+    HistoryHolder holder;
+    if (!holder.hold(path) || !QDir().mkpath(journal))
+        return false;
+    info.rowid = addAnalysedLink(*history, info.url, md5);
+    DownloadHistory(history.get()).markFinished(info);
+    const bool kept = history->keptChanges() > 0;
+    endHeldRun(history);
+    holder.release();
+    return kept && QDir().rmdir(journal) && rows("url").isEmpty();
+}
+
+// The item folder of url holds the downloader's analysis of link, with title.
+bool writeAnalysis(const QString &url, const QString &link, const QString &title)
+{
+    const QString itemFolder = getDownloadTempFolder() + "/" + getStringMd5(url);
+    return QDir().mkpath(itemFolder)
+           && TestFiles::write(itemFolder + "/clip.info.json",
+                               "{\"id\": \"clip\", \"title\": \"" + title.toUtf8()
+                                   + "\", \"duration\": 65.0, \"original_url\": \"" + link.toUtf8()
+                                   + "\", \"webpage_url\": \"" + link.toUtf8()
+                                   + "\", \"formats\": [{\"format_id\": \"17\"}, {\"format_id\": \"18\"}]}");
+}
+
+// The next start's load, answered "Yes"; the rows it delivered, or an empty
+// one when it did not end.
+QList<DLItemInfo> nextStartsRows()
+{
+    DBManagerThread next;
+    LoadReceiver receiver(next, true);
+    if (!LoadReceiver::runLoad(next) || !QTest::qWaitFor([&next] { return next.keptChanges() == 0; }, 30000))
+        return {DLItemInfo()};
+    return receiver.rows;
+}
+
+// The previous release removes a finished entry: it deletes the row and
+// knows nothing of item folders.
+void removeAsThePreviousReleaseDoes(const QString &url)
+{
+    HistoryInspector().column("DELETE FROM dldata WHERE url=?", {url});
 }
 
 } // namespace
@@ -561,59 +613,157 @@ private slots:
         QFETCH(bool, rowLost);
         QFETCH(QString, analysedLink);
         QFETCH(bool, listed);
-        const QString path = DBManagerThread::getDBPath();
         const QString url = "http://127.0.0.1/saved";
         const QString md5 = getStringMd5(url + "18");
         const QString saved = TestSandbox::makeFolder("saved-" + QString::number(rowLost) + analysedLink.size())
                               + "/Saved Clip.mp4";
         QVERIFY(TestFiles::write(saved, "the video's bytes"));
         const QString itemFolder = getDownloadTempFolder() + "/" + getStringMd5(url);
-        QVERIFY(QDir().mkpath(itemFolder));
-        QVERIFY(TestFiles::write(itemFolder + "/clip.info.json",
-                                 "{\"id\": \"clip\", \"title\": \"Saved Clip\", \"duration\": 65.0, \"original_url\": \""
-                                     + analysedLink.toUtf8() + "\", \"webpage_url\": \"" + analysedLink.toUtf8()
-                                     + "\", \"formats\": [{\"format_id\": \"17\"}, {\"format_id\": \"18\"}]}"));
+        QVERIFY(writeAnalysis(url, analysedLink, "Saved Clip"));
         recordPlacedFile(url, md5, saved);
 
-        auto history = std::make_unique<DBManagerThread>();
-        HistoryHolder holder;
-        const QString journal = HistoryJournal(path).filePath();
+        const DLItemInfo info = savedDownload(0, url, md5, saved);
         if (rowLost) {
-            QVERIFY(holder.hold(path));
-            QVERIFY(QDir().mkpath(journal));
-        }
-        DLItemInfo info = savedDownload(addAnalysedLink(*history, url, md5), url, md5, saved);
-        DownloadHistory(history.get()).markFinished(info);
-        if (rowLost) {
-            QVERIFY(history->keptChanges() > 0);
-            endHeldRun(history);
-            holder.release();
-            QVERIFY(QDir().rmdir(journal));
+            QVERIFY(saveWhileNothingCanBeKept(info, md5));
         } else {
-            DownloadHistory(history.get()).removeFinished(info.rowid, url, saved);
-            history.reset();
+            DBManagerThread history;
+            DLItemInfo listed = info;
+            listed.rowid = addAnalysedLink(history, url, md5);
+            DownloadHistory(&history).markFinished(listed);
+            DownloadHistory(&history).removeFinished(listed.rowid, url, saved);
         }
         QCOMPARE(rows("url"), QVariantList());
         const QByteArray record = TestFiles::read(itemFolder + "/config.ini");
 
         if (!listed && rowLost)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("records a saved download whose link cannot be read"));
-        DBManagerThread next;
-        LoadReceiver receiver(next, true);
-        QVERIFY(LoadReceiver::runLoad(next));
-        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
-        if (listed) {
+        {
+            DBManagerThread next;
+            LoadReceiver receiver(next, true);
+            QVERIFY(LoadReceiver::runLoad(next));
+            QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+            if (!listed) {
+                QCOMPARE(receiver.rows.size(), 0);
+                QCOMPARE(rows("url"), QVariantList());
+                QCOMPARE(TestFiles::read(itemFolder + "/config.ini"), record);
+                return;
+            }
             QCOMPARE(receiver.deliveredUrls(), QStringList{url});
             QCOMPARE(receiver.finishedFlags, QList<int>{1});
             QCOMPARE(receiver.finishedNames, QStringList{saved});
             QCOMPARE(receiver.rows.first().name, QStringLiteral("Saved Clip"));
             QCOMPARE(rows("url||isfinished||md5||formatid||finishfilename||name||duration||extformat"),
                      QVariantList{url + "1" + md5 + "18" + saved + "Saved Clip01:05mp4"});
-        } else {
-            QCOMPARE(receiver.rows.size(), 0);
-            QCOMPARE(rows("url"), QVariantList());
-            QCOMPARE(TestFiles::read(itemFolder + "/config.ini"), record);
         }
+        // Written again, it is the history's like any other: a removal holds.
+        removeAsThePreviousReleaseDoes(url);
+        QCOMPARE(nextStartsRows().size(), 0);
+    }
+
+    // An entry the user removed stays removed at the next start, whichever
+    // version removed it: a finish leaves no mark in its item folder once the
+    // history holds its row, and the mark the version before this one kept
+    // beside every listed download ("listed:") says nothing of a removal.
+    void removedEntryStaysRemoved_data()
+    {
+        QTest::addColumn<QString>("finish");
+        QTest::newRow("written at once") << "written";
+        QTest::newRow("kept, then taken") << "kept";
+        QTest::newRow("listed by the version before") << "listed";
+    }
+    void removedEntryStaysRemoved()
+    {
+        QFETCH(QString, finish);
+        const QString path = DBManagerThread::getDBPath();
+        const QString url = "http://127.0.0.1/removed";
+        const QString md5 = getStringMd5(url + "18");
+        const QString saved = TestSandbox::makeFolder("saved-removed-" + finish) + "/Removed Clip.mp4";
+        QVERIFY(TestFiles::write(saved, "the video's bytes"));
+        QVERIFY(writeAnalysis(url, url, "Removed Clip"));
+        recordPlacedFile(url, md5, saved);
+        {
+            DBManagerThread history;
+            const DLItemInfo info = savedDownload(addAnalysedLink(history, url, md5), url, md5, saved);
+            HistoryHolder holder;
+            if (finish == "kept")
+                QVERIFY(holder.hold(path));
+            DownloadHistory(&history).markFinished(info);
+            if (finish == "kept") {
+                QVERIFY(history.keptChanges() > 0);
+                holder.release();
+                QTRY_COMPARE_WITH_TIMEOUT(history.keptChanges(), 0, 30000);
+            }
+        }
+        if (finish == "listed") {
+            const QString itemFolder = getDownloadTempFolder() + "/" + getStringMd5(url);
+            QSettings(itemFolder + "/config.ini", QSettings::IniFormat).setValue("listed:" + md5, saved);
+        }
+        QCOMPARE(rows("url||isfinished"), QVariantList{url + "1"});
+
+        removeAsThePreviousReleaseDoes(url);
+        QCOMPARE(nextStartsRows().size(), 0);
+        QCOMPARE(rows("url"), QVariantList());
+    }
+
+    // A row given back from its item folder is named as every title is: the
+    // name the entry showed, bounded and without the characters that hide or
+    // reorder text, however long the title the downloader wrote.
+    void rowGivenBackIsNamedAsEveryTitle()
+    {
+        const QString url = "http://127.0.0.1/long";
+        const QString md5 = getStringMd5(url + "18");
+        const QString title = QStringLiteral("Long ") + QChar(0x202E) + QString(1024 * 1024, QLatin1Char('t'));
+        const QString saved = TestSandbox::makeFolder("saved-long") + "/Long.mp4";
+        QVERIFY(TestFiles::write(saved, "the video's bytes"));
+        QVERIFY(writeAnalysis(url, url, title));
+        recordPlacedFile(url, md5, saved);
+        DLItemInfo info = savedDownload(0, url, md5, saved);
+        info.name = title;
+        QVERIFY(saveWhileNothingCanBeKept(info, md5));
+
+        const QList<DLItemInfo> delivered = nextStartsRows();
+        QCOMPARE(delivered.size(), 1);
+        const QString name = delivered.first().name;
+        QVERIFY(name.startsWith("Long t"));
+        QVERIFY(name.size() <= maxTitleLength);
+        QVERIFY(!name.contains(QChar(0x202E)));
+        QCOMPARE(rows("name"), QVariantList{name});
+    }
+
+    // The start reads the item folders that keep a finish for the history and
+    // no other, however many downloads the cache holds.
+    void startReadsOnlyTheFoldersThatKeepAFinish()
+    {
+        const QString cache = getDownloadTempFolder();
+        QStringList others;
+        for (int n = 0; n < 200; ++n) {
+            const QString url = QStringLiteral("http://127.0.0.1/other%1").arg(n);
+            const QString md5 = getStringMd5(url + "18");
+            const QString saved = TestSandbox::makeFolder(QStringLiteral("saved-other%1").arg(n)) + "/Other.mp4";
+            QVERIFY(TestFiles::write(saved, "another video's bytes"));
+            QVERIFY(writeAnalysis(url, url, "Other"));
+            recordPlacedFile(url, md5, saved);
+            others << cache + "/" + getStringMd5(url);
+        }
+        const QString url = "http://127.0.0.1/kept";
+        const QString md5 = getStringMd5(url + "18");
+        const QString saved = TestSandbox::makeFolder("saved-kept") + "/Kept.mp4";
+        QVERIFY(TestFiles::write(saved, "the video's bytes"));
+        QVERIFY(writeAnalysis(url, url, "Kept"));
+        recordPlacedFile(url, md5, saved);
+        QVERIFY(saveWhileNothingCanBeKept(savedDownload(0, url, md5, saved), md5));
+
+        FileOpenWatch opens(QStringList{cache} + others);
+        QVERIFY(opens.isWatching());
+        const QList<DLItemInfo> delivered = nextStartsRows();
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.first().url, url);
+        QStringList folderReads;
+        for (const QString &open : opens.takeOpens()) {
+            if (others.contains(open.section('/', 0, others.first().count('/'))))
+                folderReads << open;
+        }
+        QVERIFY2(folderReads.isEmpty(), qPrintable(folderReads.mid(0, 12).join(", ")));
     }
 
     // A "Yes" after an earlier run's kept "No" that the journal cannot keep

@@ -101,7 +101,7 @@ private slots:
                                                      .arg(oneEncodingNs / 1e6)));
     }
 
-    // The megabyte og:title: the row's name and the history's hold
+    // A page's megabyte og:title: the row's name and the history's hold
     // its first maxTitleLength characters, the file its first bytes.
     void megabyteTitleIsStoredShownAndSavedCut()
     {

@@ -8,6 +8,7 @@
 #include "pages/thumbnailcache.h"
 #include "pages/thumbnaillabel.h"
 #include "resources/pomarelresources.h"
+#include "services/formatting.h"
 #include "services/settingsstore.h"
 #include "tests/download/historyinspector.h"
 #include "tests/platform/fakefilemanager.h"
@@ -23,7 +24,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QDir>
 #include <QLabel>
+#include <QMap>
 #include <QSignalSpy>
 
 namespace {
@@ -214,6 +217,34 @@ private slots:
         QVERIFY(m_list->emptyView->isVisible());
         // The link still waiting for its analysis keeps its row.
         QCOMPARE(historyMd5s(), QVariantList{""});
+    }
+
+    // Finished entries leave the history alone: their item folders' records
+    // stay as the finish left them, however many entries go.
+    void removeAllLeavesTheItemFoldersAlone()
+    {
+        QMap<QString, QByteArray> records;
+        for (int n = 0; n < 20; ++n) {
+            DLItemInfo info;
+            info.url = QStringLiteral("http://127.0.0.1/clip%1").arg(n);
+            info.md5 = getStringMd5(info.url + "18");
+            info.finishfilename = presentFile(QStringLiteral("clip%1.mp4").arg(n), 100);
+            info.name = QStringLiteral("Clip %1").arg(n);
+            info.rowid = m_history->addUrl(info.url);
+            const QString itemFolder = m_folder + "/" + getStringMd5(info.url);
+            QVERIFY(QDir().mkpath(itemFolder));
+            QVERIFY(TestFiles::write(itemFolder + "/config.ini",
+                                     "[General]\ncompleted%3A" + itemFolder.toUtf8() + ".mp4="
+                                         + info.finishfilename.toUtf8() + "\n"));
+            m_operations.markFinished(info);
+            m_list->addFinishedItem(info.url, info.finishfilename, info.name, QString(), QStringLiteral("00:10"),
+                                    QStringLiteral("mp4"), QString(), info.md5, info.rowid);
+            records.insert(itemFolder + "/config.ini", TestFiles::read(itemFolder + "/config.ini"));
+        }
+        rowOf(0)->removeAllAction->trigger();
+        QCOMPARE(historyMd5s(), QVariantList{""});
+        for (auto record = records.cbegin(); record != records.cend(); ++record)
+            QCOMPARE(TestFiles::read(record.key()), *record);
     }
 
     void clickSelectsOneRowAtATime()

@@ -1,4 +1,4 @@
-#include "download/filecomparison.h"
+#include "services/filecomparison.h"
 
 #include <QFile>
 #include <QThread>
