@@ -7,6 +7,7 @@
 #include "download/history/itemfinishrecord.h"
 #include "download/mediainput.h"
 #include "download/thumbnailconversion.h"
+#include "download/unclaimedworkfiles.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/folders.h"
@@ -168,6 +169,8 @@ bool DrovitzObj::recordCompletedFile(DLJsonData *djson)
 {
     const QString workPath = tempFilePath(djson, QString());
     const QFileInfo file(djson->m_outputPath);
+    // The next start looks for the working files this record names.
+    UnclaimedWorkFiles::forget(getDownloadTempFolder());
     QSettings config = itemConfig();
     config.setValue(completedKey("completed", workPath), djson->m_outputPath);
     config.setValue(completedKey("completedsize", workPath), QString::number(file.size()));
@@ -182,6 +185,7 @@ bool DrovitzObj::recordPlacement(const QString &source, const QString &target)
 {
     const QString workPath = tempFilePath(m_runJson, QString());
     const QFileInfo file(source);
+    UnclaimedWorkFiles::forget(getDownloadTempFolder());
     QSettings config = itemConfig();
     config.setValue(completedKey("placing", workPath), target);
     config.setValue(completedKey("placingsource", workPath), source);

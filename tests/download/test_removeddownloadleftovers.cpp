@@ -89,6 +89,9 @@ QStringList leaveDownloadOf(const QString &url, bool finishedBefore)
     return files;
 }
 
+// Long enough for the tools' ends and the removal on a busy machine.
+const int removalTimeoutMs = 30000;
+
 } // namespace
 
 // What a download taken out of the list leaves in the download cache goes
@@ -112,9 +115,25 @@ private slots:
     void refusedRestoreTakesWhatItsDownloadsLeft();
 
 private:
+    void settleRemovals(DownloadQueue &queue);
+
     ItemFixture m_fx;
     QString m_slowPage;
 };
+
+// Removals leave the cache in the order they were asked for: once what a
+// removal of a link of its own left is gone, so is what any earlier one left.
+void TestRemovedDownloadLeftovers::settleRemovals(DownloadQueue &queue)
+{
+    static int markers = 0;
+    const QString url = DriverFixture::closedPortUrl(QStringLiteral("/marker-%1.html").arg(++markers));
+    leaveDownloadOf(url, false);
+    DLItemData *marker = queue.addItemFromRecord(analysedRow(*m_fx.history, url));
+    QVERIFY(marker);
+    queue.removeItem(marker);
+    const QString folder = getDownloadTempFolder() + "/" + getStringMd5(url);
+    QVERIFY(Poll::until(removalTimeoutMs, [&folder] { return !QFileInfo::exists(folder); }));
+}
 
 void TestRemovedDownloadLeftovers::initTestCase()
 {
@@ -170,8 +189,9 @@ void TestRemovedDownloadLeftovers::removedRunningDownloadLeavesNothingInTheCache
         queue.removeAll();
     else
         queue.removeItem(item);
+    // The files go once the tools have ended, away from the window's thread.
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
     QVERIFY(ProcessInspector::processGroupMembers(group).isEmpty());
-    QCOMPARE(cacheContents(), QStringList());
     // Nothing of it writes again.
     DriverFixture::waitPastScheduledSteps();
     QCOMPARE(cacheContents(), QStringList());
@@ -214,6 +234,7 @@ void TestRemovedDownloadLeftovers::whatTheLinkStillNeedsStays()
     if (rowWaits)
         QVERIFY(!queue.addItemFromRecord(analysedRow(*m_fx.history, url)));
     queue.removeItem(item);
+    settleRemovals(queue);
 
     QStringList expected = others;
     if (rowWaits)
