@@ -10,6 +10,7 @@
 #include "tests/download/driverfixture.h"
 #include "tests/download/historyinspector.h"
 #include "tests/download/itemfixture.h"
+#include "tests/support/folderreads.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/poll.h"
 #include "tests/support/processinspector.h"
@@ -20,8 +21,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,19 +60,44 @@ qint64 bytesWritten(const QString &md5)
     return bytes;
 }
 
-// A history row of an analysed link in format "18", as a restored row
-// hands it to the queue.
-DLItemInfo analysedRow(DBManagerThread &history, const QString &url)
+// A history row of an analysed link in a format, "18" unless told, as a
+// restored row hands it to the queue.
+DLItemInfo analysedRow(DBManagerThread &history, const QString &url, const QString &format = QStringLiteral("18"))
 {
     DLItemInfo record;
     record.isenabled = true;
     record.url = url;
-    record.formatid = QStringLiteral("18");
+    record.formatid = format;
     record.md5 = getStringMd5(url + record.formatid);
     history.execSql("INSERT INTO dldata (url,md5,formatid,isfinished,isenabled,progress) values(?,?,?,'0','1','500')",
                     {url, record.md5, record.formatid});
     record.rowid = HistoryInspector().value("select max(rowid) from dldata").toLongLong();
     return record;
+}
+
+// A history row of a link never analysed, as a paste of the link takes it up.
+DLItemInfo unanalysedRow(DBManagerThread &history, const QString &url)
+{
+    DLItemInfo record;
+    record.url = url;
+    history.execSql("INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')", {url});
+    record.rowid = HistoryInspector().value("select max(rowid) from dldata").toLongLong();
+    return record;
+}
+
+// A cache as a heavy user has it: item folders of other links, each with its
+// record, and loose working files of downloads stopped long ago.
+void fillCache(int itemFolders, int looseFiles)
+{
+    const QString cache = getDownloadTempFolder();
+    for (int i = 0; i < itemFolders; ++i) {
+        const QString folder = cache + "/" + getStringMd5(QStringLiteral("http://127.0.0.1:9/other/%1").arg(i));
+        QVERIFY(writeWithFolder(folder + "/config.ini", "[General]\nLoadJsonName=page.info.json\n"));
+    }
+    for (int i = 0; i < looseFiles; ++i)
+        QVERIFY(TestFiles::write(cache + "/" + getStringMd5(QStringLiteral("http://127.0.0.1:9/loose/%1").arg(i))
+                                     + ".mp4.part",
+                                 "left"));
 }
 
 // What a download of url in format "18", stopped by an earlier run, left in
@@ -113,6 +142,10 @@ private slots:
     void whatTheLinkStillNeedsStays_data();
     void whatTheLinkStillNeedsStays();
     void refusedRestoreTakesWhatItsDownloadsLeft();
+    void removeAllOfTwoFormatsOfOneLinkLeavesNothingOfEither();
+    void aRowTheQueueTookUpKeepsNothingOfItsLink_data();
+    void aRowTheQueueTookUpKeepsNothingOfItsLink();
+    void removingManyItemsListsTheCacheOnce();
 
 private:
     void settleRemovals(DownloadQueue &queue);
@@ -284,6 +317,105 @@ void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
     expected.sort();
     QCOMPARE(cacheContents(), expected);
     QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{finished});
+}
+
+// A list handing out its entries, its own link among them: two items of one
+// link, each with a format of its own, whose partials lie in the cache.
+void TestRemovedDownloadLeftovers::removeAllOfTwoFormatsOfOneLinkLeavesNothingOfEither()
+{
+    const QString url = DriverFixture::closedPortUrl("/both.html");
+    const QString cache = getDownloadTempFolder();
+    leaveDownloadOf(url, false);
+    for (const QString &stem : {getStringMd5(url + "137"), getStringMd5(url + "137audio")})
+        QVERIFY(TestFiles::write(cache + "/" + stem + ".mp4.part", "left"));
+    DownloadQueue queue;
+    DLItemData *list = queue.addItemFromRecord(analysedRow(*m_fx.history, url));
+    QVERIFY(list);
+    list->m_state = DL_ListExpanding;
+    list->m_ownUrlReadded = true;
+    QVERIFY(queue.addItemFromRecord(analysedRow(*m_fx.history, url, "137")));
+
+    queue.removeAll();
+
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
+}
+
+// A row of the link that the queue refused, which the queue holds all the
+// same: the load hands over the row an item took up during the load (the
+// restore question answered), or a later paste takes up the row that waited.
+// Once no other row waits, the link's next removal takes its files.
+void TestRemovedDownloadLeftovers::aRowTheQueueTookUpKeepsNothingOfItsLink_data()
+{
+    QTest::addColumn<bool>("takenUpLater");
+    QTest::newRow("the item's own row, handed over by the load") << false;
+    QTest::newRow("a waiting row, taken up by a later paste") << true;
+}
+
+void TestRemovedDownloadLeftovers::aRowTheQueueTookUpKeepsNothingOfItsLink()
+{
+    QFETCH(bool, takenUpLater);
+    const QString url = DriverFixture::closedPortUrl("/taken-up.html");
+    const QStringList download = leaveDownloadOf(url, false);
+    // An item never analysed has no format: its link's item folder is all it left.
+    if (!takenUpLater) {
+        for (const QString &workFile : download.filter(QRegularExpression("^[^/]*$")))
+            QVERIFY(QFile::remove(getDownloadTempFolder() + "/" + workFile));
+    }
+    DownloadQueue queue;
+    DLItemData *item = nullptr;
+    if (takenUpLater) {
+        DLItemData *first = queue.addItemFromRecord(analysedRow(*m_fx.history, url));
+        QVERIFY(first);
+        QVERIFY(!queue.addItemFromRecord(unanalysedRow(*m_fx.history, url)));
+        queue.removeItem(first);
+        settleRemovals(queue);
+        // The refused row waits for a later start with what the link left.
+        QVERIFY(QFileInfo::exists(getDownloadTempFolder() + "/" + getStringMd5(url + "18") + ".mp4.part"));
+        item = queue.addItem(url, false);
+    } else {
+        const DLItemInfo row = unanalysedRow(*m_fx.history, url);
+        item = queue.addItem(url, false);
+        QVERIFY(item);
+        QCOMPARE(item->m_info->rowid, row.rowid);
+        QVERIFY(!queue.addItemFromRecord(row));
+    }
+    QVERIFY(item);
+
+    queue.removeItem(item);
+
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
+    QCOMPARE(HistoryInspector().value("select count(*) from dldata").toInt(), 0);
+}
+
+// Remove All of many queued items in a large cache: one listing of the cache
+// folder for all of them, whatever it holds, and nothing else of it goes.
+void TestRemovedDownloadLeftovers::removingManyItemsListsTheCacheOnce()
+{
+    const int itemFolders = 2000;
+    const int looseFiles = 300;
+    const int items = 40;
+    fillCache(itemFolders, looseFiles);
+    DownloadQueue queue;
+    QStringList removedFolders;
+    for (int i = 0; i < items; ++i) {
+        const QString url = DriverFixture::closedPortUrl(QStringLiteral("/queued-%1.html").arg(i));
+        leaveDownloadOf(url, false);
+        removedFolders << getDownloadTempFolder() + "/" + getStringMd5(url);
+        QVERIFY(queue.addItemFromRecord(analysedRow(*m_fx.history, url)));
+    }
+    FolderReads reads({getDownloadTempFolder()});
+
+    queue.removeAll();
+
+    QVERIFY(Poll::until(removalTimeoutMs, [&removedFolders] {
+        return std::none_of(removedFolders.cbegin(), removedFolders.cend(),
+                            [](const QString &folder) { return QFileInfo::exists(folder); });
+    }));
+    QCOMPARE(reads.listings(), 1);
+    const QStringList left = cacheContents();
+    QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}/$")).size(), itemFolders);
+    QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}\\.mp4\\.part$")).size(), looseFiles);
+    QCOMPARE(left.size(), itemFolders * 2 + looseFiles);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestRemovedDownloadLeftovers)

@@ -122,6 +122,26 @@ private slots:
         QVERIFY(!processGroupIsRunning(child));
     }
 
+    // One look at the processes tells which of many groups still run: a
+    // group whose members ended and one never there are not among them.
+    void runningGroupsAreTheOnesWithAMemberLeft()
+    {
+        QProcess running;
+        startShell(running, QStringLiteral("sleep 100 & wait"), true);
+        QVERIFY(waitForGroupLeader(running.processId()));
+        QProcess ended;
+        startShell(ended, QStringLiteral("exit 0"), true);
+        QVERIFY(ended.waitForFinished(10000));
+
+        const QSet<qint64> groups =
+            runningProcessGroups({0, 1, ended.processId(), running.processId(), ::getpid() + 100000});
+
+        QCOMPARE(groups, QSet<qint64>{running.processId()});
+        QVERIFY(signalProcessGroup(running.processId(), SIGKILL, false));
+        QVERIFY(waitUntilProcessGroupsEnd({running.processId(), ended.processId()}, 10000));
+        QVERIFY(runningProcessGroups({running.processId()}).isEmpty());
+    }
+
     // kill() reads 0 as the caller's own group and -1 as every process.
     void ownGroupAndEveryProcessAreNeverTargets_data()
     {
