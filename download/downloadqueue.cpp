@@ -311,15 +311,13 @@ void DownloadQueue::removeItem(DLItemData *item)
 
 // ---- what removed downloads left ----
 
-// A row the queue refused stops waiting once an item takes it up.
+// A row the queue refused stops waiting once an item takes it up; the row
+// is then the item's, and goes with it.
 void DownloadQueue::stopWaiting(const QString &url, qint64 rowid)
 {
     const auto rows = m_waitingRows.find(url);
-    if (rows == m_waitingRows.end() || !rows->remove(rowid))
-        return;
-    if (rows->isEmpty())
+    if (rows != m_waitingRows.end() && rows->remove(rowid) && rows->isEmpty())
         m_waitingRows.erase(rows);
-    removeLeftoversUnlessNeeded({url});
 }
 
 bool DownloadQueue::isLinkNeeded(const QString &url) const

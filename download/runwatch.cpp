@@ -39,7 +39,8 @@ void RunWatch::start(const QString &folder, const QString &prefix, int stallSeco
     m_folderNames = FolderWatch::of(folder);
     m_sampled = false;
     m_sinceChange.start();
-    takeFirstSample();
+    if (m_folderNames->isReady())
+        takeFirstSample();
     m_poll.start(Clock::scaledInterval(pollIntervalMs));
 }
 
@@ -98,18 +99,13 @@ void RunWatch::removeFilesStartingWith(const QString &pathPrefix)
     FolderWatch::release(names);
 }
 
-// Until the folder's names are known, so are not the run's files: the stall
-// time counts from the first sample.
-bool RunWatch::takeFirstSample()
+// The stall time counts from the first sample, taken once the folder's
+// names are known.
+void RunWatch::takeFirstSample()
 {
-    if (m_sampled)
-        return true;
-    if (!m_folderNames->isReady())
-        return false;
     m_sampled = true;
     m_lastSample = sampleOf(runFiles());
     m_sinceChange.start();
-    return true;
 }
 
 QFileInfoList RunWatch::runFiles() const
@@ -119,8 +115,12 @@ QFileInfoList RunWatch::runFiles() const
 
 void RunWatch::poll()
 {
-    if (!takeFirstSample())
+    // Until the folder's names are known, or known again after a loss, so
+    // are not the run's files.
+    if (!m_folderNames->isReady())
         return;
+    if (!m_sampled)
+        takeFirstSample();
     // The bounded input's files are some of the run's.
     const QFileInfoList files = runFiles();
     checkStall(files);

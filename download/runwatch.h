@@ -55,7 +55,7 @@ private:
         bool operator!=(const Sample &other) const;
     };
 
-    bool takeFirstSample();
+    void takeFirstSample();
     QFileInfoList runFiles() const;
     void poll();
     void checkStall(const QFileInfoList &files);

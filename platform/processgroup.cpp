@@ -63,11 +63,6 @@ QSet<qint64> runningProcessGroups(const QList<qint64> &groups)
     return running;
 }
 
-bool processGroupIsRunning(qint64 group)
-{
-    return !runningProcessGroups({group}).isEmpty();
-}
-
 bool waitUntilProcessGroupsEnd(const QList<qint64> &groups, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -19,9 +19,6 @@ bool signalProcessGroup(qint64 leader, int signalNumber, bool leaderIsOurs);
 // waits to be reaped can write nothing more, so it does not count.
 QSet<qint64> runningProcessGroups(const QList<qint64> &groups);
 
-// True while a process of the group still runs.
-bool processGroupIsRunning(qint64 group);
-
 // Waits up to timeoutMs until no process of the groups runs; false when one
 // still does then.
 bool waitUntilProcessGroupsEnd(const QList<qint64> &groups, int timeoutMs);

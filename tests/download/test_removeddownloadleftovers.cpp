@@ -142,6 +142,7 @@ private slots:
     void whatTheLinkStillNeedsStays_data();
     void whatTheLinkStillNeedsStays();
     void refusedRestoreTakesWhatItsDownloadsLeft();
+    void aLinkAddedAgainStartsOnceItsFilesAreGone();
     void removeAllOfTwoFormatsOfOneLinkLeavesNothingOfEither();
     void aRowTheQueueTookUpKeepsNothingOfItsLink_data();
     void aRowTheQueueTookUpKeepsNothingOfItsLink();
@@ -317,6 +318,32 @@ void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
     expected.sort();
     QCOMPARE(cacheContents(), expected);
     QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{finished});
+}
+
+// The link is pasted again while what its removed download left is being
+// removed: the new item waits until that is gone, so that no file of its own
+// goes with it, and then downloads.
+void TestRemovedDownloadLeftovers::aLinkAddedAgainStartsOnceItsFilesAreGone()
+{
+    DownloadQueue queue;
+    queue.finishLoading();
+    DLItemData *item = queue.addItem(m_slowPage, false);
+    QVERIFY(item);
+    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [item] {
+        return item->m_state == DL_Downloading && bytesWritten(item->md5()) > 0;
+    }));
+    queue.removeItem(item);
+
+    DLItemData *again = queue.addItem(m_slowPage, false);
+    QVERIFY(again);
+    QCOMPARE(again->m_state, int(DL_WaitParse));
+
+    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [again] {
+        return again->m_state == DL_Downloading && bytesWritten(again->md5()) > 0;
+    }));
+    QVERIFY(QFileInfo::exists(getDownloadTempFolder() + "/" + getStringMd5(m_slowPage) + "/config.ini"));
+    queue.removeItem(again);
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
 }
 
 // A list handing out its entries, its own link among them: two items of one

@@ -112,14 +112,14 @@ private slots:
         }
         QVERIFY(child > 0);
         QVERIFY(waitForGroupLeader(child));
-        QVERIFY(processGroupIsRunning(child));
+        QCOMPARE(runningProcessGroups({child}), QSet<qint64>{child});
 
         QVERIFY(signalProcessGroup(child, SIGKILL, true));
         QVERIFY(waitUntilProcessGroupsEnd({child}, 10000));
         QCOMPARE(::kill(-child, 0), 0);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(!processGroupIsRunning(child));
+        QVERIFY(runningProcessGroups({child}).isEmpty());
     }
 
     // One look at the processes tells which of many groups still run: a
