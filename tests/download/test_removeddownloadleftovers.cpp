@@ -149,11 +149,24 @@ private slots:
     void removingManyItemsListsTheCacheOnce();
 
 private:
+    DLItemData *downloadSlowPage(DownloadQueue &queue);
     void settleRemovals(DownloadQueue &queue);
 
     ItemFixture m_fx;
     QString m_slowPage;
 };
+
+// The slow page in a loaded queue, once its download writes; nullptr when it
+// does not come to that.
+DLItemData *TestRemovedDownloadLeftovers::downloadSlowPage(DownloadQueue &queue)
+{
+    queue.finishLoading();
+    DLItemData *item = queue.addItem(m_slowPage, false);
+    const bool writing = item && Poll::until(ItemFixture::toolTimeoutMs, [item] {
+        return item->m_state == DL_Downloading && bytesWritten(item->md5()) > 0;
+    });
+    return writing ? item : nullptr;
+}
 
 // Removals leave the cache in the order they were asked for: once what a
 // removal of a link of its own left is gone, so is what any earlier one left.
@@ -209,12 +222,8 @@ void TestRemovedDownloadLeftovers::removedRunningDownloadLeavesNothingInTheCache
 {
     QFETCH(bool, removeAll);
     DownloadQueue queue;
-    queue.finishLoading();
-    DLItemData *item = queue.addItem(m_slowPage, false);
+    DLItemData *item = downloadSlowPage(queue);
     QVERIFY(item);
-    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [item] {
-        return item->m_state == DL_Downloading && bytesWritten(item->md5()) > 0;
-    }));
     const qint64 group = item->m_dlObj->downLoadThread->processGroupId();
     QVERIFY(group > 1);
     QVERIFY(!cacheContents().isEmpty());
@@ -326,12 +335,8 @@ void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
 void TestRemovedDownloadLeftovers::aLinkAddedAgainStartsOnceItsFilesAreGone()
 {
     DownloadQueue queue;
-    queue.finishLoading();
-    DLItemData *item = queue.addItem(m_slowPage, false);
+    DLItemData *item = downloadSlowPage(queue);
     QVERIFY(item);
-    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [item] {
-        return item->m_state == DL_Downloading && bytesWritten(item->md5()) > 0;
-    }));
     queue.removeItem(item);
 
     DLItemData *again = queue.addItem(m_slowPage, false);
