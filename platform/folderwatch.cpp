@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QObject>
 #include <QRunnable>
@@ -41,7 +42,7 @@ Registry &registry()
     static Registry *registry = [] {
         auto *made = new Registry;
         if (made->inotify < 0)
-            qWarning("no inotify (%s): watched folders are listed at every look", strerror(errno));
+            qWarning("no inotify: %s", strerror(errno));
         return made;
     }();
     return *registry;
@@ -110,7 +111,7 @@ bool FolderWatch::isReady()
 QStringList FolderWatch::namesStartingWith(const QString &prefix)
 {
     update();
-    if (registry().inotify < 0)
+    if (m_listsEveryLook)
         return startingWith(listNames(m_path), prefix);
     QStringList names;
     for (auto name = m_names.lower_bound(prefix); name != m_names.end() && name->startsWith(prefix); ++name)
@@ -146,16 +147,23 @@ int FolderWatch::addWatch(const QString &path)
     return inotify < 0 ? -1 : ::inotify_add_watch(inotify, QFile::encodeName(path).constData(), watchedEvents);
 }
 
-// A folder that is not there, or is watched under another path already,
-// shows no names; it is looked for again at every look.
+// A folder that is not there has no names. One that cannot be watched
+// (inotify is missing or out of watches, or another path to the folder came
+// to be watched meanwhile) is listed at every look. Either is tried again at
+// the next look.
 void FolderWatch::watchWith(int descriptor)
 {
     Registry &known = registry();
     if (descriptor < 0 || known.byDescriptor.contains(descriptor)) {
         m_names.clear();
         m_ready = true;
+        const bool listsEveryLook = QFileInfo(m_path).isDir();
+        if (listsEveryLook && !m_listsEveryLook)
+            qWarning("%s cannot be watched: it is listed at every look", qUtf8Printable(m_path));
+        m_listsEveryLook = listsEveryLook;
         return;
     }
+    m_listsEveryLook = false;
     m_descriptor = descriptor;
     known.byDescriptor.insert(descriptor, this);
     startListing();

@@ -12,8 +12,8 @@
 // thread and then kept current through inotify, so that finding the few names
 // that start with a prefix costs the same however many others the folder
 // holds. One watch serves everyone who looks at a folder, and it stays a while
-// after the last one lets go: runs in one folder follow each other. Where
-// inotify cannot be had, every look lists the folder. Used from one thread,
+// after the last one lets go: runs in one folder follow each other. A folder
+// that inotify cannot watch is listed at every look. Used from one thread,
 // which runs an event loop.
 class FolderWatch : public std::enable_shared_from_this<FolderWatch>
 {
@@ -52,6 +52,7 @@ private:
     QString m_path;
     int m_descriptor = -1;
     bool m_ready = false;
+    bool m_listsEveryLook = false;
     quint64 m_generation = 0;
     std::set<QString> m_names;
     // What changed while the listing ran, in order: present or gone.

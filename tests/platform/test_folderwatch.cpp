@@ -40,6 +40,7 @@ private slots:
     void lostChangesHaveTheFolderListedAgain();
     void aFolderMadeAgainAtItsPathIsWatchedAgain();
     void everyoneWatchingAFolderSharesOneListing();
+    void aFolderItCannotWatchIsListedAtEveryLook();
 
 private:
     bool write(const QString &name) { return TestFiles::write(m_folder + "/" + name, "x"); }
@@ -132,6 +133,25 @@ void TestFolderWatch::everyoneWatchingAFolderSharesOneListing()
     QVERIFY(again->isReady());
     QCOMPARE(namesOf(*linked, "a"), QStringList{"a1"});
     QCOMPARE(reads.listings(), 1);
+}
+
+// The path comes to lead, through a link, to a folder another watch has:
+// its watch cannot have it too, and lists it instead of showing it empty.
+void TestFolderWatch::aFolderItCannotWatchIsListedAtEveryLook()
+{
+    const QString other = TestSandbox::makeFolder("names-watched-elsewhere");
+    QVERIFY(TestFiles::write(other + "/y1", "y"));
+    std::shared_ptr<FolderWatch> elsewhere = FolderWatch::of(other);
+    QVERIFY(write("x1"));
+    std::shared_ptr<FolderWatch> watch = FolderWatch::of(m_folder);
+    QTRY_VERIFY_WITH_TIMEOUT(watch->isReady() && elsewhere->isReady(), readyMs);
+
+    QVERIFY(QDir(m_folder).removeRecursively());
+    QVERIFY(QFile::link(other, m_folder));
+    QTRY_COMPARE_WITH_TIMEOUT(namesOf(*watch, ""), QStringList{"y1"}, readyMs);
+
+    QVERIFY(TestFiles::write(other + "/y2", "y"));
+    QCOMPARE(namesOf(*watch, "y"), QStringList({"y1", "y2"}));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestFolderWatch)
