@@ -3,12 +3,10 @@
 #include "download/dlformatitem.h"
 #include "download/dlitemhost.h"
 #include "download/dljsondata.h"
-#include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
 #include "download/drovitzobj.h"
 #include "download/history/downloadhistory.h"
 #include "platform/clock.h"
-#include "platform/processgroup.h"
 #include "services/folders.h"
 #include "services/formatting.h"
 
@@ -28,8 +26,6 @@ const int progressIntervalMs = 500;
 const int expansionIntervalMs = 10;
 const int entriesAlwaysAutomatic = 1000;
 const char fallbackQuality[] = "1920x1080p";
-// How long a removal waits for killed tools to be gone before it leaves their files.
-const int toolEndWaitMs = 2000;
 
 bool isSet(const QString &value)
 {
@@ -570,18 +566,15 @@ void DLItemData::deleteItem()
     killDriver();
 }
 
-void DLItemData::deleteWithLeftovers(bool linkNeededElsewhere)
+RemovedDownload DLItemData::deleteWithLeftovers()
 {
-    const QList<qint64> tools = m_dlObj ? m_dlObj->endAllTools() : QList<qint64>();
+    RemovedDownload removed;
+    removed.toolGroups = m_dlObj ? m_dlObj->endAllTools() : QList<qint64>();
     deleteItem();
-    if (linkNeededElsewhere)
-        return;
-    // No tool of it may write a file again once its files are gone.
-    if (!waitUntilProcessGroupsEnd(tools, toolEndWaitMs)) {
-        qWarning("the tools of %s did not end: its files stay in the cache", qUtf8Printable(m_info->url));
-        return;
-    }
-    DownloadLeftovers(getDownloadTempFolder()).removeDownload(getStringMd5(m_info->url), workFileStems());
+    removed.url = m_info->url;
+    removed.cacheFolder = getDownloadTempFolder();
+    removed.stems = workFileStems();
+    return removed;
 }
 
 QStringList DLItemData::workFileStems() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/history/dliteminfo.h"
+#include "download/removeddownload.h"
 
 #include <QObject>
 #include <QReadWriteLock>
@@ -74,11 +75,11 @@ public:
     void retryNow();
     void stopItem();
     void deleteItem();
-    // The user took the item out of the list: deleteItem(), and, unless
-    // another item or row of its link still needs them, what its download
-    // left in the cache goes once every tool of it has ended: its working
-    // files and its item folder.
-    void deleteWithLeftovers(bool linkNeededElsewhere);
+    // The user took the item out of the list: deleteItem(), and every tool
+    // of it told to end. Returns what its download left in the cache (its
+    // working files and its item folder), to go once those tools have ended,
+    // unless another item or row of its link still needs it.
+    RemovedDownload deleteWithLeftovers();
     DLItemInfo *takeFileInfo();
     // The working files the finished download left in the cache, for the
     // history to remove once the finish is written; what no one takes, the

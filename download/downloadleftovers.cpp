@@ -3,6 +3,7 @@
 #include "download/cachecleaner.h"
 #include "download/claimrecords.h"
 #include "download/history/itemfinishrecord.h"
+#include "download/unclaimedworkfiles.h"
 #include "platform/folderhandle.h"
 #include "services/formatting.h"
 
@@ -32,15 +33,29 @@ DownloadLeftovers::DownloadLeftovers(const QString &cacheFolder)
 
 int DownloadLeftovers::removeDownload(const QString &itemFolder, const QStringList &stems) const
 {
+    return removeDownloads({{itemFolder, stems}});
+}
+
+int DownloadLeftovers::removeDownloads(const QMap<QString, QStringList> &stemsByItemFolder) const
+{
+    QSet<QString> stems;
+    for (const QStringList &each : stemsByItemFolder) {
+        for (const QString &stem : each)
+            stems.insert(stem);
+    }
     const FolderHandle cache(m_folder);
     int removed = 0;
-    for (const FolderHandle::Entry &entry : cache.entries()) {
-        if (!entry.isFolder && CacheCleaner::isWorkFileName(entry.name)
-            && stems.contains(entry.name.left(stemLength)) && cache.removeFile(entry.name))
-            ++removed;
+    if (!stems.isEmpty()) {
+        for (const FolderHandle::Entry &entry : cache.entries()) {
+            if (!entry.isFolder && CacheCleaner::isWorkFileName(entry.name)
+                && stems.contains(entry.name.left(stemLength)) && cache.removeFile(entry.name))
+                ++removed;
+        }
     }
-    if (CacheCleaner::isItemFolderName(itemFolder) && !recordsAFinish(itemFolder))
-        removed += removeItemFolder(cache, itemFolder);
+    for (auto item = stemsByItemFolder.cbegin(); item != stemsByItemFolder.cend(); ++item) {
+        if (CacheCleaner::isItemFolderName(item.key()) && !recordsAFinish(item.key()))
+            removed += removeItemFolder(cache, item.key());
+    }
     return removed;
 }
 
@@ -97,6 +112,7 @@ int DownloadLeftovers::removeItemFolder(const FolderHandle &cache, const QString
 
 QStringList DownloadLeftovers::removeFinishedWorkFiles() const
 {
+    const quint64 walkGeneration = UnclaimedWorkFiles::generation();
     const FolderHandle cache(m_folder);
     const QList<FolderHandle::Entry> entries = cache.entries();
     QSet<QString> workFiles;
@@ -104,8 +120,12 @@ QStringList DownloadLeftovers::removeFinishedWorkFiles() const
         if (!entry.isFolder && CacheCleaner::isWorkFileName(entry.name))
             workFiles.insert(entry.name);
     }
+    // Without a working file that an earlier walk did not find unclaimed, no
+    // record needs reading.
+    const UnclaimedWorkFiles unclaimed(m_folder);
+    if (unclaimed.covers(workFiles))
+        return QStringList();
     QStringList removed;
-    // Without a working file in the cache no record needs reading.
     for (auto entry = entries.cbegin(); entry != entries.cend() && !workFiles.isEmpty(); ++entry) {
         if (!entry->isFolder || !CacheCleaner::isItemFolderName(entry->name))
             continue;
@@ -120,6 +140,7 @@ QStringList DownloadLeftovers::removeFinishedWorkFiles() const
             removed << path;
         }
     }
+    unclaimed.remember(workFiles, walkGeneration);
     return removed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ public:
     // history rely on, the item folder with everything of the program's in
     // it. Returns how many files went. Its tools must have ended.
     int removeDownload(const QString &itemFolder, const QStringList &stems) const;
+    // The same for several downloads, with one listing of the cache folder
+    // for all of them: the stems of each item folder's downloads.
+    int removeDownloads(const QMap<QString, QStringList> &stemsByItemFolder) const;
     // The same for a history row of url that no attempt will take up again
     // (refused at the restore question), whose working files md5 names; its
     // separate sound's are known when the item folder records the sound its
@@ -30,7 +34,9 @@ public:
     static void removeRefusedDownloadIn(const QString &cacheFolder, const QString &url, const QString &md5);
 
     // Removes the working files that item folders' records name for
-    // finishes whose placed file is whole; returns them.
+    // finishes whose placed file is whole; returns them. The records are read
+    // only when a working file lies in the cache that the last such walk did
+    // not find unclaimed (UnclaimedWorkFiles).
     QStringList removeFinishedWorkFiles() const;
     // The same on a thread of its own, so that a large cache never holds the
     // window.

@@ -5,11 +5,13 @@
 #include "download/downloadleftovers.h"
 #include "download/downloadoptions.h"
 #include "download/history/downloadhistory.h"
+#include "download/leftoverremoval.h"
 #include "services/folders.h"
 
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,9 +23,11 @@ const int unanalysedMd5Length = 10;
 
 DownloadQueue::DownloadQueue(QObject *parent)
     : QObject(parent),
-      checkTimer(new QTimer(this))
+      checkTimer(new QTimer(this)),
+      m_leftoverRemoval(new LeftoverRemoval(this))
 {
     connect(checkTimer, &QTimer::timeout, this, &DownloadQueue::checkNow);
+    connect(m_leftoverRemoval, &LeftoverRemoval::removed, this, &DownloadQueue::leftoversGone);
 }
 
 DownloadQueue::~DownloadQueue()
@@ -68,11 +72,17 @@ void DownloadQueue::startQueued(int countState, int startState, void (DLItemData
     for (DLItemData *item : queue) {
         if (running >= limit)
             return;
-        if (item->m_state == startState && m_items.contains(item)) {
-            (item->*start)();
-            // Counted afresh: a start can run a nested pass through the item's signals.
-            running = countInState(countState);
+        if (item->m_state != startState || !m_items.contains(item))
+            continue;
+        // What a removed download of its link left is going: the item
+        // starts once it is gone, so that no tool writes meanwhile.
+        if (m_leftoverRemoval->isClearing(item->m_info->url)) {
+            m_startsHeldBack = true;
+            continue;
         }
+        (item->*start)();
+        // Counted afresh: a start can run a nested pass through the item's signals.
+        running = countInState(countState);
     }
 }
 
@@ -132,6 +142,7 @@ void DownloadQueue::enqueue(DLItemData *item)
 {
     m_items.append(item);
     ++m_queuedUrls[item->m_info->url];
+    stopWaiting(item->m_info->url, item->m_info->rowid);
     ++activeCount;
     if (!checkTimer->isActive())
         checkTimer->start(checkIntervalMs);
@@ -185,8 +196,9 @@ DLItemData *DownloadQueue::addItem(const QString &url, bool isList)
 DLItemData *DownloadQueue::addItemFromRecord(const DLItemInfo &record)
 {
     if (refuses(record.url)) {
-        if (record.rowid != 0)
-            m_linksOfWaitingRows.insert(record.url);
+        // A row that a queued item took up meanwhile is that item's own.
+        if (record.rowid != 0 && !heldRowsOf(record.url).contains(record.rowid))
+            m_waitingRows[record.url].insert(record.rowid);
         return nullptr;
     }
     DLItemData *item = createItem();
@@ -241,8 +253,10 @@ void DownloadQueue::forgetSpeed(DLItemData *item)
 
 void DownloadQueue::releaseItem(DLItemData *item)
 {
-    if (m_items.removeOne(item))
+    if (m_items.removeOne(item)) {
         forgetUrl(item);
+        removeLeftoversUnlessNeeded({item->m_info->url});
+    }
     --activeCount;
     emit itemRemoved(item);
     // The item may still be inside one of its own signals.
@@ -284,21 +298,55 @@ void DownloadQueue::itemDeleteItem(DLItemData *item)
     startQueuedDownloadsIfLoaded();
 }
 
-bool DownloadQueue::isLinkNeededElsewhere(const DLItemData *item) const
-{
-    const QString &url = item->m_info->url;
-    return m_queuedUrls.value(url) > 1 || m_linksOfWaitingRows.contains(url);
-}
-
 void DownloadQueue::removeItem(DLItemData *item)
 {
     if (closing || !m_items.contains(item))
         return;
-    item->deleteWithLeftovers(isLinkNeededElsewhere(item));
+    holdLeftovers(item->deleteWithLeftovers());
     forgetSpeed(item);
     releaseItem(item);
     emit countsChanged();
     stopCheckIfEmpty();
+}
+
+// ---- what removed downloads left ----
+
+// A row the queue refused stops waiting once an item takes it up; the row
+// is then the item's, and goes with it.
+void DownloadQueue::stopWaiting(const QString &url, qint64 rowid)
+{
+    const auto rows = m_waitingRows.find(url);
+    if (rows != m_waitingRows.end() && rows->remove(rowid) && rows->isEmpty())
+        m_waitingRows.erase(rows);
+}
+
+bool DownloadQueue::isLinkNeeded(const QString &url) const
+{
+    return m_queuedUrls.contains(url) || m_waitingRows.contains(url);
+}
+
+void DownloadQueue::holdLeftovers(const RemovedDownload &removed)
+{
+    m_heldLeftovers[removed.url].append(removed);
+}
+
+// Every download of a link that nothing needs any more leaves the cache
+// together, once all its tools have ended: its formats' working files and
+// the link's item folder. All of them go in one removal.
+void DownloadQueue::removeLeftoversUnlessNeeded(const QStringList &urls)
+{
+    QList<RemovedDownload> released;
+    for (const QString &url : urls) {
+        if (!isLinkNeeded(url))
+            released += m_heldLeftovers.take(url);
+    }
+    m_leftoverRemoval->remove(released);
+}
+
+void DownloadQueue::leftoversGone()
+{
+    if (std::exchange(m_startsHeldBack, false))
+        startPending();
 }
 
 // ---- all items ----
@@ -339,11 +387,12 @@ void DownloadQueue::removeAll()
 {
     const QList<DLItemData *> queue = m_items;
     m_items.clear();
+    QStringList links;
     for (DLItemData *item : queue) {
-        // The last item of a link takes its leftovers, once the others' tools ended.
-        item->deleteWithLeftovers(isLinkNeededElsewhere(item));
+        holdLeftovers(item->deleteWithLeftovers());
         forgetUrl(item);
         forgetSpeed(item);
+        links << item->m_info->url;
         item->disconnect(this);
         item->deleteLater();
     }
@@ -351,6 +400,9 @@ void DownloadQueue::removeAll()
     activeCount = 0;
     emit allRemoved();
     emit countsChanged();
+    // The rows are gone; the files follow, all in one removal.
+    links.removeDuplicates();
+    removeLeftoversUnlessNeeded(links);
 }
 
 void DownloadQueue::itemPaused()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/removeddownload.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -9,6 +11,7 @@
 #include <functional>
 
 class DLItemData;
+class LeftoverRemoval;
 class QTimer;
 struct DLItemInfo;
 
@@ -48,8 +51,8 @@ public:
     DLItemData *addItem(const QString &url, bool isList);
     DLItemData *addItemFromRecord(const DLItemInfo &record);
     // The user removes one item: its history row goes too, and what its
-    // download left in the cache unless another item or row of its link
-    // still needs it.
+    // download left in the cache once no other item or row of its link
+    // needs it, away from the window's thread.
     void removeItem(DLItemData *item);
     void pauseAll();
     void resumeAll();
@@ -113,12 +116,22 @@ private:
     void releaseItem(DLItemData *item);
     void stopCheckIfEmpty();
     void forgetUrl(const DLItemData *item);
-    bool isLinkNeededElsewhere(const DLItemData *item) const;
+    void stopWaiting(const QString &url, qint64 rowid);
+    bool isLinkNeeded(const QString &url) const;
+    void holdLeftovers(const RemovedDownload &removed);
+    void removeLeftoversUnlessNeeded(const QStringList &urls);
+    void leftoversGone();
 
     QList<DLItemData *> m_items;
     // How many queued items hold each link: a long list answers at once.
     QHash<QString, int> m_queuedUrls;
-    // Links of history rows refused in this run: those rows wait in the
-    // history for a later start, with what their downloads left in the cache.
-    QSet<QString> m_linksOfWaitingRows;
+    // History rows refused in this run that no queued item holds, by link:
+    // they wait in the history for a later start, with what their downloads
+    // left in the cache.
+    QHash<QString, QSet<qint64>> m_waitingRows;
+    // What removed downloads left, by link, while the link is still needed.
+    QHash<QString, QList<RemovedDownload>> m_heldLeftovers;
+    LeftoverRemoval *m_leftoverRemoval;
+    // An item waits to start while its link's files are being removed.
+    bool m_startsHeldBack = false;
 };

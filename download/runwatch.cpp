@@ -1,6 +1,7 @@
 #include "download/runwatch.h"
 
 #include "platform/clock.h"
+#include "platform/folderwatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,11 @@ RunWatch::RunWatch(QObject *parent)
     connect(&m_poll, &QTimer::timeout, this, &RunWatch::poll);
 }
 
+RunWatch::~RunWatch()
+{
+    FolderWatch::release(m_folderNames);
+}
+
 bool RunWatch::Sample::operator!=(const Sample &other) const
 {
     return bytes != other.bytes || newestChangeMs != other.newestChangeMs || count != other.count;
@@ -30,8 +36,11 @@ void RunWatch::start(const QString &folder, const QString &prefix, int stallSeco
     m_folder = folder;
     m_prefix = prefix;
     m_stallSeconds = stallSeconds;
-    m_lastSample = sampleOf(filesStartingWith(m_folder, m_prefix));
+    m_folderNames = FolderWatch::of(folder);
+    m_sampled = false;
     m_sinceChange.start();
+    if (m_folderNames->isReady())
+        takeFirstSample();
     m_poll.start(Clock::scaledInterval(pollIntervalMs));
 }
 
@@ -39,6 +48,7 @@ void RunWatch::stop()
 {
     m_poll.stop();
     m_boundPrefix.clear();
+    FolderWatch::release(m_folderNames);
 }
 
 void RunWatch::bound(const QString &prefix, qint64 maxBytes, int maxSeconds)
@@ -54,9 +64,16 @@ QString RunWatch::boundedInput() const
     return m_boundPrefix.isEmpty() ? QString() : m_folder + "/" + m_boundPrefix;
 }
 
-QFileInfoList RunWatch::filesStartingWith(const QString &folder, const QString &prefix)
+// The plain files among names, as the old listing of the folder kept them.
+QFileInfoList RunWatch::filesNamed(const QString &folder, const QStringList &names)
 {
-    return startingWith(QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), prefix);
+    QFileInfoList files;
+    for (const QString &name : names) {
+        const QFileInfo file(folder + "/" + name);
+        if (file.isFile() && !file.isSymLink())
+            files.append(file);
+    }
+    return files;
 }
 
 // Compared by hand: a prefix may hold the characters of a wildcard.
@@ -73,16 +90,39 @@ QFileInfoList RunWatch::startingWith(const QFileInfoList &files, const QString &
 void RunWatch::removeFilesStartingWith(const QString &pathPrefix)
 {
     const int slash = pathPrefix.lastIndexOf('/');
-    for (const QFileInfo &file : filesStartingWith(pathPrefix.left(slash), pathPrefix.mid(slash + 1))) {
+    const QString folder = pathPrefix.left(slash);
+    std::shared_ptr<FolderWatch> names = FolderWatch::of(folder);
+    for (const QFileInfo &file : filesNamed(folder, names->namesStartingWithNow(pathPrefix.mid(slash + 1)))) {
         if (!QFile::remove(file.absoluteFilePath()))
             qWarning("cannot remove %s", qUtf8Printable(file.absoluteFilePath()));
     }
+    FolderWatch::release(names);
+}
+
+// The stall time counts from the first sample, taken once the folder's
+// names are known.
+void RunWatch::takeFirstSample()
+{
+    m_sampled = true;
+    m_lastSample = sampleOf(runFiles());
+    m_sinceChange.start();
+}
+
+QFileInfoList RunWatch::runFiles() const
+{
+    return filesNamed(m_folder, m_folderNames->namesStartingWith(m_prefix));
 }
 
 void RunWatch::poll()
 {
+    // Until the folder's names are known, or known again after a loss, so
+    // are not the run's files.
+    if (!m_folderNames->isReady())
+        return;
+    if (!m_sampled)
+        takeFirstSample();
     // The bounded input's files are some of the run's.
-    const QFileInfoList files = filesStartingWith(m_folder, m_prefix);
+    const QFileInfoList files = runFiles();
     checkStall(files);
     if (m_poll.isActive())
         checkBound(startingWith(files, m_boundPrefix));

@@ -6,8 +6,14 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+class FolderWatch;
+
 // Watches, by polling, the files a downloader run writes: the files whose
-// names start with the run's prefix in its folder. A run none of whose files
+// names start with the run's prefix in its folder, found by name among the
+// folder's names that a FolderWatch keeps, so that a look costs the same
+// however many other files the folder holds. A run none of whose files
 // changes for its stall time has stalled; the one input the run bounds (a
 // thumbnail, a subtitle) must stay under its size and time bounds. Either is
 // said once, by signal, and the watch then rests until the next start;
@@ -17,6 +23,7 @@ class RunWatch : public QObject
     Q_OBJECT
 public:
     explicit RunWatch(QObject *parent = nullptr);
+    ~RunWatch() override;
 
     // Starts watching a new run; stallSeconds 0 never calls it stalled.
     void start(const QString &folder, const QString &prefix, int stallSeconds);
@@ -48,20 +55,25 @@ private:
         bool operator!=(const Sample &other) const;
     };
 
+    void takeFirstSample();
+    QFileInfoList runFiles() const;
     void poll();
     void checkStall(const QFileInfoList &files);
     void checkBound(const QFileInfoList &files);
     bool boundedInputDone(const QFileInfoList &files) const;
-    static QFileInfoList filesStartingWith(const QString &folder, const QString &prefix);
+    static QFileInfoList filesNamed(const QString &folder, const QStringList &names);
     static QFileInfoList startingWith(const QFileInfoList &files, const QString &prefix);
     static Sample sampleOf(const QFileInfoList &files);
     static bool isPast(const QElapsedTimer &since, int seconds);
 
     QTimer m_poll;
+    std::shared_ptr<FolderWatch> m_folderNames;
     QString m_folder;
     QString m_prefix;
     int m_stallSeconds = 0;
     Sample m_lastSample;
+    // The first sample waits until the folder's names are known.
+    bool m_sampled = false;
     QElapsedTimer m_sinceChange;
 
     QString m_boundPrefix;

@@ -15,6 +15,20 @@ bool isPlainName(const QByteArray &name)
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/');
 }
 
+// The kind of entry, as the listing tells it; asked of the entry itself only
+// where the file system does not say, so a large folder costs one read.
+unsigned char entryType(int folderFd, const dirent &entry)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type;
+    struct stat info;
+    if (::fstatat(folderFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return DT_UNKNOWN;
+    if (S_ISDIR(info.st_mode))
+        return DT_DIR;
+    return S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+}
+
 } // namespace
 
 FolderHandle::FolderHandle(const QString &path)
@@ -53,11 +67,11 @@ QList<FolderHandle::Entry> FolderHandle::entries() const
     }
     ::rewinddir(dir);
     while (const dirent *entry = ::readdir(dir)) {
-        struct stat info;
-        if (!isPlainName(entry->d_name) || ::fstatat(m_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (!isPlainName(entry->d_name))
             continue;
-        if (S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))
-            found.append({QFile::decodeName(entry->d_name), S_ISDIR(info.st_mode)});
+        const unsigned char type = entryType(m_fd, *entry);
+        if (type == DT_DIR || type == DT_REG)
+            found.append({QFile::decodeName(entry->d_name), type == DT_DIR});
     }
     ::closedir(dir);
     return found;

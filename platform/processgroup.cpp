@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QThread>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/types.h>
@@ -14,19 +13,20 @@ namespace {
 
 constexpr int groupPollMs = 5;
 
-// Whether process pid runs, not ended, in group: its /proc stat line, read
-// after the command's closing parenthesis, as a command name may hold one.
-bool runsInGroup(const QString &pid, qint64 group)
+// The group of process pid when it runs, not ended: its /proc stat line,
+// read after the command's closing parenthesis, as a command name may hold
+// one; 0 when it has ended or is gone.
+qint64 groupOfRunningProcess(const QString &pid)
 {
     QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return 0;
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
     // state, parent, group
-    if (fields.size() < 3 || fields.at(2).toLongLong() != group)
-        return false;
-    return fields.at(0) != "Z" && fields.at(0) != "X";
+    if (fields.size() < 3 || fields.at(0) == "Z" || fields.at(0) == "X")
+        return 0;
+    return fields.at(2).toLongLong();
 }
 
 } // namespace
@@ -41,23 +41,33 @@ bool signalProcessGroup(qint64 leader, int signalNumber, bool leaderIsOurs)
     return leaderIsOurs && (::kill(pid, signalNumber) == 0 || errno != ESRCH);
 }
 
-bool processGroupIsRunning(qint64 group)
+QSet<qint64> runningProcessGroups(const QList<qint64> &groups)
 {
-    if (group <= 1 || (::kill(-static_cast<pid_t>(group), 0) != 0 && errno == ESRCH))
-        return false;
+    QSet<qint64> candidates;
+    for (qint64 group : groups) {
+        if (group > 1 && (::kill(-static_cast<pid_t>(group), 0) == 0 || errno != ESRCH))
+            candidates.insert(group);
+    }
+    QSet<qint64> running;
+    if (candidates.isEmpty())
+        return running;
+    // One look at every process, whatever the number of groups asked about.
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    return std::any_of(entries.cbegin(), entries.cend(), [group](const QString &entry) {
+    for (const QString &entry : entries) {
         bool isPid = false;
         entry.toLongLong(&isPid);
-        return isPid && runsInGroup(entry, group);
-    });
+        const qint64 group = isPid ? groupOfRunningProcess(entry) : 0;
+        if (candidates.contains(group))
+            running.insert(group);
+    }
+    return running;
 }
 
 bool waitUntilProcessGroupsEnd(const QList<qint64> &groups, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     forever {
-        if (std::none_of(groups.cbegin(), groups.cend(), processGroupIsRunning))
+        if (runningProcessGroups(groups).isEmpty())
             return true;
         if (deadline.hasExpired())
             return false;

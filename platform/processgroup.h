@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QtGlobal>
 
 // The tools and players we start each lead a process group of their own, so
@@ -13,9 +14,10 @@
 // group nor the leader was there to receive it.
 bool signalProcessGroup(qint64 leader, int signalNumber, bool leaderIsOurs);
 
-// True while a process of the group still runs. One that has ended and waits
-// to be reaped can write nothing more, so it does not count.
-bool processGroupIsRunning(qint64 group);
+// The groups of which a process still runs, found with one look at all
+// processes however many groups are asked about. One that has ended and
+// waits to be reaped can write nothing more, so it does not count.
+QSet<qint64> runningProcessGroups(const QList<qint64> &groups);
 
 // Waits up to timeoutMs until no process of the groups runs; false when one
 // still does then.

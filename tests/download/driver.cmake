@@ -28,3 +28,6 @@ pomarel_add_test(test_recordedfinishleftovers
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordedfinishleftovers.cpp ${driver_support}
                          ${CMAKE_CURRENT_LIST_DIR}/driverrunsite.cpp
                  LIBS pomarel_download TIMEOUT 300)
+# The watch of a run's files, in a folder of many others.
+pomarel_add_test(test_runwatch SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_runwatch.cpp
+                 LIBS pomarel_download TIMEOUT 120)

@@ -8,6 +8,7 @@
 #include "services/formatting.h"
 #include "tests/download/driverfixture.h"
 #include "tests/download/driverrunsite.h"
+#include "tests/support/folderreads.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testsandbox.h"
@@ -47,6 +48,8 @@ private slots:
     void stopRightAfterAMergedDownloadIsSavedLeavesNoPartAfterTheNextStart();
     void onlyWhatAWholeFinishNamesGoes_data();
     void onlyWhatAWholeFinishNamesGoes();
+    void aStartReadsTheRecordsOnlyForWorkFilesTheLastDidNotSee();
+    void aFinishRecordedSinceTheLastWalkIsLookedFor();
 
 private:
     DriverRunSite m_run;
@@ -171,6 +174,69 @@ void TestRecordedFinishLeftovers::onlyWhatAWholeFinishNamesGoes()
     QCOMPARE(QFileInfo::exists(sound), !soundGoes);
     QFile::remove(video);
     QFile::remove(sound);
+}
+
+// A large cache whose loose working files no record names: the first start
+// reads every item folder's record and finds nothing to remove; the next
+// reads none, until a working file lies there that the last walk did not see.
+void TestRecordedFinishLeftovers::aStartReadsTheRecordsOnlyForWorkFilesTheLastDidNotSee()
+{
+    const QString cache = TestSandbox::makeFolder("walked-cache");
+    const int itemFolders = 200;
+    QStringList folders;
+    for (int i = 0; i < itemFolders; ++i) {
+        const QString url = QStringLiteral("http://127.0.0.1:9/walked/%1").arg(i);
+        folders << cache + "/" + getStringMd5(url);
+        QVERIFY(QDir().mkpath(folders.last()));
+        // A finish whose saved file went since: its record names nothing to remove.
+        QSettings config(folders.last() + "/config.ini", QSettings::IniFormat);
+        config.setValue("completed:" + cache + "/" + getStringMd5(url + "18") + ".mp4", "/gone/Clip.mp4");
+    }
+    for (int i = 0; i < 20; ++i) {
+        const QString stopped = getStringMd5(QStringLiteral("http://127.0.0.1:9/stopped/%1").arg(i));
+        QVERIFY(TestFiles::write(cache + "/" + stopped + ".mp4.part", "part"));
+    }
+    FolderReads reads(folders);
+    const DownloadLeftovers leftovers(cache);
+
+    QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList());
+    QVERIFY(reads.fileOpens() >= itemFolders);
+    reads.reset();
+    QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList());
+    QCOMPARE(reads.fileOpens(), 0);
+
+    QVERIFY(TestFiles::write(cache + "/" + getStringMd5("http://127.0.0.1:9/stopped/new") + ".mp4.part", "part"));
+    QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList());
+    QVERIFY(reads.fileOpens() >= itemFolders);
+}
+
+// A working file the last walk found unclaimed is named by a finish recorded
+// since, and a stop came before the finish removed it: the next start
+// removes it.
+void TestRecordedFinishLeftovers::aFinishRecordedSinceTheLastWalkIsLookedFor()
+{
+    const QString cache = getDownloadTempFolder();
+    const QString url = DriverFixture::closedPortUrl("/recorded-since.html");
+    const QString video = cache + "/" + getStringMd5(url + "137") + ".mp4";
+    QVERIFY(TestFiles::write(video, "video"));
+    const DownloadLeftovers leftovers(cache);
+    QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList());
+
+    DrovitzObj driver;
+    driver.m_url = url;
+    driver.m_formatId = "137";
+    driver.m_itemFolder = cache + "/" + getStringMd5(url);
+    QVERIFY(QDir().mkpath(driver.m_itemFolder));
+    DLFormatItem format;
+    format.ext = "mp4";
+    DLJsonData record;
+    record.m_selected = &format;
+    record.m_outputPath = TestSandbox::makeFolder("recorded-since-save") + "/Clip.mp4";
+    QVERIFY(TestFiles::write(record.m_outputPath, "merged"));
+    QVERIFY(driver.recordCompletedFile(&record));
+
+    QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList{video});
+    QVERIFY(!QFileInfo::exists(video));
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestRecordedFinishLeftovers)

@@ -10,6 +10,7 @@
 #include "tests/download/driverfixture.h"
 #include "tests/download/historyinspector.h"
 #include "tests/download/itemfixture.h"
+#include "tests/support/folderreads.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/poll.h"
 #include "tests/support/processinspector.h"
@@ -20,8 +21,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,19 +60,44 @@ qint64 bytesWritten(const QString &md5)
     return bytes;
 }
 
-// A history row of an analysed link in format "18", as a restored row
-// hands it to the queue.
-DLItemInfo analysedRow(DBManagerThread &history, const QString &url)
+// A history row of an analysed link in a format, "18" unless told, as a
+// restored row hands it to the queue.
+DLItemInfo analysedRow(DBManagerThread &history, const QString &url, const QString &format = QStringLiteral("18"))
 {
     DLItemInfo record;
     record.isenabled = true;
     record.url = url;
-    record.formatid = QStringLiteral("18");
+    record.formatid = format;
     record.md5 = getStringMd5(url + record.formatid);
     history.execSql("INSERT INTO dldata (url,md5,formatid,isfinished,isenabled,progress) values(?,?,?,'0','1','500')",
                     {url, record.md5, record.formatid});
     record.rowid = HistoryInspector().value("select max(rowid) from dldata").toLongLong();
     return record;
+}
+
+// A history row of a link never analysed, as a paste of the link takes it up.
+DLItemInfo unanalysedRow(DBManagerThread &history, const QString &url)
+{
+    DLItemInfo record;
+    record.url = url;
+    history.execSql("INSERT INTO dldata (url,md5,isfinished,issubtitle,progress) values(?,'','0','0','0')", {url});
+    record.rowid = HistoryInspector().value("select max(rowid) from dldata").toLongLong();
+    return record;
+}
+
+// A cache as a heavy user has it: item folders of other links, each with its
+// record, and loose working files of downloads stopped long ago.
+void fillCache(int itemFolders, int looseFiles)
+{
+    const QString cache = getDownloadTempFolder();
+    for (int i = 0; i < itemFolders; ++i) {
+        const QString folder = cache + "/" + getStringMd5(QStringLiteral("http://127.0.0.1:9/other/%1").arg(i));
+        QVERIFY(writeWithFolder(folder + "/config.ini", "[General]\nLoadJsonName=page.info.json\n"));
+    }
+    for (int i = 0; i < looseFiles; ++i)
+        QVERIFY(TestFiles::write(cache + "/" + getStringMd5(QStringLiteral("http://127.0.0.1:9/loose/%1").arg(i))
+                                     + ".mp4.part",
+                                 "left"));
 }
 
 // What a download of url in format "18", stopped by an earlier run, left in
@@ -88,6 +117,9 @@ QStringList leaveDownloadOf(const QString &url, bool finishedBefore)
         config.setValue("completed:" + cache + "/" + getStringMd5(url + "137") + ".mp4", "/saved/Clip.mp4");
     return files;
 }
+
+// Long enough for the tools' ends and the removal on a busy machine.
+const int removalTimeoutMs = 30000;
 
 } // namespace
 
@@ -110,11 +142,45 @@ private slots:
     void whatTheLinkStillNeedsStays_data();
     void whatTheLinkStillNeedsStays();
     void refusedRestoreTakesWhatItsDownloadsLeft();
+    void aLinkAddedAgainStartsOnceItsFilesAreGone();
+    void removeAllOfTwoFormatsOfOneLinkLeavesNothingOfEither();
+    void aRowTheQueueTookUpKeepsNothingOfItsLink_data();
+    void aRowTheQueueTookUpKeepsNothingOfItsLink();
+    void removingManyItemsListsTheCacheOnce();
 
 private:
+    DLItemData *downloadSlowPage(DownloadQueue &queue);
+    void settleRemovals(DownloadQueue &queue);
+
     ItemFixture m_fx;
     QString m_slowPage;
 };
+
+// The slow page in a loaded queue, once its download writes; nullptr when it
+// does not come to that.
+DLItemData *TestRemovedDownloadLeftovers::downloadSlowPage(DownloadQueue &queue)
+{
+    queue.finishLoading();
+    DLItemData *item = queue.addItem(m_slowPage, false);
+    const bool writing = item && Poll::until(ItemFixture::toolTimeoutMs, [item] {
+        return item->m_state == DL_Downloading && bytesWritten(item->md5()) > 0;
+    });
+    return writing ? item : nullptr;
+}
+
+// Removals leave the cache in the order they were asked for: once what a
+// removal of a link of its own left is gone, so is what any earlier one left.
+void TestRemovedDownloadLeftovers::settleRemovals(DownloadQueue &queue)
+{
+    static int markers = 0;
+    const QString url = DriverFixture::closedPortUrl(QStringLiteral("/marker-%1.html").arg(++markers));
+    leaveDownloadOf(url, false);
+    DLItemData *marker = queue.addItemFromRecord(analysedRow(*m_fx.history, url));
+    QVERIFY(marker);
+    queue.removeItem(marker);
+    const QString folder = getDownloadTempFolder() + "/" + getStringMd5(url);
+    QVERIFY(Poll::until(removalTimeoutMs, [&folder] { return !QFileInfo::exists(folder); }));
+}
 
 void TestRemovedDownloadLeftovers::initTestCase()
 {
@@ -156,12 +222,8 @@ void TestRemovedDownloadLeftovers::removedRunningDownloadLeavesNothingInTheCache
 {
     QFETCH(bool, removeAll);
     DownloadQueue queue;
-    queue.finishLoading();
-    DLItemData *item = queue.addItem(m_slowPage, false);
+    DLItemData *item = downloadSlowPage(queue);
     QVERIFY(item);
-    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [item] {
-        return item->m_state == DL_Downloading && bytesWritten(item->md5()) > 0;
-    }));
     const qint64 group = item->m_dlObj->downLoadThread->processGroupId();
     QVERIFY(group > 1);
     QVERIFY(!cacheContents().isEmpty());
@@ -170,8 +232,9 @@ void TestRemovedDownloadLeftovers::removedRunningDownloadLeavesNothingInTheCache
         queue.removeAll();
     else
         queue.removeItem(item);
+    // The files go once the tools have ended, away from the window's thread.
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
     QVERIFY(ProcessInspector::processGroupMembers(group).isEmpty());
-    QCOMPARE(cacheContents(), QStringList());
     // Nothing of it writes again.
     DriverFixture::waitPastScheduledSteps();
     QCOMPARE(cacheContents(), QStringList());
@@ -214,6 +277,7 @@ void TestRemovedDownloadLeftovers::whatTheLinkStillNeedsStays()
     if (rowWaits)
         QVERIFY(!queue.addItemFromRecord(analysedRow(*m_fx.history, url)));
     queue.removeItem(item);
+    settleRemovals(queue);
 
     QStringList expected = others;
     if (rowWaits)
@@ -263,6 +327,127 @@ void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
     expected.sort();
     QCOMPARE(cacheContents(), expected);
     QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{finished});
+}
+
+// The link is pasted again while what its removed download left is being
+// removed: the new item waits until that is gone, so that no file of its own
+// goes with it, and then downloads.
+void TestRemovedDownloadLeftovers::aLinkAddedAgainStartsOnceItsFilesAreGone()
+{
+    DownloadQueue queue;
+    DLItemData *item = downloadSlowPage(queue);
+    QVERIFY(item);
+    queue.removeItem(item);
+
+    DLItemData *again = queue.addItem(m_slowPage, false);
+    QVERIFY(again);
+    QCOMPARE(again->m_state, int(DL_WaitParse));
+
+    QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [again] {
+        return again->m_state == DL_Downloading && bytesWritten(again->md5()) > 0;
+    }));
+    QVERIFY(QFileInfo::exists(getDownloadTempFolder() + "/" + getStringMd5(m_slowPage) + "/config.ini"));
+    queue.removeItem(again);
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
+}
+
+// A list handing out its entries, its own link among them: two items of one
+// link, each with a format of its own, whose partials lie in the cache.
+void TestRemovedDownloadLeftovers::removeAllOfTwoFormatsOfOneLinkLeavesNothingOfEither()
+{
+    const QString url = DriverFixture::closedPortUrl("/both.html");
+    const QString cache = getDownloadTempFolder();
+    leaveDownloadOf(url, false);
+    for (const QString &stem : {getStringMd5(url + "137"), getStringMd5(url + "137audio")})
+        QVERIFY(TestFiles::write(cache + "/" + stem + ".mp4.part", "left"));
+    DownloadQueue queue;
+    DLItemData *list = queue.addItemFromRecord(analysedRow(*m_fx.history, url));
+    QVERIFY(list);
+    list->m_state = DL_ListExpanding;
+    list->m_ownUrlReadded = true;
+    QVERIFY(queue.addItemFromRecord(analysedRow(*m_fx.history, url, "137")));
+
+    queue.removeAll();
+
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
+}
+
+// A row of the link that the queue refused, which the queue holds all the
+// same: the load hands over the row an item took up during the load (the
+// restore question answered), or a later paste takes up the row that waited.
+// Once no other row waits, the link's next removal takes its files.
+void TestRemovedDownloadLeftovers::aRowTheQueueTookUpKeepsNothingOfItsLink_data()
+{
+    QTest::addColumn<bool>("takenUpLater");
+    QTest::newRow("the item's own row, handed over by the load") << false;
+    QTest::newRow("a waiting row, taken up by a later paste") << true;
+}
+
+void TestRemovedDownloadLeftovers::aRowTheQueueTookUpKeepsNothingOfItsLink()
+{
+    QFETCH(bool, takenUpLater);
+    const QString url = DriverFixture::closedPortUrl("/taken-up.html");
+    const QStringList download = leaveDownloadOf(url, false);
+    // An item never analysed has no format: its link's item folder is all it left.
+    if (!takenUpLater) {
+        for (const QString &workFile : download.filter(QRegularExpression("^[^/]*$")))
+            QVERIFY(QFile::remove(getDownloadTempFolder() + "/" + workFile));
+    }
+    DownloadQueue queue;
+    DLItemData *item = nullptr;
+    if (takenUpLater) {
+        DLItemData *first = queue.addItemFromRecord(analysedRow(*m_fx.history, url));
+        QVERIFY(first);
+        QVERIFY(!queue.addItemFromRecord(unanalysedRow(*m_fx.history, url)));
+        queue.removeItem(first);
+        settleRemovals(queue);
+        // The refused row waits for a later start with what the link left.
+        QVERIFY(QFileInfo::exists(getDownloadTempFolder() + "/" + getStringMd5(url + "18") + ".mp4.part"));
+        item = queue.addItem(url, false);
+    } else {
+        const DLItemInfo row = unanalysedRow(*m_fx.history, url);
+        item = queue.addItem(url, false);
+        QVERIFY(item);
+        QCOMPARE(item->m_info->rowid, row.rowid);
+        QVERIFY(!queue.addItemFromRecord(row));
+    }
+    QVERIFY(item);
+
+    queue.removeItem(item);
+
+    QVERIFY(Poll::until(removalTimeoutMs, [] { return cacheContents().isEmpty(); }));
+    QCOMPARE(HistoryInspector().value("select count(*) from dldata").toInt(), 0);
+}
+
+// Remove All of many queued items in a large cache: one listing of the cache
+// folder for all of them, whatever it holds, and nothing else of it goes.
+void TestRemovedDownloadLeftovers::removingManyItemsListsTheCacheOnce()
+{
+    const int itemFolders = 2000;
+    const int looseFiles = 300;
+    const int items = 40;
+    fillCache(itemFolders, looseFiles);
+    DownloadQueue queue;
+    QStringList removedFolders;
+    for (int i = 0; i < items; ++i) {
+        const QString url = DriverFixture::closedPortUrl(QStringLiteral("/queued-%1.html").arg(i));
+        leaveDownloadOf(url, false);
+        removedFolders << getDownloadTempFolder() + "/" + getStringMd5(url);
+        QVERIFY(queue.addItemFromRecord(analysedRow(*m_fx.history, url)));
+    }
+    FolderReads reads({getDownloadTempFolder()});
+
+    queue.removeAll();
+
+    QVERIFY(Poll::until(removalTimeoutMs, [&removedFolders] {
+        return std::none_of(removedFolders.cbegin(), removedFolders.cend(),
+                            [](const QString &folder) { return QFileInfo::exists(folder); });
+    }));
+    QCOMPARE(reads.listings(), 1);
+    const QStringList left = cacheContents();
+    QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}/$")).size(), itemFolders);
+    QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}\\.mp4\\.part$")).size(), looseFiles);
+    QCOMPARE(left.size(), itemFolders * 2 + looseFiles);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestRemovedDownloadLeftovers)

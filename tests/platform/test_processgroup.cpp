@@ -112,14 +112,34 @@ private slots:
         }
         QVERIFY(child > 0);
         QVERIFY(waitForGroupLeader(child));
-        QVERIFY(processGroupIsRunning(child));
+        QCOMPARE(runningProcessGroups({child}), QSet<qint64>{child});
 
         QVERIFY(signalProcessGroup(child, SIGKILL, true));
         QVERIFY(waitUntilProcessGroupsEnd({child}, 10000));
         QCOMPARE(::kill(-child, 0), 0);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(!processGroupIsRunning(child));
+        QVERIFY(runningProcessGroups({child}).isEmpty());
+    }
+
+    // One look at the processes tells which of many groups still run: a
+    // group whose members ended and one never there are not among them.
+    void runningGroupsAreTheOnesWithAMemberLeft()
+    {
+        QProcess running;
+        startShell(running, QStringLiteral("sleep 100 & wait"), true);
+        QVERIFY(waitForGroupLeader(running.processId()));
+        QProcess ended;
+        startShell(ended, QStringLiteral("exit 0"), true);
+        QVERIFY(ended.waitForFinished(10000));
+
+        const QSet<qint64> groups =
+            runningProcessGroups({0, 1, ended.processId(), running.processId(), ::getpid() + 100000});
+
+        QCOMPARE(groups, QSet<qint64>{running.processId()});
+        QVERIFY(signalProcessGroup(running.processId(), SIGKILL, false));
+        QVERIFY(waitUntilProcessGroupsEnd({running.processId(), ended.processId()}, 10000));
+        QVERIFY(runningProcessGroups({running.processId()}).isEmpty());
     }
 
     // kill() reads 0 as the caller's own group and -1 as every process.
