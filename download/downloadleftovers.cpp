@@ -31,11 +31,6 @@ DownloadLeftovers::DownloadLeftovers(const QString &cacheFolder)
 {
 }
 
-int DownloadLeftovers::removeDownload(const QString &itemFolder, const QStringList &stems) const
-{
-    return removeDownloads({{itemFolder, stems}});
-}
-
 int DownloadLeftovers::removeDownloads(const QMap<QString, QStringList> &stemsByItemFolder) const
 {
     QSet<QString> stems;
@@ -59,21 +54,24 @@ int DownloadLeftovers::removeDownloads(const QMap<QString, QStringList> &stemsBy
     return removed;
 }
 
-int DownloadLeftovers::removeRefusedDownload(const QString &url, const QString &md5) const
+int DownloadLeftovers::removeRefusedDownloads(const QList<HistoryRowName> &rows) const
 {
-    if (url.isEmpty())
-        return 0;
-    const QString itemFolder = getStringMd5(url);
-    QStringList stems;
-    if (!md5.isEmpty())
-        stems << md5 << mergedSoundStem(itemFolder, md5);
-    stems.removeAll(QString());
-    return removeDownload(itemFolder, stems);
+    QMap<QString, QStringList> stemsByItemFolder;
+    for (const HistoryRowName &row : rows) {
+        if (row.url.isEmpty())
+            continue;
+        const QString itemFolder = getStringMd5(row.url);
+        QStringList &stems = stemsByItemFolder[itemFolder];
+        if (!row.md5.isEmpty())
+            stems << row.md5 << mergedSoundStem(itemFolder, row.md5);
+        stems.removeAll(QString());
+    }
+    return stemsByItemFolder.isEmpty() ? 0 : removeDownloads(stemsByItemFolder);
 }
 
-void DownloadLeftovers::removeRefusedDownloadIn(const QString &cacheFolder, const QString &url, const QString &md5)
+void DownloadLeftovers::removeRefusedDownloadsIn(const QString &cacheFolder, const QList<HistoryRowName> &rows)
 {
-    DownloadLeftovers(cacheFolder).removeRefusedDownload(url, md5);
+    DownloadLeftovers(cacheFolder).removeRefusedDownloads(rows);
 }
 
 QString DownloadLeftovers::mergedSoundStem(const QString &itemFolder, const QString &md5) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/history/historychange.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -17,21 +19,20 @@ class DownloadLeftovers
 public:
     explicit DownloadLeftovers(const QString &cacheFolder);
 
-    // Removes the working files whose names start with one of stems and,
-    // unless it records a finish of its link, which a finished entry and the
-    // history rely on, the item folder with everything of the program's in
-    // it. Returns how many files went. Its tools must have ended.
-    int removeDownload(const QString &itemFolder, const QStringList &stems) const;
-    // The same for several downloads, with one listing of the cache folder
-    // for all of them: the stems of each item folder's downloads.
+    // Removes the working files whose names start with one of the stems of
+    // each item folder's downloads and, unless it records a finish of its
+    // link, which a finished entry and the history rely on, the item folder
+    // with everything of the program's in it, with one listing of the cache
+    // folder for all of them. Returns how many files went. Their tools must
+    // have ended.
     int removeDownloads(const QMap<QString, QStringList> &stemsByItemFolder) const;
-    // The same for a history row of url that no attempt will take up again
-    // (refused at the restore question), whose working files md5 names; its
+    // The same for history rows that no attempt will take up again (refused
+    // at the restore question), whose working files their md5 names; their
     // separate sound's are known when the item folder records the sound its
-    // video was merged with.
-    int removeRefusedDownload(const QString &url, const QString &md5) const;
+    // video was merged with. One listing of the cache for all of them.
+    int removeRefusedDownloads(const QList<HistoryRowName> &rows) const;
     // The same in cacheFolder, as the history's load asks for it.
-    static void removeRefusedDownloadIn(const QString &cacheFolder, const QString &url, const QString &md5);
+    static void removeRefusedDownloadsIn(const QString &cacheFolder, const QList<HistoryRowName> &rows);
 
     // Removes the working files that item folders' records name for
     // finishes whose placed file is whole; returns them. The records are read

@@ -388,14 +388,17 @@ void DownloadQueue::removeAll()
     const QList<DLItemData *> queue = m_items;
     m_items.clear();
     QStringList links;
-    for (DLItemData *item : queue) {
-        holdLeftovers(item->deleteWithLeftovers());
-        forgetUrl(item);
-        forgetSpeed(item);
-        links << item->m_info->url;
-        item->disconnect(this);
-        item->deleteLater();
-    }
+    // Their rows leave the history in one transaction.
+    DLItemHost::instance().history().runTogether([&] {
+        for (DLItemData *item : queue) {
+            holdLeftovers(item->deleteWithLeftovers());
+            forgetUrl(item);
+            forgetSpeed(item);
+            links << item->m_info->url;
+            item->disconnect(this);
+            item->deleteLater();
+        }
+    });
     stopCheckIfEmpty();
     activeCount = 0;
     emit allRemoved();

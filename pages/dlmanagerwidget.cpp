@@ -61,7 +61,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
       m_itemHost(new PageItemHost(this)),
       m_noticeTimer(new QTimer(this))
 {
-    managerThread->setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadIn);
+    managerThread->setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadsIn);
     connect(managerThread, SIGNAL(updateloaditem()), this, SLOT(managerThread_UpdateItem()));
     connect(managerThread, SIGNAL(checkwillLoad()), this, SLOT(managerThread_CheckwillLoad()));
     connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));

@@ -7,6 +7,7 @@
 //   bench_downloadpage thumb [rows]  binds a downloading row to rows items in turn, each with its own
 //       480x360 JPEG thumbnail, refreshes each 20 times, and times what the window's thread spends on it
 //       and how long until every thumbnail has shown.
+#include "benchmarks/support/historyfill.h"
 #include "download/dlitemdata.h"
 #include "download/history/dbmanagerthread.h"
 #include "pages/dlitemwidget.h"
@@ -59,32 +60,21 @@ double cpuSeconds()
 // Every other row finished; the unfinished ones lead to a closed port.
 void fillHistory(int rows)
 {
-    DBManagerThread creator;
-    creator.addUrl("http://127.0.0.1:9/first");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-        db.setDatabaseName(DBManagerThread::getDBPath());
-        db.open();
-        db.transaction();
-        QSqlQuery query(db);
-        query.prepare("INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
+    HistoryFill::fill("http://127.0.0.1:9/first", 1, rows,
+                      "INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
                       "subtitlelang,progress,isfinished,isenabled,md5,finishfilename,thumb,duration,size,extformat) "
-                      "values(?,'18','640x360',?,'','','','0','',?,?,'1',?,?,?,'03:25','12.50 M','mp4')");
-        for (int i = 1; i < rows; ++i) {
-            const bool finished = i % 2 == 0;
-            query.addBindValue(QStringLiteral("http://127.0.0.1:9/watch?v=%1").arg(i));
-            query.addBindValue(QStringLiteral("A video title number %1").arg(i));
-            query.addBindValue(finished ? 10000 : 5000);
-            query.addBindValue(finished ? "1" : "0");
-            query.addBindValue(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
-            query.addBindValue(finished ? QStringLiteral("/nowhere/A video title number %1.mp4").arg(i) : QString());
-            query.addBindValue(QStringLiteral("/nowhere/%1/thumb.jpg").arg(i));
-            query.exec();
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fill");
+                      "values(?,'18','640x360',?,'','','','0','',?,?,'1',?,?,?,'03:25','12.50 M','mp4')",
+                      [](int i) {
+                          const bool finished = i % 2 == 0;
+                          return QVariantList{
+                              QStringLiteral("http://127.0.0.1:9/watch?v=%1").arg(i),
+                              QStringLiteral("A video title number %1").arg(i),
+                              finished ? 10000 : 5000,
+                              finished ? "1" : "0",
+                              QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')),
+                              finished ? QStringLiteral("/nowhere/A video title number %1.mp4").arg(i) : QString(),
+                              QStringLiteral("/nowhere/%1/thumb.jpg").arg(i)};
+                      });
 }
 
 // Shows the window and lets its first-load step run the history load,

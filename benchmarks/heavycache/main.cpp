@@ -1,12 +1,14 @@
 // The download page of a heavy user, in the whole main window: a cache folder
 // of 20,000 item folders and 3,000 loose working files, 10,000 finished
 // downloads in the history and 1,000 more saved whose rows the history lost.
-//   bench_heavycache start       times, from showing the window, until every
-//       finished entry is listed, with the window's longest wait meanwhile.
-//   bench_heavycache removeall   then removes every finished entry at once and
-//       times the window's longest wait.
+//   bench_heavycache start [lost]      times, from showing the window, until
+//       every finished entry is listed, with the window's longest wait
+//       meanwhile; lost: how many saved downloads lack their row (1000).
+//   bench_heavycache removeall [lost]  then removes every finished entry at
+//       once and times the window's longest wait.
 // The item folders hold what both the previous and this version write of a
 // finish, so that each reads its own kind.
+#include "benchmarks/support/historyfill.h"
 #include "download/history/dbmanagerthread.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finisheditemwidget.h"
@@ -41,7 +43,7 @@ namespace {
 
 constexpr int itemFolders = 20000;
 constexpr int finishedRows = 10000;
-constexpr int lostRows = 1000;
+int lostRows = 1000;
 constexpr int looseFiles = 3000;
 
 double cpuSeconds()
@@ -116,29 +118,16 @@ void fillCache(const QString &cache, const QString &saveFolder)
 
 void fillHistory()
 {
-    DBManagerThread creator;
-    creator.execSql("select 1");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-        db.setDatabaseName(DBManagerThread::getDBPath());
-        db.open();
-        db.transaction();
-        QSqlQuery query(db);
-        query.prepare("INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
+    const QString saveFolder = getFolderSetting("SaveDownloadPath");
+    HistoryFill::fill(QString(), 0, finishedRows,
+                      "INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
                       "subtitlelang,progress,isfinished,isenabled,md5,finishfilename,thumb,duration,size,extformat) "
-                      "values(?,'18','640x360',?,'','','','0','','10000','1','1',?,?,'','03:25','12.50 M','mp4')");
-        const QString saveFolder = getFolderSetting("SaveDownloadPath");
-        for (int n = 0; n < finishedRows; ++n) {
-            query.addBindValue(linkOf(n));
-            query.addBindValue(QStringLiteral("A video title number %1").arg(n));
-            query.addBindValue(getStringMd5(linkOf(n) + "18"));
-            query.addBindValue(saveFolder + QStringLiteral("/A video title number %1.mp4").arg(n));
-            query.exec();
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fill");
+                      "values(?,'18','640x360',?,'','','','0','','10000','1','1',?,?,'','03:25','12.50 M','mp4')",
+                      [&saveFolder](int n) {
+                          return QVariantList{linkOf(n), QStringLiteral("A video title number %1").arg(n),
+                                              getStringMd5(linkOf(n) + "18"),
+                                              saveFolder + QStringLiteral("/A video title number %1.mp4").arg(n)};
+                      });
 }
 
 // The longest time the window's thread left a 10 ms timer waiting.
@@ -178,6 +167,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     initPomarelResources();
     const QString mode = argc > 1 ? QString(argv[1]) : QStringLiteral("start");
+    if (argc > 2)
+        lostRows = QString(argv[2]).toInt();
     TestSandbox::createDocuments();
     const QString cache = TestSandbox::makeFolder("bench");
     setSettingValue("DownloadTempFolder", cache);
@@ -202,12 +193,16 @@ int main(int argc, char *argv[])
     WaitWatch startWaits;
     window.show();
     shown.start();
+    waitUntil([&] { return finished->finishedCount >= finishedRows; }, 600000);
+    const qint64 historyListedMs = shown.elapsed();
     waitUntil([&] { return finished->finishedCount >= finishedRows + lostRows; }, 600000);
     const qint64 listedMs = shown.elapsed();
-    std::printf("start: Downloaded (%d) after %lld ms; the window's longest wait %lld ms; CPU %.1f s\n",
-                finished->finishedCount, static_cast<long long>(listedMs),
-                static_cast<long long>(startWaits.longestMs()), cpuSeconds() - cpuBefore);
     waitUntil([&] { return window.dlManagerWidget->managerThread->isFinished(); }, 600000);
+    std::printf("start: the history's rows listed after %lld ms, Downloaded (%d) after %lld ms, the load ended"
+                " after %lld ms; the window's longest wait %lld ms; CPU %.1f s\n",
+                static_cast<long long>(historyListedMs), finished->finishedCount, static_cast<long long>(listedMs),
+                static_cast<long long>(shown.elapsed()), static_cast<long long>(startWaits.longestMs()),
+                cpuSeconds() - cpuBefore);
     if (mode != "removeall")
         return 0;
 

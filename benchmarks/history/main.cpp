@@ -6,6 +6,7 @@
 // statements; prints the longest wait of one of them and how long the
 // catch-up took. Last, how long a window statement waits that meets another
 // program's lock.
+#include "benchmarks/support/historyfill.h"
 #include "download/history/dbmanagerthread.h"
 #include "services/settingsstore.h"
 #include "tests/download/catchupprobe.h"
@@ -32,32 +33,22 @@ long peakRssKiB()
 
 void fillHistory(int rows)
 {
-    DBManagerThread creator;
-    creator.addUrl("http://127.0.0.1/first");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-        db.setDatabaseName(DBManagerThread::getDBPath());
-        db.open();
-        db.transaction();
-        QSqlQuery query(db);
-        query.prepare("INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
+    HistoryFill::fill("http://127.0.0.1/first", 1, rows,
+                      "INSERT INTO dldata (url,formatid,frame,name,dlfolder,savepath,convertformat,issubtitle,"
                       "subtitlelang,progress,isfinished,isenabled,md5,finishfilename,thumb,duration,size,extformat) "
-                      "values(?,'137','1920x1080','',?,'','','0','en',?,?,'1',?,?,?,'03:25','12.5 M','mp4')");
-        for (int i = 1; i < rows; ++i) {
-            const bool finished = i % 2 == 0;
-            query.addBindValue(QStringLiteral("http://127.0.0.1/watch?v=%1").arg(i));
-            query.addBindValue(QStringLiteral("List %1").arg(i / 100));
-            query.addBindValue(finished ? 10000 : 5000);
-            query.addBindValue(finished ? "1" : "0");
-            query.addBindValue(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
-            query.addBindValue(finished ? QStringLiteral("/home/u/Videos/A video title number %1.mp4").arg(i) : QString());
-            query.addBindValue(QStringLiteral("/home/u/Documents/Tovanix/Temp_Download/%1/thumb.jpg").arg(i));
-            query.exec();
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fill");
+                      "values(?,'137','1920x1080','',?,'','','0','en',?,?,'1',?,?,?,'03:25','12.5 M','mp4')",
+                      [](int i) {
+                          const bool finished = i % 2 == 0;
+                          return QVariantList{
+                              QStringLiteral("http://127.0.0.1/watch?v=%1").arg(i),
+                              QStringLiteral("List %1").arg(i / 100),
+                              finished ? 10000 : 5000,
+                              finished ? "1" : "0",
+                              QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')),
+                              finished ? QStringLiteral("/home/u/Videos/A video title number %1.mp4").arg(i)
+                                       : QString(),
+                              QStringLiteral("/home/u/Documents/Tovanix/Temp_Download/%1/thumb.jpg").arg(i)};
+                      });
 }
 
 // How long one window statement waits when another program holds the history.

@@ -48,6 +48,8 @@ DBManagerThread::~DBManagerThread()
     requestInterruption();
     m_handshakeChanged.wakeAll();
     wait();
+    if (m_unlistedSettling)
+        m_unlistedSettling->wait();
     stopWriter();
     writeKeptChangesOnce();
     dropKeptConnections();

@@ -86,10 +86,11 @@ public:
     int count() const { return m_count; }
     int delivered() const { return m_delivered; }
 
-    // Takes what the download of a row refused at the restore question left
-    // in the cache folder. The load calls it on its thread, while no tool runs.
+    // Takes what the downloads of the rows refused at the restore question
+    // left in the cache folder. The load calls it once, on its thread, while
+    // no tool runs.
     using RefusedDownloadRemover =
-        std::function<void(const QString &cacheFolder, const QString &url, const QString &md5)>;
+        std::function<void(const QString &cacheFolder, const QList<HistoryRowName> &rows)>;
     void setRefusedDownloadRemover(RefusedDownloadRemover remover);
 
 signals:
@@ -250,12 +251,16 @@ private:
     int readUnlistedFinishes(UnlistedDownloads &unlisted);
     void findUnlistedDownloads(QSqlDatabase &db, const QString &path, const UnlistedDownloads &unlisted);
     bool isNamedByKeptChange(const QString &path, const DLItemInfo &info);
-    static bool holdsFinish(QSqlDatabase &db, const DLItemInfo &info);
+    static QString finishKey(const DLItemInfo &info);
+    static QSet<QString> finishedDownloads(QSqlDatabase &db);
     void restoreUnlistedRows(const QString &path);
     bool writeRestoredRows(const QString &path);
     bool insertRestoredRows(QSqlDatabase &db, QSqlError &trouble);
     void restoreUnlistedRow(DLItemInfo &info);
     void deliverUnlisted();
+    // The marks of the finishes the history holds now go, and the index
+    // forgets the folders that keep none.
+    void settleUnlistedInBackground(const UnlistedDownloads &unlisted);
     // A finish kept for later is kept by its item folder too, until the
     // history takes it.
     void markUnlistedFinish(const Change &change);
@@ -296,12 +301,15 @@ private:
     // the rows asked about, the rows left out (removed by a "No" or by kept
     // changes), the links of earlier runs finished before the history took
     // them, the downloads whose row is given back from their item folder,
-    // and the kept changes the history had taken when it was read.
+    // those whose folder's mark can go (the history holds their row), and the
+    // kept changes the history had taken when it was read.
     QHash<qint64, QVariantList> m_keptFinishes;
     QList<HistoryRowName> m_askedRows;
     QSet<qint64> m_leftOutRows;
     QList<KeptFinishedLink> m_keptLinks;
     QList<DLItemInfo> m_unlisted;
+    QList<DLItemInfo> m_settledUnlisted;
+    std::unique_ptr<QThread> m_unlistedSettling;
     QSet<qint64> m_takenBeforeLoad;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.

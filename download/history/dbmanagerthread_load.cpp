@@ -134,8 +134,7 @@ void DBManagerThread::loadAllData()
             findUnlistedDownloads(db, path, unlisted);
             restoreUnlistedRows(path);
             deliverUnlisted();
-            QWriteLocker locker(&m_lock);
-            unlisted.forgetSettledFolders();
+            settleUnlistedInBackground(unlisted);
         }
     }
     closeDatabase(connection);
@@ -341,9 +340,7 @@ void DBManagerThread::removeAskedRows(const QString &path)
     // No tool runs while the history loads: what those downloads left goes now.
     if (!m_removeRefusedDownload)
         return;
-    const QString cacheFolder = QFileInfo(path).path();
-    for (const HistoryRowName &row : qAsConst(m_askedRows))
-        m_removeRefusedDownload(cacheFolder, row.url, row.md5);
+    m_removeRefusedDownload(QFileInfo(path).path(), m_askedRows);
 }
 
 int DBManagerThread::countDeliveredRows(QSqlDatabase &db)

@@ -75,14 +75,15 @@ int DBManagerThread::readUnlistedFinishes(UnlistedDownloads &unlisted)
 void DBManagerThread::findUnlistedDownloads(QSqlDatabase &db, const QString &path, const UnlistedDownloads &unlisted)
 {
     m_unlisted.clear();
+    m_settledUnlisted.clear();
     const QList<DLItemInfo> found = unlisted.finishedRows();
-    const QString cacheFolder = QFileInfo(path).path();
     QWriteLocker locker(&m_lock);
+    const QSet<QString> finishes = found.isEmpty() ? QSet<QString>() : finishedDownloads(db);
     for (const DLItemInfo &info : found) {
         if (isNamedByKeptChange(path, info))
             continue;
-        if (holdsFinish(db, info))
-            ItemFinishRecord::clearUnlisted(cacheFolder, info.url, info.md5);
+        if (finishes.contains(finishKey(info)))
+            m_settledUnlisted << info;
         else
             m_unlisted << info;
     }
@@ -98,15 +99,28 @@ bool DBManagerThread::isNamedByKeptChange(const QString &path, const DLItemInfo 
     });
 }
 
-bool DBManagerThread::holdsFinish(QSqlDatabase &db, const DLItemInfo &info)
+QString DBManagerThread::finishKey(const DLItemInfo &info)
 {
+    return info.url + QLatin1Char('\n') + info.md5 + QLatin1Char('\n') + info.finishfilename;
+}
+
+// Read at once: the history has no index on what names a download.
+QSet<QString> DBManagerThread::finishedDownloads(QSqlDatabase &db)
+{
+    QSet<QString> finishes;
     QSqlQuery query(db);
-    query.prepare("select 1 from dldata where ifnull(url,'')=? and ifnull(md5,'')=? and "
-                  "ifnull(finishfilename,'')=? and isfinished='1'");
-    query.addBindValue(info.url);
-    query.addBindValue(info.md5);
-    query.addBindValue(info.finishfilename);
-    return query.exec() && query.next();
+    query.setForwardOnly(true);
+    if (!query.exec("select ifnull(url,''),ifnull(md5,''),ifnull(finishfilename,'') from dldata "
+                    "where isfinished='1'"))
+        return finishes;
+    DLItemInfo row;
+    while (query.next()) {
+        row.url = query.value(0).toString();
+        row.md5 = query.value(1).toString();
+        row.finishfilename = query.value(2).toString();
+        finishes.insert(finishKey(row));
+    }
+    return finishes;
 }
 
 // In one transaction where the history takes it; otherwise as the window
@@ -116,8 +130,7 @@ void DBManagerThread::restoreUnlistedRows(const QString &path)
     if (m_unlisted.isEmpty() || isInterruptionRequested())
         return;
     if (writeRestoredRows(path)) {
-        for (const DLItemInfo &info : qAsConst(m_unlisted))
-            ItemFinishRecord::clearUnlisted(QFileInfo(path).path(), info.url, info.md5);
+        m_settledUnlisted += m_unlisted;
         return;
     }
     for (DLItemInfo &info : m_unlisted)
@@ -187,4 +200,19 @@ void DBManagerThread::deliverUnlisted()
         if (!deliverFinished(info, DownloadHistory::finishStatement(info).values))
             return;
     }
+}
+
+// Each mark goes by a synced write of its folder's record: away from the load,
+// which a thousand of them would hold for seconds.
+void DBManagerThread::settleUnlistedInBackground(const UnlistedDownloads &unlisted)
+{
+    const QString cacheFolder = QFileInfo(getDBPath()).path();
+    const QList<DLItemInfo> settled = m_settledUnlisted;
+    m_unlistedSettling.reset(QThread::create([this, index = unlisted, cacheFolder, settled]() mutable {
+        for (const DLItemInfo &info : settled)
+            ItemFinishRecord::clearUnlisted(cacheFolder, info.url, info.md5);
+        QWriteLocker locker(&m_lock);
+        index.forgetSettledFolders();
+    }));
+    m_unlistedSettling->start();
 }

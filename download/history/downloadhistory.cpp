@@ -3,6 +3,8 @@
 #include "download/history/cachedfiles.h"
 #include "download/history/dliteminfo.h"
 
+#include <utility>
+
 namespace {
 
 // An item writes its own row by its number, never a finished one back:
@@ -28,10 +30,25 @@ DownloadHistory::~DownloadHistory() = default;
 
 void DownloadHistory::run(const DBManagerThread::Statement &statement)
 {
-    if (m_database)
+    if (m_database && m_collecting)
+        m_collected << statement;
+    else if (m_database)
         m_database->execSql(statement);
     else
         removeCachedFiles(statement.cachedFiles);
+}
+
+void DownloadHistory::runTogether(const std::function<void()> &operations)
+{
+    if (m_collecting || !m_database) {
+        operations();
+        return;
+    }
+    m_collecting = true;
+    operations();
+    m_collecting = false;
+    if (!m_collected.isEmpty())
+        m_database->execSql(std::exchange(m_collected, {}));
 }
 
 qint64 DownloadHistory::addUrl(const QString &url, const QSet<qint64> &heldRows)
@@ -119,8 +136,10 @@ void DownloadHistory::removeFinished(const QList<FinishedEntry> &entries)
         if (entry.rowid != 0)
             removals << finishedRemoval(entry);
     }
-    if (m_database && !removals.isEmpty())
-        m_database->execSql(removals);
+    runTogether([this, &removals] {
+        for (const DBManagerThread::Statement &removal : qAsConst(removals))
+            run(removal);
+    });
 }
 
 // The entry's link and file name already say which download the row is.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct DLItemInfo;
 
 // The operations on the download history (table dldata). Everything that
@@ -54,6 +56,9 @@ public:
     };
     // Entries leave it together, in one transaction.
     void removeFinished(const QList<FinishedEntry> &entries);
+    // The statements the operations run reach the history together, in one
+    // transaction, once they are done.
+    void runTogether(const std::function<void()> &operations);
 
 protected:
     // Every statement of the operations passes here.
@@ -69,4 +74,6 @@ private:
                                                    DBManagerThread::Statement::Kind kind);
 
     DBManagerThread *m_database;
+    bool m_collecting = false;
+    QList<DBManagerThread::Statement> m_collected;
 };

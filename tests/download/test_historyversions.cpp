@@ -9,7 +9,7 @@
 #include "tests/download/historyinspector.h"
 #include "tests/download/historysteps.h"
 #include "tests/download/loadreceiver.h"
-#include "tests/support/fileopenwatch.h"
+#include "tests/support/folderreads.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
@@ -734,7 +734,6 @@ private slots:
     // no other, however many downloads the cache holds.
     void startReadsOnlyTheFoldersThatKeepAFinish()
     {
-        const QString cache = getDownloadTempFolder();
         QStringList others;
         for (int n = 0; n < 200; ++n) {
             const QString url = QStringLiteral("http://127.0.0.1/other%1").arg(n);
@@ -743,7 +742,7 @@ private slots:
             QVERIFY(TestFiles::write(saved, "another video's bytes"));
             QVERIFY(writeAnalysis(url, url, "Other"));
             recordPlacedFile(url, md5, saved);
-            others << cache + "/" + getStringMd5(url);
+            others << getDownloadTempFolder() + "/" + getStringMd5(url);
         }
         const QString url = "http://127.0.0.1/kept";
         const QString md5 = getStringMd5(url + "18");
@@ -753,17 +752,12 @@ private slots:
         recordPlacedFile(url, md5, saved);
         QVERIFY(saveWhileNothingCanBeKept(savedDownload(0, url, md5, saved), md5));
 
-        FileOpenWatch opens(QStringList{cache} + others);
-        QVERIFY(opens.isWatching());
+        FolderReads reads(others);
         const QList<DLItemInfo> delivered = nextStartsRows();
         QCOMPARE(delivered.size(), 1);
         QCOMPARE(delivered.first().url, url);
-        QStringList folderReads;
-        for (const QString &open : opens.takeOpens()) {
-            if (others.contains(open.section('/', 0, others.first().count('/'))))
-                folderReads << open;
-        }
-        QVERIFY2(folderReads.isEmpty(), qPrintable(folderReads.mid(0, 12).join(", ")));
+        QCOMPARE(reads.listings(), 0);
+        QCOMPARE(reads.fileOpens(), 0);
     }
 
     // A "Yes" after an earlier run's kept "No" that the journal cannot keep

@@ -121,6 +121,19 @@ QStringList leaveDownloadOf(const QString &url, bool finishedBefore)
 // Long enough for the tools' ends and the removal on a busy machine.
 const int removalTimeoutMs = 30000;
 
+// The next start's load, answered "No", as the download page has it remove
+// what the refused rows' downloads left; false when it did not end.
+bool loadAnsweringNo()
+{
+    DBManagerThread history;
+    history.setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadsIn);
+    QObject::connect(&history, &DBManagerThread::checkwillLoad, &history, [&history] { history.answerRestore(false); });
+    QObject::connect(&history, &DBManagerThread::updateloaditem, &history, [&history] { history.takeRow(); });
+    QSignalSpy loaded(&history, &QThread::finished);
+    history.start();
+    return loaded.wait(30000) || history.isFinished();
+}
+
 } // namespace
 
 // What a download taken out of the list leaves in the download cache goes
@@ -147,6 +160,7 @@ private slots:
     void aRowTheQueueTookUpKeepsNothingOfItsLink_data();
     void aRowTheQueueTookUpKeepsNothingOfItsLink();
     void removingManyItemsListsTheCacheOnce();
+    void refusingManyRowsListsTheCacheOnce();
 
 private:
     DLItemData *downloadSlowPage(DownloadQueue &queue);
@@ -314,13 +328,7 @@ void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
                           {finished, getStringMd5(finished + "137"), "/saved/Clip.mp4"});
     m_fx.history.reset();
 
-    DBManagerThread history;
-    history.setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadIn);
-    connect(&history, &DBManagerThread::checkwillLoad, &history, [&history] { history.answerRestore(false); });
-    connect(&history, &DBManagerThread::updateloaditem, &history, [&history] { history.takeRow(); });
-    QSignalSpy loaded(&history, &QThread::finished);
-    history.start();
-    QVERIFY(loaded.wait(30000) || history.isFinished());
+    QVERIFY(loadAnsweringNo());
 
     QStringList expected = finishedLinkFiles;
     expected << getStringMd5(finished) + "/";
@@ -448,6 +456,35 @@ void TestRemovedDownloadLeftovers::removingManyItemsListsTheCacheOnce()
     QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}/$")).size(), itemFolders);
     QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}\\.mp4\\.part$")).size(), looseFiles);
     QCOMPARE(left.size(), itemFolders * 2 + looseFiles);
+}
+
+// "No" to many rows: what their downloads left goes with one listing of the
+// cache, however many folders it holds.
+void TestRemovedDownloadLeftovers::refusingManyRowsListsTheCacheOnce()
+{
+    const int itemFolders = 2000;
+    const int looseFiles = 300;
+    const int rows = 40;
+    fillCache(itemFolders, looseFiles);
+    QStringList refusedFiles;
+    for (int i = 0; i < rows; ++i) {
+        const QString url = DriverFixture::closedPortUrl(QStringLiteral("/refused-%1.html").arg(i));
+        leaveDownloadOf(url, false);
+        refusedFiles << getDownloadTempFolder() + "/" + getStringMd5(url)
+                     << getDownloadTempFolder() + "/" + getStringMd5(url + "18") + ".mp4.part";
+        analysedRow(*m_fx.history, url);
+    }
+    m_fx.history.reset();
+    FolderReads reads({getDownloadTempFolder()});
+
+    QVERIFY(loadAnsweringNo());
+
+    QVERIFY(std::none_of(refusedFiles.cbegin(), refusedFiles.cend(),
+                         [](const QString &file) { return QFileInfo::exists(file); }));
+    QCOMPARE(reads.listings(), 1);
+    const QStringList left = cacheContents();
+    QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}/$")).size(), itemFolders);
+    QCOMPARE(left.filter(QRegularExpression("^[0-9a-f]{32}\\.mp4\\.part$")).size(), looseFiles);
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestRemovedDownloadLeftovers)
