@@ -52,14 +52,18 @@ QDataStream &operator>>(QDataStream &in, HistoryRowName &row)
 }
 
 // The fields after path, and those after sequence, came later; a change kept
-// by an older version reads them as unset.
+// by an older version reads them as unset. Only a change taken from another
+// journal stores the last ones, so that the version before, which refuses a
+// change longer than its own form, still reads every other.
 QDataStream &operator<<(QDataStream &out, const HistoryChange &change)
 {
-    return out << change.statement.sql << change.statement.values << change.statement.cachedFiles
-               << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
-               << change.provisionalRow << change.path << change.statement.namesRow << change.statement.rowUrl
-               << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence
-               << change.firstJournal << change.firstSequence << change.firstProvisionalRow;
+    out << change.statement.sql << change.statement.values << change.statement.cachedFiles
+        << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
+        << change.provisionalRow << change.path << change.statement.namesRow << change.statement.rowUrl
+        << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence;
+    if (change.firstJournal.isEmpty())
+        return out;
+    return out << change.firstJournal << change.firstSequence << change.firstProvisionalRow;
 }
 
 QDataStream &operator>>(QDataStream &in, HistoryChange &change)

@@ -120,25 +120,56 @@ bool previousVersionStarts(const QString &historyPath)
     return QFile::remove(path);
 }
 
+// A change in the previous release's form, which the version before this
+// one reads too: it ends with the change's own number, and a reader of that
+// form refuses a change that holds more.
+QByteArray previousReleaseForm(const HistoryChange &change)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << change.statement.sql << change.statement.values << change.statement.cachedFiles
+        << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
+        << change.provisionalRow << change.path << change.statement.namesRow << change.statement.rowUrl
+        << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence;
+    return bytes;
+}
+
 // The previous release's journal: its identity, then each change under its
-// number, in that release's form (a change ends with its own number).
+// number, in that release's form.
 QByteArray previousReleaseJournal(const QString &identity, const QList<HistoryChange> &changes)
 {
     QByteArray record;
     QDataStream(&record, QIODevice::WriteOnly) << quint8(3) << identity;
     QByteArray journal = framed(record);
     for (const HistoryChange &change : changes) {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << change.statement.sql << change.statement.values << change.statement.cachedFiles
-            << qint32(change.statement.kind) << change.addsLink << change.addedUrl << change.heldRows
-            << change.provisionalRow << change.path << change.statement.namesRow << change.statement.rowUrl
-            << change.statement.rowMd5 << change.askedRows << change.historyIdentity << change.sequence;
         QByteArray numbered;
-        QDataStream(&numbered, QIODevice::WriteOnly) << quint8(4) << change.sequence << bytes;
+        QDataStream(&numbered, QIODevice::WriteOnly) << quint8(4) << change.sequence << previousReleaseForm(change);
         journal += framed(numbered);
     }
     return journal;
+}
+
+// The numbered changes of a journal's frames, as they are stored.
+QList<QByteArray> storedChanges(const QByteArray &journal)
+{
+    QList<QByteArray> changes;
+    for (int at = 0; journal.size() - at >= 6;) {
+        QDataStream frame(journal.mid(at, 6));
+        quint32 size = 0;
+        quint16 checksum = 0;
+        frame >> size >> checksum;
+        QDataStream record(journal.mid(at + 6, int(size)));
+        quint8 kind = 0;
+        record >> kind;
+        if (kind == 4) {
+            qint64 sequence = 0;
+            QByteArray change;
+            record >> sequence >> change;
+            changes << change;
+        }
+        at += 6 + int(size);
+    }
+    return changes;
 }
 
 // What the previous release kept of a link added, analysed and saved while
@@ -341,6 +372,45 @@ private slots:
         QVERIFY(LoadReceiver::runLoad(next));
         QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
         QCOMPARE(rows("url||isfinished"), (QVariantList{"http://127.0.0.1/clip0", url + "1"}));
+    }
+
+    // What this version keeps while the history is held stays readable by
+    // the version before, should the user go back before it is written: each
+    // change is stored in the form that version reads, nothing more.
+    void keptChangesStayInTheFormTheVersionBeforeReads()
+    {
+        const QString path = DBManagerThread::getDBPath();
+        const QString url = "http://127.0.0.1/kept";
+        auto history = std::make_unique<DBManagerThread>();
+        const qint64 listed = addAnalysedLink(*history, "http://127.0.0.1/listed", "m-listed");
+        DownloadHistory(history.get()).markFinished(savedDownload(listed, "http://127.0.0.1/listed", "m-listed",
+                                                                  "/saved/listed.mp4"));
+        HistoryHolder holder;
+        QVERIFY(holder.hold(path));
+        DownloadHistory(history.get()).markFinished(
+            savedDownload(addAnalysedLink(*history, url, "m-kept"), url, "m-kept", "/saved/kept.mp4"));
+        DownloadHistory(history.get()).removeFinished(listed, "http://127.0.0.1/listed", "/saved/listed.mp4");
+        QCOMPARE(history->keptChanges(), 4);
+        endHeldRun(history);
+        holder.release();
+
+        const QMap<QString, QByteArray> kept = journalFiles();
+        QCOMPARE(kept.size(), 1);
+        const QList<QByteArray> changes = storedChanges(kept.first());
+        QCOMPARE(changes.size(), 4);
+        for (const QByteArray &stored : changes) {
+            HistoryChange change;
+            QDataStream in(stored);
+            in >> change;
+            QCOMPARE(stored.toHex(), previousReleaseForm(change).toHex());
+        }
+
+        DBManagerThread next;
+        LoadReceiver receiver(next, true);
+        QVERIFY(LoadReceiver::runLoad(next));
+        QTRY_COMPARE_WITH_TIMEOUT(next.keptChanges(), 0, 30000);
+        QCOMPARE(rows("url||isfinished"), (QVariantList{url + "1"}));
+        QCOMPARE(journalFiles(), (QMap<QString, QByteArray>()));
     }
 
     // The previous version's journal is read once: alone after an upgrade,
