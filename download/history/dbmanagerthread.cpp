@@ -41,15 +41,17 @@ void createPrivateFile(const QString &path)
 
 } // namespace
 
-DBManagerThread::DBManagerThread() = default;
+DBManagerThread::DBManagerThread()
+{
+    m_folderRecords.setMaxThreadCount(1);
+}
 
 DBManagerThread::~DBManagerThread()
 {
     requestInterruption();
     m_handshakeChanged.wakeAll();
     wait();
-    if (m_unlistedSettling)
-        m_unlistedSettling->wait();
+    m_folderRecords.waitForDone();
     stopWriter();
     writeKeptChangesOnce();
     dropKeptConnections();
@@ -225,6 +227,11 @@ int DBManagerThread::keptChanges() const
     for (const auto &kept : m_keptChanges)
         count += kept.second->size();
     return count;
+}
+
+void DBManagerThread::updateFolderRecords(std::function<void()> work)
+{
+    m_folderRecords.start(QRunnable::create(std::move(work)));
 }
 
 // The first use of a history file in this run takes up what an earlier run

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariantList>
 #include <QWaitCondition>
 
@@ -69,6 +70,10 @@ public:
     qint64 addUrl(const QString &url, const QSet<qint64> &heldRows = QSet<qint64>());
     // Changes kept for a later write, of every history file.
     int keptChanges() const;
+    // Runs work on the history's own thread for item folders' records, one
+    // after the other: a synced write of a thousand records never holds the
+    // window nor the load. The history's end waits for it.
+    void updateFolderRecords(std::function<void()> work);
 
     static QString getDBPath();
 
@@ -309,7 +314,7 @@ private:
     QList<KeptFinishedLink> m_keptLinks;
     QList<DLItemInfo> m_unlisted;
     QList<DLItemInfo> m_settledUnlisted;
-    std::unique_ptr<QThread> m_unlistedSettling;
+    QThreadPool m_folderRecords;
     QSet<qint64> m_takenBeforeLoad;
     // Serialises the statements; the load takes it per statement only, so a
     // statement from the GUI never waits for the GUI's own answer.

@@ -208,11 +208,10 @@ void DBManagerThread::settleUnlistedInBackground(const UnlistedDownloads &unlist
 {
     const QString cacheFolder = QFileInfo(getDBPath()).path();
     const QList<DLItemInfo> settled = m_settledUnlisted;
-    m_unlistedSettling.reset(QThread::create([this, index = unlisted, cacheFolder, settled]() mutable {
+    updateFolderRecords([this, index = unlisted, cacheFolder, settled]() mutable {
         for (const DLItemInfo &info : settled)
             ItemFinishRecord::clearUnlisted(cacheFolder, info.url, info.md5);
         QWriteLocker locker(&m_lock);
         index.forgetSettledFolders();
-    }));
-    m_unlistedSettling->start();
+    });
 }

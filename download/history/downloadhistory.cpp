@@ -2,6 +2,9 @@
 
 #include "download/history/cachedfiles.h"
 #include "download/history/dliteminfo.h"
+#include "download/history/itemfinishrecord.h"
+
+#include <QFileInfo>
 
 #include <utility>
 
@@ -125,20 +128,39 @@ void DownloadHistory::removeUnfinished(const DLItemInfo &info)
 
 void DownloadHistory::removeFinished(qint64 rowid, const QString &url, const QString &finishFileName)
 {
-    if (rowid != 0)
-        run(finishedRemoval({rowid, url, finishFileName}));
+    if (rowid == 0)
+        return;
+    run(finishedRemoval({rowid, url, finishFileName}));
+    forgetEarlierListings({{rowid, url, finishFileName}});
 }
 
 void DownloadHistory::removeFinished(const QList<FinishedEntry> &entries)
 {
     QList<DBManagerThread::Statement> removals;
+    QList<FinishedEntry> removed;
     for (const FinishedEntry &entry : entries) {
-        if (entry.rowid != 0)
-            removals << finishedRemoval(entry);
+        if (entry.rowid == 0)
+            continue;
+        removals << finishedRemoval(entry);
+        removed << entry;
     }
     runTogether([this, &removals] {
         for (const DBManagerThread::Statement &removal : qAsConst(removals))
             run(removal);
+    });
+    forgetEarlierListings(removed);
+}
+
+// An earlier version keeps a "listed" key beside each file it listed, which
+// it reads as a row to give back: the keys of removed entries go with them.
+void DownloadHistory::forgetEarlierListings(const QList<FinishedEntry> &entries)
+{
+    if (!m_database || entries.isEmpty())
+        return;
+    const QString cacheFolder = QFileInfo(DBManagerThread::getDBPath()).path();
+    m_database->updateFolderRecords([cacheFolder, entries] {
+        for (const FinishedEntry &entry : entries)
+            ItemFinishRecord::forgetEarlierListing(cacheFolder, entry.url, entry.finishFileName);
     });
 }
 

@@ -65,6 +65,7 @@ protected:
     virtual void run(const DBManagerThread::Statement &statement);
 
 private:
+    void forgetEarlierListings(const QList<FinishedEntry> &entries);
     static DBManagerThread::Statement finishedRemoval(const FinishedEntry &entry);
     void runOnRow(const QString &sql, const QVariantList &values, const DLItemInfo &info, const QString &rowMd5,
                   DBManagerThread::Statement::Kind kind = DBManagerThread::Statement::Kind::Change);

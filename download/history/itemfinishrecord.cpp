@@ -16,6 +16,7 @@ namespace {
 const QString completedPrefix = QStringLiteral("completed:");
 const QString placingPrefix = QStringLiteral("placing:");
 const QString unlistedPrefix = QStringLiteral("unlisted:");
+const QString earlierListedPrefix = QStringLiteral("listed:");
 // A finish statement's texts: finishfilename, name, thumb, duration, size, extformat.
 constexpr int finishTexts = 6;
 // What the record of a move into the save folder holds, until its finish is recorded.
@@ -232,6 +233,23 @@ void ItemFinishRecord::clearUnlisted(const QString &cacheFolder, const QString &
         return;
     config.remove(unlistedPrefix + md5);
     syncChecked(config);
+}
+
+void ItemFinishRecord::forgetEarlierListing(const QString &cacheFolder, const QString &url, const QString &file)
+{
+    const QString path = configPath(cacheFolder, url);
+    if (!QFileInfo(path).isFile())
+        return;
+    QSettings config(path, QSettings::IniFormat);
+    bool listed = false;
+    for (const QString &key : config.allKeys()) {
+        if (key.startsWith(earlierListedPrefix) && config.value(key).toString() == file) {
+            config.remove(key);
+            listed = true;
+        }
+    }
+    if (listed)
+        syncChecked(config);
 }
 
 QHash<QString, QStringList> ItemFinishRecord::unlistedFinishes(const QString &itemFolder)

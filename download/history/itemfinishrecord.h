@@ -63,6 +63,10 @@ public:
                              const QStringList &texts);
     // The history holds that finish: the mark goes.
     static void clearUnlisted(const QString &cacheFolder, const QString &url, const QString &md5);
+    // The user removed the finished entry of url's file: the "listed" key an
+    // earlier version keeps beside each listed file goes too, or that version
+    // would list the entry again.
+    static void forgetEarlierListing(const QString &cacheFolder, const QString &url, const QString &file);
     // The finishes itemFolder keeps for the history whose file is in place,
     // their texts by md5.
     static QHash<QString, QStringList> unlistedFinishes(const QString &itemFolder);

@@ -1,6 +1,7 @@
 #include "download/history/dbmanagerthread.h"
 #include "download/history/downloadhistory.h"
 #include "download/history/historyjournal.h"
+#include "download/history/itemfinishrecord.h"
 #include "platform/movefaults.h"
 #include "services/folders.h"
 #include "services/formatting.h"
@@ -773,6 +774,49 @@ private slots:
         removeAsThePreviousReleaseDoes(url);
         QCOMPARE(nextStartsRows().size(), 0);
         QCOMPARE(rows("url"), QVariantList());
+    }
+
+    // The version before this one gives back the row of every file its
+    // "listed:" key names: an entry removed with this version takes that key
+    // with it, whether removed alone or with all, and the keys of the link's
+    // other files and its record of the finish stay.
+    void removalLeavesNothingTheVersionBeforeListsAgain_data()
+    {
+        QTest::addColumn<bool>("withAll");
+        QTest::newRow("alone") << false;
+        QTest::newRow("with all") << true;
+    }
+    void removalLeavesNothingTheVersionBeforeListsAgain()
+    {
+        QFETCH(bool, withAll);
+        const QString url = "http://127.0.0.1/listed-before";
+        const QString md5 = getStringMd5(url + "18");
+        const QString folder = TestSandbox::makeFolder(withAll ? "saved-listed-all" : "saved-listed-one");
+        const QString saved = folder + "/Listed Clip.mp4";
+        QVERIFY(TestFiles::write(saved, "the video's bytes"));
+        recordPlacedFile(url, md5, saved);
+        const QString config = getDownloadTempFolder() + "/" + getStringMd5(url) + "/config.ini";
+        const QString otherMd5 = getStringMd5(url + "22");
+        {
+            QSettings earlier(config, QSettings::IniFormat);
+            earlier.setValue("listed:" + md5, saved);
+            earlier.setValue("listed:" + otherMd5, folder + "/Listed Clip (1).mp4");
+        }
+        {
+            DBManagerThread history;
+            const qint64 row = addAnalysedLink(history, url, md5);
+            DownloadHistory(&history).markFinished(savedDownload(row, url, md5, saved));
+            if (withAll)
+                DownloadHistory(&history).removeFinished(QList<DownloadHistory::FinishedEntry>{{row, url, saved}});
+            else
+                DownloadHistory(&history).removeFinished(row, url, saved);
+        }
+
+        QCOMPARE(rows("url"), QVariantList());
+        const QSettings after(config, QSettings::IniFormat);
+        QVERIFY(!after.contains("listed:" + md5));
+        QCOMPARE(after.value("listed:" + otherMd5).toString(), folder + "/Listed Clip (1).mp4");
+        QVERIFY(!ItemFinishRecord::recordedFile(getDownloadTempFolder(), url, md5).isEmpty());
     }
 
     // A row given back from its item folder is named as every title is: the
