@@ -40,6 +40,11 @@ void DBManagerThread::setRefusedDownloadRemover(RefusedDownloadRemover remover)
     m_removeRefusedDownload = std::move(remover);
 }
 
+void DBManagerThread::setPlacementFinisher(ItemFinishRecord::PlacementFinisher finisher)
+{
+    m_finishPlacement = std::move(finisher);
+}
+
 void DBManagerThread::takeRow()
 {
     QMutexLocker locker(&m_handshakeMutex);
@@ -278,7 +283,8 @@ void DBManagerThread::findAskedRows(QSqlDatabase &db, const QString &path, qint6
     }
     const QString cacheFolder = QFileInfo(path).path();
     for (const auto &row : qAsConst(unfinished)) {
-        const QString file = ItemFinishRecord::recordedFile(cacheFolder, row.first.url, row.first.md5);
+        const QString file =
+            ItemFinishRecord::recordedFile(cacheFolder, row.first.url, row.first.md5, m_finishPlacement);
         if (file.isEmpty())
             m_askedRows << row.first;
         else
