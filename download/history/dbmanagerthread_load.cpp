@@ -297,13 +297,14 @@ QSqlError DBManagerThread::readUnfinishedRows(QSqlDatabase &db, qint64 lastRow,
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare("select rowid,ifnull(url,''),ifnull(md5,''),ifnull(name,'') from dldata "
+    query.prepare("select rowid,ifnull(url,''),ifnull(md5,''),ifnull(name,''),ifnull(formatid,'') from dldata "
                   "where isfinished='0' and rowid<=?");
     query.addBindValue(lastRow);
     if (!query.exec())
         return query.lastError();
     while (query.next()) {
-        rows.append({{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()},
+        rows.append({{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                      query.value(4).toString()},
                      query.value(3).toString()});
     }
     return QSqlError();
