@@ -61,6 +61,9 @@ public:
     QString m_formatId;
     QString m_subtitleLang;
     QString m_saveFolder;
+    // m_saveFolder is a list's subfolder of the save folder, made as the
+    // first file is placed there.
+    bool m_makesSaveFolder = false;
     QString m_convertFormat;
     bool m_isList;
     QString m_listTitle;
