@@ -32,6 +32,16 @@ bool isSet(const QString &value)
     return !value.isEmpty() && value != "-1";
 }
 
+// Whether the file system takes name for a folder in parent shows only in
+// making one, which goes again at once.
+bool takesFolderName(const QDir &parent, const QString &name)
+{
+    if (!parent.mkdir(name))
+        return false;
+    parent.rmdir(name);
+    return true;
+}
+
 } // namespace
 
 DLItemData::DLItemData()
@@ -282,7 +292,7 @@ void DLItemData::startDownload()
         m_dlObj->m_convertFormat = "mp4";
     else if (options.DL_ConvertAudio2mp3 && audioOnly)
         m_dlObj->m_convertFormat = "mp3";
-    m_dlObj->m_saveFolder = targetFolder();
+    setTargetFolder();
     if (!m_info->dlfolder.isEmpty() && m_info->frame == "0x0")
         m_dlObj->m_convertFormat = "mp3";
 
@@ -317,22 +327,25 @@ void DLItemData::selectFormat(DLJsonData *record)
         record->selectFormatByResolution(fallbackQuality);
 }
 
-// The save folder, or for a playlist entry its list's subfolder in it.
-QString DLItemData::targetFolder() const
+// The save folder, or for a playlist entry its list's subfolder in it, which
+// the driver makes as it places the first file there: entries that leave
+// unsaved leave no empty folder.
+void DLItemData::setTargetFolder()
 {
     QString folder = downloadOptions().saveFolder;
     folder.replace('\\', '/');
+    m_dlObj->m_saveFolder = folder;
+    m_dlObj->m_makesSaveFolder = false;
     // A list title of blanks and dots, or one that shows nothing, leaves no
     // name: its entries go where those of a list without a title go.
     QString name = titleAsName(m_info->dlfolder);
     if (name.isEmpty())
-        return folder;
+        return;
     const QDir saveDir(folder);
-    if (!saveDir.exists(name) && !saveDir.mkdir(name)) {
+    if (!saveDir.exists(name) && !takesFolderName(saveDir, name))
         name = getStringMd5(m_info->url);
-        saveDir.mkdir(name);
-    }
-    return folder + "/" + name;
+    m_dlObj->m_saveFolder = folder + "/" + name;
+    m_dlObj->m_makesSaveFolder = true;
 }
 
 void DLItemData::downloadFinished_slots(void *djson)

@@ -119,7 +119,7 @@ private:
     void createDriver();
     void startDownload();
     void selectFormat(DLJsonData *record);
-    QString targetFolder() const;
+    void setTargetFolder();
     void applyAnalysis();
     bool askQuality();
     void withdrawSpeed();

@@ -2,6 +2,7 @@
 
 #include "download/cachecleaner.h"
 #include "download/claimrecords.h"
+#include "download/drovitzobj.h"
 #include "download/history/itemfinishrecord.h"
 #include "download/unclaimedworkfiles.h"
 #include "platform/folderhandle.h"
@@ -64,6 +65,9 @@ int DownloadLeftovers::removeRefusedDownloads(const QList<HistoryRowName> &rows)
         QStringList &stems = stemsByItemFolder[itemFolder];
         if (!row.md5.isEmpty())
             stems << row.md5 << mergedSoundStem(itemFolder, row.md5);
+        // Those of the row's format, as for an item taken out of the list:
+        // its separate sound's too, before any record names it.
+        stems << DrovitzObj::workFileStems(row.url, row.formatId);
         stems.removeAll(QString());
     }
     return stemsByItemFolder.isEmpty() ? 0 : removeDownloads(stemsByItemFolder);

@@ -27,9 +27,10 @@ public:
     // have ended.
     int removeDownloads(const QMap<QString, QStringList> &stemsByItemFolder) const;
     // The same for history rows that no attempt will take up again (refused
-    // at the restore question), whose working files their md5 names; their
-    // separate sound's are known when the item folder records the sound its
-    // video was merged with. One listing of the cache for all of them.
+    // at the restore question), whose working files their md5 and format
+    // name (the video's and its separate sound's), and the sound the item
+    // folder records as merged with the video. One listing of the cache for
+    // all of them.
     int removeRefusedDownloads(const QList<HistoryRowName> &rows) const;
     // The same in cacheFolder, as the history's load asks for it.
     static void removeRefusedDownloadsIn(const QString &cacheFolder, const QList<HistoryRowName> &rows);

@@ -679,6 +679,8 @@ void DrovitzObj::moveIntoSaveFolder(const QString &source, const QString &extens
                                     void (DrovitzObj::*done)(const QString &target, int error))
 {
     m_recordFailure.clear();
+    if (m_makesSaveFolder)
+        QDir().mkdir(m_saveFolder);
     disconnect(m_saveMove, &SaveFolderMove::finished, this, nullptr);
     connect(m_saveMove, &SaveFolderMove::finished, this, done);
     // The row goes on showing the download until the file is in place.

@@ -61,6 +61,9 @@ public:
     QString m_formatId;
     QString m_subtitleLang;
     QString m_saveFolder;
+    // m_saveFolder is a list's subfolder of the save folder, made as the
+    // first file is placed there.
+    bool m_makesSaveFolder = false;
     QString m_convertFormat;
     bool m_isList;
     QString m_listTitle;
@@ -311,17 +314,6 @@ private:
     // cache: the video, its separate sound and the output of their merge.
     QStringList leftWorkFiles(const QString &outputPath) const;
     void placedFileRestored();
-    // What follows the temporary base name in the names of the subtitle files
-    // the downloader set out to write in this download ("en.vtt"), kept in
-    // the item's record until the download's finish is recorded.
-    void recordSubtitleSuffixes(const QStringList &written);
-    QStringList recordedSubtitleSuffixes() const;
-    QStringList cachedVttSuffixes() const;
-    // Puts the subtitle beside the video under target; false, with nothing
-    // of it left in the cache, when it cannot be placed there.
-    bool placeSubtitle(const QString &source, const QString &target);
-    // An srt copy beside a subtitle of another format, where ffmpeg reads it.
-    void makeSrtCopy(const QString &subtitlePath);
     // Moves source into the save folder under a name free for the file and
     // its subtitles, chosen when it arrives; then calls done.
     void moveIntoSaveFolder(const QString &source, const QString &extension,

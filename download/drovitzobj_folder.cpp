@@ -4,7 +4,7 @@
 #include "download/dljsondata.h"
 #include "download/ffmpegfilejob.h"
 #include "download/history/itemfinishrecord.h"
-#include "download/mediainput.h"
+#include "download/subtitleplacement.h"
 #include "download/thumbnailconversion.h"
 #include "download/unclaimedworkfiles.h"
 #include "platform/clock.h"
@@ -13,7 +13,6 @@
 #include "services/folders.h"
 #include "services/formatting.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -63,10 +62,6 @@ QFileInfoList plainFiles(const QString &folder)
 {
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
 }
-
-// What the srt copy may hold of the GUI thread; a slower ffmpeg finishes
-// later on its own.
-constexpr int srtCopyWaitMs = 1000;
 
 } // namespace
 
@@ -316,52 +311,9 @@ void DrovitzObj::moveSubtitleFiles()
 {
     if (!m_runJson || !m_runJson->m_selected)
         return;
-    const QString cacheStem = getDownloadTempFolder() + "/" + tempBaseName(QString()) + ".";
-    // The video is in place already, maybe converted: its own extension goes.
-    const QString &outputPath = m_runJson->m_outputPath;
-    const QString outputStem = outputPath.left(outputPath.lastIndexOf('.') + 1);
-    // Recorded before any moves, so that a start after a stop still places them.
-    recordSubtitleSuffixes(cachedVttSuffixes());
-    m_unsavedSubtitles.clear();
-    for (const QString &suffix : recordedSubtitleSuffixes()) {
-        if (!placeSubtitle(cacheStem + suffix, outputStem + suffix))
-            m_unsavedSubtitles.append(suffix.left(suffix.lastIndexOf('.')));
-    }
-}
-
-bool DrovitzObj::placeSubtitle(const QString &source, const QString &target)
-{
-    if (!QFileInfo(source).isFile()) {
-        // Moved before a stop: only its srt copy may be missing.
-        if (QFileInfo(target).isFile()) {
-            makeSrtCopy(target);
-            return true;
-        }
-        qWarning("the downloader could not write the subtitle %s", qUtf8Printable(source));
-        return false;
-    }
-    if (!moveWithoutReplacing(source, target)) {
-        qWarning("cannot move the subtitle %s to %s", qUtf8Printable(source), qUtf8Printable(target));
-        QFile::remove(source);
-        return false;
-    }
-    makeSrtCopy(target);
-    return true;
-}
-
-void DrovitzObj::makeSrtCopy(const QString &subtitlePath)
-{
-    const QFileInfo subtitle(subtitlePath);
-    if (subtitle.suffix().compare("srt", Qt::CaseInsensitive) == 0)
-        return;
-    // Whether ffmpeg reads the format (WebVTT, SSA) shows in whether the
-    // copy is made; one it does not read (TTML, the downloader's own json3)
-    // stays as it is. The copy belongs to the program, not to this driver:
-    // the finished item may leave the list, and take the driver with it,
-    // while it runs.
-    const QString srtPath = subtitle.path() + "/" + subtitle.completeBaseName() + ".srt";
-    FfmpegFileJob::run(MediaInput::arguments(subtitlePath) << srtPath, srtPath, srtCopyWaitMs,
-                       QCoreApplication::instance());
+    QSettings config = itemConfig();
+    m_unsavedSubtitles =
+        SubtitlePlacement::placeBeside(config, tempFilePath(m_runJson, QString()), m_runJson->m_outputPath);
 }
 
 void DrovitzObj::noteSubtitleWrites(const QString &text)
@@ -382,44 +334,12 @@ void DrovitzObj::noteSubtitleWrites(const QString &text)
         boundSubtitleWrite(suffix);
         written.append(suffix);
     }
-    if (!written.isEmpty())
-        recordSubtitleSuffixes(written);
-}
-
-// The subtitles of the running download are recorded as the downloader
-// writes them, so that a start after a stop places them too, even one that
-// does not run the downloader again, and makes the srt copies still missing.
-void DrovitzObj::recordSubtitleSuffixes(const QStringList &written)
-{
-    const QString key = ItemFinishRecord::recordKey("placingsubtitles", tempFilePath(m_runJson, QString()));
+    if (written.isEmpty())
+        return;
+    // Recorded as the downloader writes them, so that a start after a stop
+    // places them too, even one that does not run the downloader again.
     QSettings config = itemConfig();
-    QStringList suffixes = config.value(key).toStringList();
-    const int recorded = suffixes.size();
-    for (const QString &suffix : written) {
-        if (!suffixes.contains(suffix))
-            suffixes.append(suffix);
-    }
-    if (suffixes.size() > recorded)
-        config.setValue(key, suffixes);
-}
-
-QStringList DrovitzObj::recordedSubtitleSuffixes() const
-{
-    const QString key = ItemFinishRecord::recordKey("placingsubtitles", tempFilePath(m_runJson, QString()));
-    return itemConfig().value(key).toStringList();
-}
-
-// The WebVTT files of the download in the cache, also those of a run whose
-// writes were not recorded.
-QStringList DrovitzObj::cachedVttSuffixes() const
-{
-    const QString base = tempBaseName(QString());
-    QStringList suffixes;
-    for (const QFileInfo &file : plainFiles(getDownloadTempFolder())) {
-        if (file.baseName() == base && file.suffix().toLower() == "vtt")
-            suffixes.append(file.completeSuffix());
-    }
-    return suffixes;
+    SubtitlePlacement::record(config, tempFilePath(m_runJson, QString()), written);
 }
 
 void DrovitzObj::ensureThumbJpg()

@@ -4,6 +4,7 @@
 #include "download/downloadoptions.h"
 #include "download/downloadqueue.h"
 #include "download/history/downloadhistory.h"
+#include "download/subtitleplacement.h"
 #include "pages/dllistwidget.h"
 #include "pages/finishedlistwidget.h"
 #include "pages/pagehost.h"
@@ -62,6 +63,7 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
       m_noticeTimer(new QTimer(this))
 {
     managerThread->setRefusedDownloadRemover(&DownloadLeftovers::removeRefusedDownloadsIn);
+    managerThread->setPlacementFinisher(&SubtitlePlacement::placeBeside);
     connect(managerThread, SIGNAL(updateloaditem()), this, SLOT(managerThread_UpdateItem()));
     connect(managerThread, SIGNAL(checkwillLoad()), this, SLOT(managerThread_CheckwillLoad()));
     connect(managerThread, SIGNAL(historyUnreadable(QString)), this, SLOT(managerThread_HistoryUnreadable(QString)));

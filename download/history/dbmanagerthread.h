@@ -2,6 +2,7 @@
 
 #include "download/history/dliteminfo.h"
 #include "download/history/historychange.h"
+#include "download/history/itemfinishrecord.h"
 #include "download/history/keptchanges.h"
 
 #include <QHash>
@@ -97,6 +98,10 @@ public:
     using RefusedDownloadRemover =
         std::function<void(const QString &cacheFolder, const QList<HistoryRowName> &rows)>;
     void setRefusedDownloadRemover(RefusedDownloadRemover remover);
+    // Does the rest of the finish of a download that the load finishes from
+    // its item folder's record of a move into the save folder, on the load's
+    // thread, before that finish is recorded.
+    void setPlacementFinisher(ItemFinishRecord::PlacementFinisher finisher);
 
 signals:
     void updateloaditem();
@@ -285,6 +290,7 @@ private:
     bool waitBeforeRetry();
 
     RefusedDownloadRemover m_removeRefusedDownload;
+    ItemFinishRecord::PlacementFinisher m_finishPlacement;
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_keepUnfinished{false};
     std::atomic<bool> m_rowTaken{false};

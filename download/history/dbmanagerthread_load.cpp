@@ -40,6 +40,11 @@ void DBManagerThread::setRefusedDownloadRemover(RefusedDownloadRemover remover)
     m_removeRefusedDownload = std::move(remover);
 }
 
+void DBManagerThread::setPlacementFinisher(ItemFinishRecord::PlacementFinisher finisher)
+{
+    m_finishPlacement = std::move(finisher);
+}
+
 void DBManagerThread::takeRow()
 {
     QMutexLocker locker(&m_handshakeMutex);
@@ -278,7 +283,8 @@ void DBManagerThread::findAskedRows(QSqlDatabase &db, const QString &path, qint6
     }
     const QString cacheFolder = QFileInfo(path).path();
     for (const auto &row : qAsConst(unfinished)) {
-        const QString file = ItemFinishRecord::recordedFile(cacheFolder, row.first.url, row.first.md5);
+        const QString file =
+            ItemFinishRecord::recordedFile(cacheFolder, row.first.url, row.first.md5, m_finishPlacement);
         if (file.isEmpty())
             m_askedRows << row.first;
         else
@@ -291,13 +297,14 @@ QSqlError DBManagerThread::readUnfinishedRows(QSqlDatabase &db, qint64 lastRow,
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare("select rowid,ifnull(url,''),ifnull(md5,''),ifnull(name,'') from dldata "
+    query.prepare("select rowid,ifnull(url,''),ifnull(md5,''),ifnull(name,''),ifnull(formatid,'') from dldata "
                   "where isfinished='0' and rowid<=?");
     query.addBindValue(lastRow);
     if (!query.exec())
         return query.lastError();
     while (query.next()) {
-        rows.append({{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()},
+        rows.append({{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                      query.value(4).toString()},
                      query.value(3).toString()});
     }
     return QSqlError();

@@ -28,7 +28,9 @@ QSqlError DBManagerThread::nameEarlierRemovals(QSqlDatabase &db, const QString &
             return trouble;
         QList<HistoryRowName> asked;
         for (const auto &row : qAsConst(unfinished)) {
-            if (ItemFinishRecord::recordedFile(cacheFolder, row.first.url, row.first.md5).isEmpty())
+            const QString file =
+                ItemFinishRecord::recordedFile(cacheFolder, row.first.url, row.first.md5, m_finishPlacement);
+            if (file.isEmpty())
                 asked << row.first;
         }
         kept.nameRemovedRows(removal.first, asked);

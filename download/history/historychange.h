@@ -17,6 +17,8 @@ struct HistoryRowName
     qint64 rowid = 0;
     QString url;
     QString md5;
+    // The format it was downloading, as the load read it; not kept with a change.
+    QString formatId;
 };
 
 // One statement with its values, bound to the "?" placeholders in order.

@@ -98,7 +98,8 @@ QString ItemFinishRecord::placedFile(const QSettings &config, const QString &wor
     return stored;
 }
 
-QString ItemFinishRecord::recordedFile(const QString &cacheFolder, const QString &url, const QString &md5)
+QString ItemFinishRecord::recordedFile(const QString &cacheFolder, const QString &url, const QString &md5,
+                                       const PlacementFinisher &finishPlacement)
 {
     const QString path = configPath(cacheFolder, url);
     if (md5.isEmpty() || !QFileInfo(path).isFile())
@@ -111,6 +112,9 @@ QString ItemFinishRecord::recordedFile(const QString &cacheFolder, const QString
         if (!isPlacedWhole(config, workPath))
             continue;
         const QString target = placingTarget(config, workPath);
+        // A stop in the rest of the finish leaves the record of the move for the next load.
+        if (finishPlacement)
+            finishPlacement(config, workPath, target);
         recordFinish(config, workPath, target);
         syncChecked(config);
         return target;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFileInfo;
 class QSettings;
 struct DLItemInfo;
@@ -17,6 +19,12 @@ struct DLItemInfo;
 class ItemFinishRecord
 {
 public:
+    // What the rest of a finish does once the file is in place (its
+    // subtitles follow it), for a move into the save folder that a stop cut
+    // short before its record; workPath's record of the move stands meanwhile.
+    using PlacementFinisher =
+        std::function<void(QSettings &config, const QString &workPath, const QString &placedFile)>;
+
     // The final file recorded for workPath in config, while it is in place
     // and whole; empty otherwise.
     static QString placedFile(const QSettings &config, const QString &workPath);
@@ -24,8 +32,10 @@ public:
     // the download in the format whose md5 is given (the name of its working
     // file), while it is in place; empty otherwise. A move into the save
     // folder that a stop cut short before its record counts once the moved
-    // file is whole, and is recorded as the finish it is.
-    static QString recordedFile(const QString &cacheFolder, const QString &url, const QString &md5);
+    // file is whole, and is recorded as the finish it is once finishPlacement
+    // did the rest of that finish.
+    static QString recordedFile(const QString &cacheFolder, const QString &url, const QString &md5,
+                                const PlacementFinisher &finishPlacement = {});
     // A downloader still writes path, or a stop cut its download short.
     static bool hasPartialMarker(const QString &path);
 

@@ -23,6 +23,9 @@ add_executable(stopped_downloader ${CMAKE_CURRENT_LIST_DIR}/stopped_downloader.c
 target_link_libraries(stopped_downloader PRIVATE pomarel_download)
 set_target_properties(stopped_downloader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 add_dependencies(test_drovitzobj_restores stopped_downloader)
+# It also starts the history's load, as the next start does.
+target_sources(test_drovitzobj_restores PRIVATE ${CMAKE_CURRENT_LIST_DIR}/historysteps.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/loadreceiver.cpp ${CMAKE_CURRENT_LIST_DIR}/loadreceiver.h)
 # What downloads leave in the cache once no attempt will use it.
 pomarel_add_test(test_recordedfinishleftovers
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordedfinishleftovers.cpp ${driver_support}

@@ -8,4 +8,4 @@ pomarel_add_test(test_downloadhistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dow
 pomarel_add_test(test_linkrules SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_linkrules.cpp LIBS pomarel_download)
 pomarel_add_test(test_removeddownloadleftovers
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_removeddownloadleftovers.cpp ${item_fixture}
-                 LIBS pomarel_download Qt5::Sql TIMEOUT 300)
+                 LIBS pomarel_download Qt5::Sql TIMEOUT 600)

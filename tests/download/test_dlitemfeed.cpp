@@ -1,13 +1,19 @@
 #include "download/dlitemdata.h"
 #include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
+#include "services/folders.h"
 #include "tests/download/itemfixture.h"
+#include "tests/download/loadreceiver.h"
 #include "tests/support/mediapages.h"
+#include "tests/support/poll.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 // A feed is not a known list link, but its analysis returns a list: every
 // chosen entry becomes its own item and arrives under its own name.
@@ -84,14 +90,7 @@ private slots:
             {QString::fromUtf8("evil\u202Egpjexe"), m_fx.site.clipUrl() + "?blank=1", "video/mp4", size}};
         m_fx.server.serveData("/blank.rss", MediaPages::rssFeed(" . . . . ", m_fx.site.pageUrl(), items),
                               "application/rss+xml");
-        m_fx.host->entryAnswer.chosen = QStringList{"0", "1"};
-        m_fx.host->entryAnswer.quality = "640x360";
-
-        DLItemData feed;
-        feed.setUrl(m_fx.server.url("/blank.rss"), false);
-        QSignalSpy removed(&feed, &DLItemData::deleteDataItem);
-        feed.startAnalysis();
-        QVERIFY(removed.wait(ItemFixture::toolTimeoutMs));
+        QVERIFY(expandFeed("/blank.rss", {"0", "1"}));
         QCOMPARE(m_fx.host->readded.size(), 2);
         for (const DLItemInfo &record : qAsConst(m_fx.host->readded))
             downloadEntry(record);
@@ -110,10 +109,75 @@ private slots:
         QVERIFY2(dotsEntry.contains("clip"), qPrintable(dotsEntry));
     }
 
+    // The entries of a feed leave before any is saved, taken out of the list
+    // or refused at the next start after a stop: no folder of the feed stays
+    // in the save folder.
+    void entriesLeavingUnsavedLeaveNoFolder_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("remove all") << false;
+        QTest::newRow("a stop, then No") << true;
+    }
+    void entriesLeavingUnsavedLeaveNoFolder()
+    {
+        QFETCH(bool, stopped);
+        const qint64 size = QFileInfo(m_fx.site.clipPath()).size();
+        m_fx.server.serveFile("/slow-entry.mp4", m_fx.site.clipPath(), "video/mp4");
+        m_fx.server.throttle("/slow-entry.mp4", 8 * 1024);
+        QList<MediaPages::FeedItem> items;
+        for (int i = 0; i < entryTitles().size(); ++i)
+            items.append({entryTitles().at(i), m_fx.server.url("/slow-entry.mp4?e=" + QString::number(i)),
+                          "video/mp4", size});
+        m_fx.server.serveData("/slow.rss", MediaPages::rssFeed("Slow feed", m_fx.site.pageUrl(), items),
+                              "application/rss+xml");
+        QVERIFY(expandFeed("/slow.rss", {"0", "1", "2"}));
+        QCOMPARE(m_fx.host->readded.size(), 3);
+
+        {
+            DownloadQueue queue;
+            queue.finishLoading();
+            QList<DLItemData *> entries;
+            for (const DLItemInfo &record : qAsConst(m_fx.host->readded))
+                entries << queue.addItemFromRecord(record);
+            QVERIFY(!entries.contains(nullptr));
+            QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [&entries] {
+                return std::any_of(entries.cbegin(), entries.cend(), [](const DLItemData *entry) {
+                    return entry->m_state == DL_Downloading
+                           && !QDir(getDownloadTempFolder()).entryList({entry->md5() + "*"}, QDir::Files).isEmpty();
+                });
+            }));
+            if (!stopped)
+                queue.removeAll();
+        }
+        if (stopped) {
+            m_fx.history.reset();
+            DBManagerThread history;
+            LoadReceiver receiver(history, false);
+            QVERIFY(LoadReceiver::runLoad(history));
+            QCOMPARE(receiver.askedCounts, QList<int>{3});
+        }
+
+        QCOMPARE(QDir(downloadOptions().saveFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
 private:
     static constexpr const char *feedTitle = "Feed of Three";
 
     static QStringList entryTitles() { return {"Café ☕", "東京", "naïve 'quote'"}; }
+
+    // Expands the feed at path as the downloading list does, its chosen
+    // entries at 640x360; true once the feed handed them on.
+    bool expandFeed(const QString &path, const QStringList &chosen)
+    {
+        m_fx.host->entryAnswer.chosen = chosen;
+        m_fx.host->entryAnswer.quality = "640x360";
+        DLItemData feed;
+        feed.setUrl(m_fx.server.url(path), false);
+        QSignalSpy removed(&feed, &DLItemData::deleteDataItem);
+        feed.startAnalysis();
+        return removed.wait(ItemFixture::toolTimeoutMs);
+    }
 
     // What the downloading list does with a re-added entry.
     void downloadEntry(const DLItemInfo &record)

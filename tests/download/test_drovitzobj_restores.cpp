@@ -1,11 +1,17 @@
 #include "download/dlformatitem.h"
 #include "download/dljsondata.h"
+#include "download/downloadleftovers.h"
 #include "download/drovitzobj.h"
+#include "download/history/dbmanagerthread.h"
 #include "download/savefoldermove.h"
+#include "download/subtitleplacement.h"
 #include "services/folders.h"
+#include "services/formatting.h"
 #include "services/processvalues.h"
 #include "tests/download/driverfixture.h"
 #include "tests/download/driverrunsite.h"
+#include "tests/download/historysteps.h"
+#include "tests/download/loadreceiver.h"
 #include "tests/support/mediapages.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testmain.h"
@@ -15,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,8 +43,11 @@ private slots:
 
     void stopAmidTheSubtitlesEndsWithEverySubtitle_data();
     void stopAmidTheSubtitlesEndsWithEverySubtitle();
+    void stopAmidTheSubtitlesIsFinishedByTheLoadWithEverySubtitle_data();
+    void stopAmidTheSubtitlesIsFinishedByTheLoadWithEverySubtitle();
     void stopBetweenTheMoveAndItsRecordLeavesOneCopy_data();
     void stopBetweenTheMoveAndItsRecordLeavesOneCopy();
+    void stopAfterAMergeIsPlacedIsFinishedByTheLoad();
 
 private:
     void addFileSystemRows();
@@ -48,6 +58,28 @@ private:
     DLJsonData *restart(const QString &url, const QString &folder, bool withSubtitles);
     // The files of the download cache named after the driver's download.
     static QStringList cachedFilesOf(const DrovitzObj *driver);
+    struct StoppedDownload
+    {
+        QString url;
+        QString folder;
+        // The names in folder after the stop.
+        QStringList placed;
+    };
+    // Downloads the page of two subtitles, under a link and a save folder
+    // named by name, in a program of its own, killed as it is about to make
+    // the first srt copy: the video and that subtitle are in place, the
+    // other subtitle is still in the cache and the finish is not recorded.
+    // The folder is empty when there is no other file system to put it on.
+    StoppedDownload stopAtTheFirstSrtCopy(bool otherFileSystem, const QString &name);
+    // The subtitles of both languages lie beside video, each with its srt copy.
+    static void verifyEverySubtitleBeside(const QString &video);
+    // Starts m_driver's download of record and stops the program the moment
+    // the file reached its name in the save folder, before its finish is
+    // recorded; returns that name, empty when it did not come to that.
+    QString stopAtThePlacement(DLJsonData *record);
+    // Runs history's load as the next start does, its receiver already
+    // connected, and then removes what the finishes recorded left in the cache.
+    static bool loadAsTheNextStart(DBManagerThread &history);
 
     DriverRunSite m_run;
     QString m_twoSubtitlesPage;
@@ -131,38 +163,124 @@ void TestDrovitzObjRestores::stopAmidTheSubtitlesEndsWithEverySubtitle_data()
 void TestDrovitzObjRestores::stopAmidTheSubtitlesEndsWithEverySubtitle()
 {
     QFETCH(bool, otherFileSystem);
-    const QString tag = otherFileSystem ? "other" : "same";
-    const QString url = m_twoSubtitlesPage + "?stopped=" + tag;
-    const QString folder = saveFolder(otherFileSystem, "subtitles-" + tag);
-    if (folder.isEmpty())
+    const StoppedDownload stopped = stopAtTheFirstSrtCopy(otherFileSystem, "subtitles");
+    if (stopped.folder.isEmpty())
         QSKIP("/dev/shm is no other file system here");
+    QCOMPARE(stopped.placed.size(), 2);
 
+    DLJsonData *record = restart(stopped.url, stopped.folder, true);
+    QVERIFY(record);
+    QCOMPARE(int(record->m_status), 3);
+    const QFileInfo video(record->m_outputPath);
+    QVERIFY2(stopped.placed.contains(video.fileName()), qPrintable(stopped.placed.join(", ")));
+    QCOMPARE(TestFiles::read(record->m_outputPath), TestFiles::read(m_run.site.clipPath()));
+    verifyEverySubtitleBeside(record->m_outputPath);
+    QCOMPARE(cachedFilesOf(m_driver), QStringList());
+}
+
+// The same stop, then the next start: its load finishes the download from
+// the record of the move, never asking about it, with both subtitles beside
+// the video, both srt copies, and nothing of it left in the cache.
+void TestDrovitzObjRestores::stopAmidTheSubtitlesIsFinishedByTheLoadWithEverySubtitle_data()
+{
+    addFileSystemRows();
+}
+
+void TestDrovitzObjRestores::stopAmidTheSubtitlesIsFinishedByTheLoadWithEverySubtitle()
+{
+    QFETCH(bool, otherFileSystem);
+    const StoppedDownload stopped = stopAtTheFirstSrtCopy(otherFileSystem, "loaded");
+    if (stopped.folder.isEmpty())
+        QSKIP("/dev/shm is no other file system here");
+    QCOMPARE(stopped.placed.size(), 2);
+    // The row the item had written for the download, in the format of the
+    // working file the record of the move names.
+    const QString cache = getDownloadTempFolder();
+    const QSettings config(cache + "/" + getStringMd5(stopped.url) + "/config.ini", QSettings::IniFormat);
+    const QStringList moves = config.allKeys().filter(QRegularExpression("^placing:"));
+    QCOMPARE(moves.size(), 1);
+    const QString md5 = QFileInfo(moves.first().mid(QStringLiteral("placing:").size())).baseName();
+    {
+        DBManagerThread seeding;
+        HistorySteps::addAnalysedLink(seeding, stopped.url, md5);
+    }
+
+    DBManagerThread history;
+    LoadReceiver receiver(history, false);
+    QVERIFY(loadAsTheNextStart(history));
+
+    QCOMPARE(receiver.askedCounts, QList<int>());
+    const int row = receiver.deliveredUrls().indexOf(stopped.url);
+    QVERIFY(row >= 0);
+    QCOMPARE(receiver.finishedFlags.at(row), 1);
+    const QString video = receiver.finishedNames.at(row);
+    QVERIFY2(stopped.placed.contains(QFileInfo(video).fileName()), qPrintable(stopped.placed.join(", ")));
+    QCOMPARE(TestFiles::read(video), TestFiles::read(m_run.site.clipPath()));
+    verifyEverySubtitleBeside(video);
+    QCOMPARE(QDir(cache).entryList({md5 + "*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TestDrovitzObjRestores::StoppedDownload TestDrovitzObjRestores::stopAtTheFirstSrtCopy(bool otherFileSystem,
+                                                                                      const QString &name)
+{
+    const QString tag = name + (otherFileSystem ? "-other" : "-same");
+    StoppedDownload stopped;
+    stopped.url = m_twoSubtitlesPage + "?stopped=" + tag;
+    stopped.folder = saveFolder(otherFileSystem, tag);
+    if (stopped.folder.isEmpty())
+        return stopped;
     // An ffmpeg that kills the downloader when asked for an srt copy.
     const QString tools = TestSandbox::makeFolder("killing-ffmpeg-" + tag);
     const QByteArray ffmpeg = QFile::encodeName(QStandardPaths::findExecutable("ffmpeg"));
-    QVERIFY(TestFiles::write(tools + "/ffmpeg",
-                             "#!/bin/sh\nfor last; do :; done\n"
-                             "case \"$last\" in *.srt) kill -9 $PPID; exit 1;; esac\n"
-                             "exec '" + ffmpeg + "' \"$@\"\n"));
-    QVERIFY(QFile::setPermissions(tools + "/ffmpeg", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (!TestFiles::write(tools + "/ffmpeg",
+                          "#!/bin/sh\nfor last; do :; done\n"
+                          "case \"$last\" in *.srt) kill -9 $PPID; exit 1;; esac\n"
+                          "exec '" + ffmpeg + "' \"$@\"\n")
+        || !QFile::setPermissions(tools + "/ffmpeg", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return stopped;
     QProcess downloader;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", tools + ":" + environment.value("PATH"));
     downloader.setProcessEnvironment(environment);
     downloader.setProcessChannelMode(QProcess::ForwardedChannels);
-    downloader.start(QCoreApplication::applicationDirPath() + "/stopped_downloader", {url, folder});
-    QVERIFY(downloader.waitForFinished(DriverFixture::runGuardMs));
-    QCOMPARE(downloader.exitStatus(), QProcess::CrashExit);
-    const QStringList placed = QDir(folder).entryList(QDir::Files);
-    QCOMPARE(placed.size(), 2);
+    downloader.start(QCoreApplication::applicationDirPath() + "/stopped_downloader", {stopped.url, stopped.folder});
+    if (downloader.waitForFinished(DriverFixture::runGuardMs) && downloader.exitStatus() == QProcess::CrashExit)
+        stopped.placed = QDir(stopped.folder).entryList(QDir::Files);
+    return stopped;
+}
 
-    DLJsonData *record = restart(url, folder, true);
-    QVERIFY(record);
-    QCOMPARE(int(record->m_status), 3);
-    const QFileInfo video(record->m_outputPath);
-    QVERIFY2(placed.contains(video.fileName()), qPrintable(placed.join(", ")));
-    QCOMPARE(TestFiles::read(record->m_outputPath), TestFiles::read(m_run.site.clipPath()));
-    const QString stem = video.completeBaseName();
+QString TestDrovitzObjRestores::stopAtThePlacement(DLJsonData *record)
+{
+    auto *move = m_driver->findChild<SaveFolderMove *>();
+    if (!move)
+        return QString();
+    // Comes before the driver's own handler, which it keeps from running: the stop.
+    QString placed;
+    connect(move, &SaveFolderMove::finished, this, [&](const QString &target) {
+        placed = target;
+        disconnect(move, &SaveFolderMove::finished, m_driver, nullptr);
+        m_driver->killProcess();
+    });
+    m_driver->startDownload(record);
+    const bool stopped = QTest::qWaitFor([&placed] { return !placed.isEmpty(); }, DriverFixture::runGuardMs);
+    disconnect(move, &SaveFolderMove::finished, this, nullptr);
+    return stopped ? placed : QString();
+}
+
+bool TestDrovitzObjRestores::loadAsTheNextStart(DBManagerThread &history)
+{
+    history.setPlacementFinisher(&SubtitlePlacement::placeBeside);
+    if (!LoadReceiver::runLoad(history))
+        return false;
+    DownloadLeftovers(getDownloadTempFolder()).removeFinishedWorkFiles();
+    return true;
+}
+
+void TestDrovitzObjRestores::verifyEverySubtitleBeside(const QString &video)
+{
+    const QFileInfo placed(video);
+    const QString folder = placed.path();
+    const QString stem = placed.completeBaseName();
     for (const QString lang : {"de", "en"}) {
         QVERIFY(TestFiles::read(folder + "/" + stem + "." + lang + ".vtt").contains("-->"));
         QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(folder + "/" + stem + "." + lang + ".srt").contains("-->"),
@@ -174,7 +292,6 @@ void TestDrovitzObjRestores::stopAmidTheSubtitlesEndsWithEverySubtitle()
     const QStringList hidden = QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden);
     QVERIFY2(hidden.size() <= 1 && hidden.filter(QRegularExpression("\\.pomarel-[0-9a-f]+\\.srt$")) == hidden,
              qPrintable(hidden.join(", ")));
-    QCOMPARE(cachedFilesOf(m_driver), QStringList());
 }
 
 // The program is stopped the moment the video reached its name, before its
@@ -207,17 +324,8 @@ void TestDrovitzObjRestores::stopBetweenTheMoveAndItsRecordLeavesOneCopy()
     DLJsonData *first = DriverRunSite::chooseDefaultFormat(m_driver, "unused");
     QVERIFY(first);
     m_driver->m_saveFolder = folder;
-    auto *move = m_driver->findChild<SaveFolderMove *>();
-    QVERIFY(move);
-    // Comes before the driver's own handler, which it keeps from running: the stop.
-    QString placed;
-    connect(move, &SaveFolderMove::finished, this, [&](const QString &target) {
-        placed = target;
-        disconnect(move, &SaveFolderMove::finished, m_driver, nullptr);
-        m_driver->killProcess();
-    });
-    m_driver->startDownload(first);
-    QTRY_VERIFY_WITH_TIMEOUT(!placed.isEmpty(), DriverFixture::runGuardMs);
+    const QString placed = stopAtThePlacement(first);
+    QVERIFY(!placed.isEmpty());
     delete m_driver;
     m_driver = nullptr;
     const QByteArray clip = TestFiles::read(m_run.site.clipPath());
@@ -243,6 +351,50 @@ void TestDrovitzObjRestores::stopBetweenTheMoveAndItsRecordLeavesOneCopy()
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(placed).fileName()});
     }
     QCOMPARE(cachedFilesOf(m_driver), QStringList());
+}
+
+// A DASH link (picture and sound apart) stopped the moment their merge
+// reached the save folder, before the finish is recorded: the next start's
+// load finishes it with that file, and the start takes the picture, the sound
+// and the merge's output out of the cache.
+void TestDrovitzObjRestores::stopAfterAMergeIsPlacedIsFinishedByTheLoad()
+{
+    downloadSpeedLimit.clear();
+    m_driver = DriverRunSite::analyse(this, m_run.site.manifestUrl());
+    DLJsonData *record = m_driver->m_stepOk ? m_driver->m_infoJson : nullptr;
+    QVERIFY(record);
+    for (DLFormatItem *format : qAsConst(record->m_formats)) {
+        if (format->kind == DL_FormatVideoOnly)
+            record->m_selected = format;
+    }
+    QVERIFY(record->m_selected);
+    m_driver->m_formatId = record->m_selected->format_id;
+    m_driver->m_saveFolder = TestSandbox::makeFolder("merge-stopped");
+    const QString placed = stopAtThePlacement(record);
+    QVERIFY(!placed.isEmpty());
+    const QByteArray merged = TestFiles::read(placed);
+    const QString url = m_driver->m_url;
+    const QStringList stems{m_driver->tempBaseName(QString()), m_driver->tempBaseName("audio")};
+    delete m_driver;
+    m_driver = nullptr;
+    QVERIFY(!QDir(getDownloadTempFolder()).entryList({stems.last() + "*"}, QDir::Files).isEmpty());
+    {
+        DBManagerThread seeding;
+        HistorySteps::addAnalysedLink(seeding, url, stems.first());
+    }
+
+    DBManagerThread history;
+    LoadReceiver receiver(history, false);
+    QVERIFY(loadAsTheNextStart(history));
+
+    QCOMPARE(receiver.askedCounts, QList<int>());
+    const int row = receiver.deliveredUrls().indexOf(url);
+    QVERIFY(row >= 0);
+    QCOMPARE(receiver.finishedFlags.at(row), 1);
+    QCOMPARE(receiver.finishedNames.at(row), placed);
+    QCOMPARE(TestFiles::read(placed), merged);
+    for (const QString &stem : stems)
+        QCOMPARE(QDir(getDownloadTempFolder()).entryList({stem + "*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 POMAREL_TEST_GUILESS_MAIN(TestDrovitzObjRestores)

@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -155,6 +156,7 @@ private slots:
     void whatTheLinkStillNeedsStays_data();
     void whatTheLinkStillNeedsStays();
     void refusedRestoreTakesWhatItsDownloadsLeft();
+    void refusedRestoreTakesTheSoundUnderWay();
     void aLinkAddedAgainStartsOnceItsFilesAreGone();
     void removeAllOfTwoFormatsOfOneLinkLeavesNothingOfEither();
     void aRowTheQueueTookUpKeepsNothingOfItsLink_data();
@@ -335,6 +337,35 @@ void TestRemovedDownloadLeftovers::refusedRestoreTakesWhatItsDownloadsLeft()
     expected.sort();
     QCOMPARE(cacheContents(), expected);
     QCOMPARE(HistoryInspector().column("select url from dldata"), QVariantList{finished});
+}
+
+// The program ends while a DASH download (picture and sound apart) fetches
+// its sound, before any record names the sound's file: "No" at the next
+// start takes the sound's working files with the picture's, as the row's X
+// does.
+void TestRemovedDownloadLeftovers::refusedRestoreTakesTheSoundUnderWay()
+{
+    // The sound's second fragment never comes while the program runs.
+    const QString soundFragment = QStringLiteral("/dash/chunk-stream1-00002.m4s");
+    m_fx.server.hold(soundFragment);
+    const auto releaseFragment = qScopeGuard([&] { m_fx.server.release(soundFragment); });
+    {
+        DownloadQueue queue;
+        queue.finishLoading();
+        DLItemData *item = queue.addItem(m_fx.site.manifestUrl(), false);
+        QVERIFY(item);
+        QVERIFY(Poll::until(ItemFixture::toolTimeoutMs, [item] {
+            const DrovitzObj *driver = item->m_dlObj;
+            return driver && driver->m_runType == DrovitzObj::Run_Audio
+                   && bytesWritten(driver->tempBaseName("audio")) > 0;
+        }));
+    }
+    m_fx.history.reset();
+
+    QVERIFY(loadAnsweringNo());
+
+    QCOMPARE(cacheContents(), QStringList());
+    QCOMPARE(HistoryInspector().value("select count(*) from dldata").toInt(), 0);
 }
 
 // The link is pasted again while what its removed download left is being
