@@ -79,7 +79,8 @@ void KeyframeSearch::readStretch()
     // Read a little past the second: pictures stored for decoding before a
     // keyframe may be shown after it.
     const double from = qMax(0.0, m_seconds - m_stretch);
-    const QString interval = (from > 0 ? fixed(m_fileStart + from) : QString()) + "%" + fixed(m_fileStart + m_seconds + 1);
+    const QString interval =
+        (from > 0 ? fixed(m_fileStart + from) : QString()) + "%" + fixed(m_fileStart + m_seconds + 1);
     m_ffprobe.setStandardErrorFile(QProcess::nullDevice());
     m_limit.start();
     // An MPEG program stream leaves out the presentation times of pictures

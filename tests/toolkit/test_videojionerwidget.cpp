@@ -206,8 +206,9 @@ void TestVideoJionerWidget::initTestCase()
     // long, and a still picture, which has no length.
     QVERIFY(TestFiles::write(folder + "lines.srt", "1\n00:00:01,000 --> 00:00:03,000\nHello\n\n"
                                                    "2\n00:00:17,000 --> 00:00:19,000\nBye\n"));
-    QVERIFY2(ToolClips::runFfmpegQuietly({"-i", folder + "lines.srt", "-c:s", "copy", folder + "subtitles.mkv"}, &error),
-             qPrintable(error));
+    QVERIFY2(
+        ToolClips::runFfmpegQuietly({"-i", folder + "lines.srt", "-c:s", "copy", folder + "subtitles.mkv"}, &error),
+        qPrintable(error));
     QVERIFY2(ToolClips::runFfmpegQuietly(pictureSource + QStringList{"-frames:v", "1", folder + "still.png"}, &error),
              qPrintable(error));
 }

@@ -54,7 +54,8 @@ QStringList piecesOf(const QString &path)
 // A camcorder's MPEG-TS, a keyframe every so many pictures (at 25 a second).
 QStringList camcorderEncoding(int keyframeEvery)
 {
-    return {"-c:v", "libx264", "-g", QString::number(keyframeEvery), "-sc_threshold", "0", "-c:a", "ac3", "-f", "mpegts"};
+    return {"-c:v", "libx264", "-g", QString::number(keyframeEvery), "-sc_threshold", "0",
+            "-c:a", "ac3", "-f", "mpegts"};
 }
 
 // A clip of seconds from ffmpeg's test sources, written with the options
