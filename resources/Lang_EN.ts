@@ -737,6 +737,13 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>StretchPageWidget</name>
+    <message>
+        <source>No keyframe was found at or before second %1 of %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SupportQWidget</name>
     <message>
         <source>If you have any questions for this software, Please contact to us!</source>
@@ -1550,6 +1557,14 @@ It can change the download cache directory or empty the download cache directory
         <source>The sound of %1 cannot be read.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No picture or sound was found in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The length of %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VideoRotateWidget</name>
@@ -1670,6 +1685,10 @@ It can change the download cache directory or empty the download cache directory
     </message>
     <message>
         <source>Split Duration:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The video is too short for %1 segments of %2, Please enter a smaller number.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -737,6 +737,13 @@ It can change the download cache directory or empty the download cache directory
     </message>
 </context>
 <context>
+    <name>StretchPageWidget</name>
+    <message>
+        <source>No keyframe was found at or before second %1 of %2.</source>
+        <translation>在 %2 的第 %1 秒或之前找不到关键帧。</translation>
+    </message>
+</context>
+<context>
     <name>SupportQWidget</name>
     <message>
         <source>If you have any questions for this software, Please contact to us!</source>
@@ -1550,6 +1557,14 @@ It can change the download cache directory or empty the download cache directory
         <source>The sound of %1 cannot be read.</source>
         <translation>无法读取 %1 中的声音。</translation>
     </message>
+    <message>
+        <source>No picture or sound was found in %1.</source>
+        <translation>在 %1 中找不到画面或声音。</translation>
+    </message>
+    <message>
+        <source>The length of %1 cannot be read.</source>
+        <translation>无法读取 %1 的时长。</translation>
+    </message>
 </context>
 <context>
     <name>VideoRotateWidget</name>
@@ -1671,6 +1686,10 @@ It can change the download cache directory or empty the download cache directory
     <message>
         <source>Split Duration:</source>
         <translation>每段时长：</translation>
+    </message>
+    <message>
+        <source>The video is too short for %1 segments of %2, Please enter a smaller number.</source>
+        <translation>视频太短，无法分成 %1 段、每段 %2，请输入更小的数字。</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,6 @@
 #include "download/ffmpegoutputreader.h"
 #include "download/mediainput.h"
 #include "services/formatting.h"
-#include "toolkit/keyframesearch.h"
 
 #include <QFileInfo>
 
@@ -42,6 +41,16 @@ qint64 CutPlan::wholeSeconds() const
     return qint64(std::floor(m_seconds));
 }
 
+QString CutPlan::inputPath() const
+{
+    return m_inputPath;
+}
+
+double CutPlan::fileStart() const
+{
+    return m_fileStart;
+}
+
 bool CutPlan::copyStartsExactly() const
 {
     static const QStringList editLists{"mp4", "m4v", "m4a", "mov", "3gp", "3g2"};
@@ -55,8 +64,8 @@ bool CutPlan::hasPicture() const
 
 bool CutPlan::seeksToAKeyframe() const
 {
-    static const QStringList mpegStreams{"mpegts", "mpeg"};
-    return hasPicture() && mpegStreams.contains(m_reader);
+    static const QStringList impreciseSeeks{"mpegts", "mpeg", "ogg"};
+    return hasPicture() && impreciseSeeks.contains(m_reader);
 }
 
 bool CutPlan::rewritesPicture() const
@@ -81,19 +90,28 @@ QList<MediaTracks::Choice> CutPlan::choices() const
     return choices;
 }
 
-QPair<QString, QString> CutPlan::seekAndLength(qint64 startSeconds, int durationSeconds) const
+bool CutPlan::needsKeyframeSearch(qint64 startSeconds) const
 {
-    if (!seeksToAKeyframe() || startSeconds == 0)
-        return {formatSeconds(startSeconds), QString::number(durationSeconds)};
-    // Without a keyframe found the copy starts at the beginning of the file.
-    const double seek = qMax(0.0, KeyframeSearch(m_inputPath, m_fileStart).seekTimeFor(startSeconds));
-    return {fixed(seek), fixed(startSeconds + durationSeconds - seek)};
+    return startSeconds != 0 && seeksToAKeyframe();
 }
 
-QStringList CutPlan::arguments(qint64 startSeconds, int durationSeconds, const QString &outputPath) const
+QPair<QString, QString> CutPlan::seekAndLength(qint64 startSeconds, int durationSeconds, double keyframeSeek) const
 {
-    const QPair<QString, QString> stretch = seekAndLength(startSeconds, durationSeconds);
-    QStringList arguments = QStringList{"-ss", stretch.first} + MediaInput::arguments(m_inputPath);
+    if (startSeconds == 0)
+        return {QString(), QString::number(durationSeconds)};
+    if (!needsKeyframeSearch(startSeconds))
+        return {formatSeconds(startSeconds), QString::number(durationSeconds)};
+    return {fixed(keyframeSeek), fixed(startSeconds + durationSeconds - keyframeSeek)};
+}
+
+QStringList CutPlan::arguments(qint64 startSeconds, int durationSeconds, const QString &outputPath,
+                               double keyframeSeek) const
+{
+    const QPair<QString, QString> stretch = seekAndLength(startSeconds, durationSeconds, keyframeSeek);
+    QStringList arguments;
+    if (!stretch.first.isEmpty())
+        arguments << "-ss" << stretch.first;
+    arguments += MediaInput::arguments(m_inputPath);
     const QList<MediaTracks::Choice> chosen = choices();
     arguments += MediaTracks::mapArguments(chosen, QStringLiteral("copy"));
     // The picture is the first stream written.
@@ -105,8 +123,8 @@ QStringList CutPlan::arguments(qint64 startSeconds, int durationSeconds, const Q
             arguments << "-disposition:" + QString::number(output) << "attached_pic";
     }
     // Where the copy starts exactly, a subtitle shown before the start is
-    // left out. Sound alone starts at the asked second, and in an MPEG
-    // stream at the keyframe, not with the sound stored beside it from
+    // left out. Sound alone starts at the asked second, and where the seek
+    // goes to the keyframe, at it, not with the sound stored beside it from
     // before.
     if (copyStartsExactly() && !m_tracks.all(MediaTracks::Kind::Subtitle).isEmpty())
         arguments << "-copypriorss:s" << "0";

@@ -125,6 +125,16 @@ int JoinPlan::clipWithUnreadableSound() const
     return firstClipWhere([](const ProbedClip &clip) { return clip.soundUnreadable; });
 }
 
+int JoinPlan::clipWithNothingToJoin() const
+{
+    return firstClipWhere([](const ProbedClip &clip) { return !clip.hasVideo() && !clip.hasAudio(); });
+}
+
+int JoinPlan::clipWithoutLength() const
+{
+    return firstClipWhere([](const ProbedClip &clip) { return !(clip.seconds.toDouble() > 0); });
+}
+
 int JoinPlan::firstClipWhere(bool (*holds)(const ProbedClip &)) const
 {
     const auto found = std::find_if(m_clips.cbegin(), m_clips.cend(), holds);

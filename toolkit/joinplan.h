@@ -39,6 +39,12 @@ public:
     // The index of the first input whose sound no decoder reads; -1 when
     // there is none.
     int clipWithUnreadableSound() const;
+    // The index of the first input with neither a picture nor sound (only
+    // subtitles, say); -1 when there is none.
+    int clipWithNothingToJoin() const;
+    // The index of the first input without a length (a still picture);
+    // -1 when there is none.
+    int clipWithoutLength() const;
     // True unless the probed inputs differ in anything a stream copy keeps
     // (ProbedClip::matches); then the list method would change the picture
     // or the sound midway.

@@ -1,8 +1,9 @@
 #include "toolkit/keyframesearch.h"
 
 #include "download/mediainput.h"
-#include "platform/toolprocess.h"
 #include "services/toolpaths.h"
+
+#include <QSignalBlocker>
 
 namespace {
 // The first stretch read before the asked second, in seconds; each next
@@ -19,59 +20,135 @@ QString fixed(double seconds)
 }
 } // namespace
 
-KeyframeSearch::KeyframeSearch(const QString &path, double fileStart)
-    : m_path(path)
-    , m_fileStart(fileStart)
+KeyframeSearch::KeyframeSearch(QObject *parent)
+    : QObject(parent)
 {
+    m_limit.setSingleShot(true);
+    m_limit.setInterval(kProbeTimeoutMs);
+    connect(&m_limit, &QTimer::timeout, this, [this] {
+        stop();
+        answer(-1);
+    });
+    connect(&m_ffprobe, &QProcess::readyReadStandardOutput, this, &KeyframeSearch::readArrivedPackets);
+    connect(&m_ffprobe, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &KeyframeSearch::stretchRead);
+    connect(&m_ffprobe, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && m_limit.isActive()) {
+            m_limit.stop();
+            answer(-1);
+        }
+    });
 }
 
-double KeyframeSearch::seekTimeFor(double seconds) const
+KeyframeSearch::~KeyframeSearch()
 {
-    for (double stretch = kFirstStretch;; stretch *= 4) {
-        const double from = qMax(0.0, seconds - stretch);
-        // Read a little past the second: pictures stored for decoding
-        // before a keyframe may be shown after it.
-        const QList<Packet> packets = packetsBetween(from, seconds + 1);
-        int keyframe = -1;
-        for (int i = 0; i < packets.size(); ++i) {
-            if (packets.at(i).key && packets.at(i).shown <= seconds + 1e-6)
-                keyframe = i;
-        }
-        if (keyframe >= 0) {
-            const Packet &found = packets.at(keyframe);
-            double latest = found.shown;
-            if (keyframe + 1 < packets.size())
-                latest = qMin(latest, packets.at(keyframe + 1).decoded - kClockMargin);
-            return qMax(0.0, qMax(found.decoded + kClockMargin / 10, latest));
-        }
-        if (from <= 0)
-            return -1;
-    }
+    // No end of ffprobe may reach a search that is going.
+    m_ffprobe.disconnect(this);
+    stop();
 }
 
-QList<KeyframeSearch::Packet> KeyframeSearch::packetsBetween(double from, double to) const
+void KeyframeSearch::start(const QString &path, double fileStart, double seconds)
+{
+    stop();
+    m_path = path;
+    m_fileStart = fileStart;
+    m_seconds = seconds;
+    m_stretch = kFirstStretch;
+    readStretch();
+}
+
+void KeyframeSearch::stop()
+{
+    ++m_serial;
+    m_limit.stop();
+    const QSignalBlocker blocker(m_ffprobe);
+    m_ffprobe.stopGroup(0);
+}
+
+void KeyframeSearch::readStretch()
 {
     const QString program = getFFprobePath();
-    if (program.isEmpty())
-        return {};
-    const QString interval = (from > 0 ? fixed(m_fileStart + from) : QString()) + "%" + fixed(m_fileStart + to);
-    ToolProcess ffprobe;
+    if (program.isEmpty()) {
+        answer(-1);
+        return;
+    }
+    m_unendedLine.clear();
+    m_keyframeFound = false;
+    m_afterKeyframeKnown = false;
+    m_lastWasKeyframe = false;
+    // Read a little past the second: pictures stored for decoding before a
+    // keyframe may be shown after it.
+    const double from = qMax(0.0, m_seconds - m_stretch);
+    const QString interval =
+        (from > 0 ? fixed(m_fileStart + from) : QString()) + "%" + fixed(m_fileStart + m_seconds + 1);
+    m_ffprobe.setStandardErrorFile(QProcess::nullDevice());
+    m_limit.start();
     // An MPEG program stream leaves out the presentation times of pictures
     // stored out of their order; ffprobe works them out.
-    ffprobe.startTool(program, {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0", "-read_intervals",
-                                interval, "-show_entries", "packet=pts_time,dts_time,flags", "-of", "compact=p=0",
-                                "-format_whitelist", MediaInput::mediaDemuxers(), "--", m_path});
-    if (!ffprobe.waitForFinished(kProbeTimeoutMs)) {
-        ffprobe.stopGroup(0);
-        return {};
-    }
-    QList<Packet> packets;
-    for (const QString &line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    m_ffprobe.startTool(program, {"-v", "error", "-fflags", "+genpts", "-select_streams", "v:0", "-read_intervals",
+                                  interval, "-show_entries", "packet=pts_time,dts_time,flags", "-of", "compact=p=0",
+                                  "-format_whitelist", MediaInput::mediaDemuxers(), "--", m_path});
+}
+
+void KeyframeSearch::readArrivedPackets()
+{
+    if (!m_limit.isActive())
+        return;
+    const QByteArray arrived = m_unendedLine + m_ffprobe.readAllStandardOutput();
+    const int end = arrived.lastIndexOf('\n') + 1;
+    m_unendedLine = arrived.mid(end);
+    for (const QByteArray &line : arrived.left(end).split('\n')) {
         Packet packet;
-        if (readPacket(line, &packet))
-            packets.append(packet);
+        if (readPacket(QString::fromUtf8(line), &packet))
+            takePacket(packet);
     }
-    return packets;
+}
+
+void KeyframeSearch::takePacket(const Packet &packet)
+{
+    if (m_lastWasKeyframe) {
+        m_afterKeyframeDecoded = packet.decoded;
+        m_afterKeyframeKnown = true;
+    }
+    m_lastWasKeyframe = packet.key && packet.shown <= m_seconds + 1e-6;
+    if (m_lastWasKeyframe) {
+        m_keyframe = packet;
+        m_keyframeFound = true;
+        m_afterKeyframeKnown = false;
+    }
+}
+
+void KeyframeSearch::stretchRead()
+{
+    if (!m_limit.isActive())
+        return;
+    readArrivedPackets();
+    m_limit.stop();
+    Packet last;
+    if (readPacket(QString::fromUtf8(m_unendedLine), &last))
+        takePacket(last);
+    if (m_keyframeFound) {
+        double latest = m_keyframe.shown;
+        if (m_afterKeyframeKnown)
+            latest = qMin(latest, m_afterKeyframeDecoded - kClockMargin);
+        answer(qMax(0.0, qMax(m_keyframe.decoded + kClockMargin / 10, latest)));
+        return;
+    }
+    if (m_seconds - m_stretch <= 0) {
+        answer(-1);
+        return;
+    }
+    m_stretch *= 4;
+    readStretch();
+}
+
+void KeyframeSearch::answer(double seekTime)
+{
+    const quint64 serial = m_serial;
+    QTimer::singleShot(0, this, [this, serial, seekTime] {
+        if (serial == m_serial)
+            emit found(seekTime);
+    });
 }
 
 bool KeyframeSearch::readPacket(const QString &line, Packet *packet) const

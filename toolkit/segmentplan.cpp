@@ -45,11 +45,22 @@ QString SegmentPlan::segmentTag(int index)
     return QStringLiteral("_segment_") + QString::number(index);
 }
 
-QStringList SegmentPlan::segmentArguments(int index, const CutPlan &cut, const QString &output) const
+qint64 SegmentPlan::segmentStart(int index) const
+{
+    return qint64(index) * segmentLength;
+}
+
+bool SegmentPlan::everyPieceHoldsASecond(qint64 totalSeconds) const
+{
+    return segmentStart(segmentCount - 1) < totalSeconds;
+}
+
+QStringList SegmentPlan::segmentArguments(int index, const CutPlan &cut, const QString &output,
+                                          double keyframeSeek) const
 {
     // The plan counts the whole seconds of the cut; the last piece reaches
     // the last of them, so the cut takes it to the end of the file.
-    return cut.arguments(qint64(index) * segmentLength, segmentLength, output);
+    return cut.arguments(segmentStart(index), segmentLength, output, keyframeSeek);
 }
 
 int SegmentPlan::ceilingDivision(qint64 total, qint64 divisor)

@@ -30,9 +30,17 @@ public:
 
     // "_segment_<index>", the tag of that piece's output name.
     static QString segmentTag(int index);
+    // The second at which piece index starts.
+    qint64 segmentStart(int index) const;
+    // True when every piece starts a second or more before the end of a
+    // video of totalSeconds whole seconds, so that each holds a second of it
+    // at least; pieces of the length a count gives may start at its end.
+    bool everyPieceHoldsASecond(qint64 totalSeconds) const;
     // ffmpeg arguments that write piece index of the input cut describes
-    // into output; the last piece has no length of its own.
-    QStringList segmentArguments(int index, const CutPlan &cut, const QString &output) const;
+    // into output; the last piece has no length of its own. keyframeSeek:
+    // what KeyframeSearch found for the piece's start, when the cut needs it.
+    QStringList segmentArguments(int index, const CutPlan &cut, const QString &output,
+                                 double keyframeSeek = -1) const;
 
 private:
     static int ceilingDivision(qint64 total, qint64 divisor);

@@ -2,7 +2,6 @@
 
 #include "download/mediainput.h"
 #include "services/formatting.h"
-#include "toolkit/containerextension.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mytempbutton2.h"
@@ -24,7 +23,7 @@ void replaceValidator(QLineEdit *edit, int bottom, int top)
 }
 
 VideoCutterWidget::VideoCutterWidget(QWidget *parent)
-    : ToolPageWidget(parent)
+    : StretchPageWidget(parent)
     , step1Label(new QLabel(this))
     , addfileButton(new MyTempButton2(this))
     , pathLabel(new QLabel(this))
@@ -89,7 +88,11 @@ void VideoCutterWidget::startCut()
     const int duration = qMax(kShortestCut, durationsLineEdit->text().toInt());
     nextOutputPath(videoFilePath, QStringLiteral("_cut"), outputExtension);
     jobKind = Cut;
-    startFFmpegJob(cutPlan.arguments(start, duration, outputFilePath), tr("Loading..."));
+    startStretchJob(
+        start, [this, start, duration, output = outputFilePath](double keyframeSeek) {
+            return cutPlan.arguments(start, duration, output, keyframeSeek);
+        },
+        tr("Loading..."));
 }
 
 void VideoCutterWidget::ffmpegProcess_Finished(int)
@@ -109,8 +112,7 @@ void VideoCutterWidget::finishProbe()
     // ffmpeg ends with an error here, as no output is named: only what it
     // printed counts. A clip shorter than a second shows 0 whole seconds
     // and is still cut whole.
-    cutPlan = CutPlan(videoFilePath, jobOutput());
-    outputExtension = ContainerExtension::forInput(videoFilePath, jobOutput());
+    readProbe(videoFilePath);
     if (cutPlan.seconds() <= 0) {
         refuseProbe(tr("Read file failed, Please try again."));
         videoFilePath.clear();
@@ -134,6 +136,13 @@ void VideoCutterWidget::finishCut()
         showToolMessage(tr("Cut completed."));
     else
         showToolMessage(tr("Cut failed.") + startFailureNote());
+}
+
+void VideoCutterWidget::stretchRefused(const QString &reason)
+{
+    hideOverlay();
+    startButton->setButtonEnabled(true);
+    showToolMessage(tr("Cut failed.") + reason);
 }
 
 void VideoCutterWidget::startTimeLineEdit_change_slots(QString)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "toolkit/cutplan.h"
-#include "toolkit/toolpagewidget.h"
+#include "toolkit/stretchpagewidget.h"
 
 #include <QStringList>
 
@@ -10,7 +9,7 @@ class QLineEdit;
 
 // The cut page: learns a video's length and tracks, then copies one stretch
 // of it into a new file beside it (CutPlan says what is re-encoded).
-class VideoCutterWidget : public ToolPageWidget
+class VideoCutterWidget : public StretchPageWidget
 {
     Q_OBJECT
 public:
@@ -32,9 +31,6 @@ public:
     qint64 totalSeconds = 0;
     QString videoFilePath;
     int jobKind = Probe;
-    // What the last finished probe found.
-    CutPlan cutPlan;
-    QString outputExtension;
 
     QLabel *step1Label;
     MyTempButton2 *addfileButton;
@@ -53,6 +49,9 @@ public slots:
     void startTimeLineEdit_change_slots(QString text);
     void durationsLineEdit_change_slots(QString text);
     void ffmpegProcess_Finished(int index) override;
+
+protected:
+    void stretchRefused(const QString &reason) override;
 
 private:
     void finishProbe();

@@ -63,17 +63,28 @@ void VideoJionerWidget::finishProbe()
     probedClips = ProbedClip::readAll(jobOutput(), jobInputs());
     JoinPlan plan(listedPaths());
     plan.setClips(probedClips);
-    const int withoutPicture = plan.clipWithoutReadablePicture();
-    const int withUnreadableSound = plan.clipWithUnreadableSound();
-    if (jobFailedToStart())
-        reportJoinNotStarted(startFailureNote());
-    else if (withoutPicture >= 0)
-        reportJoinNotStarted(QLatin1Char('\n') + tr("No picture was found in %1.").arg(rowName(withoutPicture)));
-    else if (withUnreadableSound >= 0)
-        reportJoinNotStarted(QLatin1Char('\n')
-                             + tr("The sound of %1 cannot be read.").arg(rowName(withUnreadableSound)));
-    else
+    const QString reason = refusalOf(plan);
+    if (reason.isEmpty())
         startJoinAfterJob();
+    else
+        reportJoinNotStarted(reason);
+}
+
+QString VideoJionerWidget::refusalOf(const JoinPlan &plan) const
+{
+    if (jobFailedToStart())
+        return startFailureNote();
+    const QList<QPair<int, QString>> refusals{
+        {plan.clipWithoutReadablePicture(), tr("No picture was found in %1.")},
+        {plan.clipWithUnreadableSound(), tr("The sound of %1 cannot be read.")},
+        {plan.clipWithNothingToJoin(), tr("No picture or sound was found in %1.")},
+        {plan.clipWithoutLength(), tr("The length of %1 cannot be read.")},
+    };
+    for (const QPair<int, QString> &refusal : refusals) {
+        if (refusal.first >= 0)
+            return QLatin1Char('\n') + refusal.second.arg(rowName(refusal.first));
+    }
+    return QString();
 }
 
 QString VideoJionerWidget::rowName(int row) const

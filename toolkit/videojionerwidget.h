@@ -16,8 +16,9 @@ class ToolWorkFolder;
 // files: files that differ in anything a stream copy keeps are joined by the
 // filter, which brings them to the first one's frame and rates; files
 // without a picture are joined as sound; a list that mixes files with and
-// without a picture, or holds a file ffmpeg cannot read or whose picture or
-// sound no decoder reads, is refused with that file's name.
+// without a picture, or holds a file ffmpeg cannot read, whose picture or
+// sound no decoder reads, with neither picture nor sound, or without a
+// length, is refused with that file's name.
 class VideoJionerWidget : public ToolPageWidget
 {
     Q_OBJECT
@@ -45,6 +46,10 @@ public slots:
 private:
     // From the finished slot: the end of the probe, which starts the join.
     void finishProbe();
+    // Why the probed files cannot be joined, with a line break before it,
+    // naming the first file that brings nothing the join can use; empty
+    // when they can.
+    QString refusalOf(const JoinPlan &plan) const;
     // Starts the join of the listed files by joinMethod; false when nothing
     // started. The caller holds processLock; a start lets go of it.
     bool startJoin();

@@ -3,7 +3,6 @@
 #include "download/mediainput.h"
 #include "services/formatting.h"
 #include "widgets/skincolormanager.h"
-#include "toolkit/containerextension.h"
 #include "toolkit/toolfilefilters.h"
 #include "toolkit/toolpagelook.h"
 #include "widgets/mypushbutton.h"
@@ -14,7 +13,7 @@
 #include <QLineEdit>
 
 VideoSpliterWidget::VideoSpliterWidget(QWidget *parent)
-    : ToolPageWidget(parent)
+    : StretchPageWidget(parent)
 {
     parsesProgress = false;
     step1Label = new QLabel(this);
@@ -79,8 +78,7 @@ void VideoSpliterWidget::finishProbe()
         return;
     }
     totalSeconds = videoDuration;
-    cutPlan = CutPlan(videoFilePath, jobOutput());
-    outputExtension = ContainerExtension::forInput(videoFilePath, jobOutput());
+    readProbe(videoFilePath);
     initSegmentInputs();
     countButton_slots();
     startButton->setButtonEnabled(true);
@@ -161,10 +159,18 @@ void VideoSpliterWidget::startButton_slots()
     startButton->setButtonEnabled(false);
     segmentIndex = 0;
     failedSegments = 0;
+    firstRefusal.clear();
     updateSegmentPlan();
     runPlan.segmentLength = segmentLength;
     runPlan.segmentCount = segmentCount;
     processLock.unlock();
+    if (!runPlan.everyPieceHoldsASecond(totalSeconds)) {
+        startButton->setButtonEnabled(true);
+        showToolMessage(tr("The video is too short for %1 segments of %2, Please enter a smaller number.")
+                            .arg(runPlan.segmentCount)
+                            .arg(formatSeconds(runPlan.segmentLength)));
+        return;
+    }
     startSegment();
 }
 
@@ -175,10 +181,24 @@ void VideoSpliterWidget::startSegment()
     if (segmentIndex < runPlan.segmentCount) {
         const QString output = nextOutputPath(videoFilePath, SegmentPlan::segmentTag(segmentIndex), outputExtension);
         jobKind = 1;
-        startFFmpegJob(runPlan.segmentArguments(segmentIndex, cutPlan, output), tr("Loading..."));
+        startStretchJob(
+            runPlan.segmentStart(segmentIndex),
+            [this, index = segmentIndex, output](double keyframeSeek) {
+                return runPlan.segmentArguments(index, cutPlan, output, keyframeSeek);
+            },
+            tr("Loading..."));
         return;
     }
     finishRun();
+}
+
+void VideoSpliterWidget::stretchRefused(const QString &reason)
+{
+    ++failedSegments;
+    if (firstRefusal.isEmpty())
+        firstRefusal = reason;
+    ++segmentIndex;
+    startSegment();
 }
 
 void VideoSpliterWidget::finishRun()
@@ -190,7 +210,7 @@ void VideoSpliterWidget::finishRun()
         showToolMessage(tr("Splite completed."));
     else
         showToolMessage(tr("%1 of %2 segments failed.").arg(failedSegments).arg(runPlan.segmentCount)
-                        + startFailureNote());
+                        + firstRefusal + startFailureNote());
 }
 
 void VideoSpliterWidget::resetPage()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "toolkit/cutplan.h"
 #include "toolkit/segmentplan.h"
-#include "toolkit/toolpagewidget.h"
+#include "toolkit/stretchpagewidget.h"
 
 class MyPushButton;
 class QLabel;
@@ -12,7 +11,7 @@ class QLineEdit;
 // pieces or into pieces of so many seconds, each a file beside the video and
 // each cut as the cut page cuts (CutPlan). Loading a video runs ffmpeg once
 // to learn its duration and tracks.
-class VideoSpliterWidget : public ToolPageWidget
+class VideoSpliterWidget : public StretchPageWidget
 {
     Q_OBJECT
 public:
@@ -52,6 +51,9 @@ public slots:
     void timesLineEdit_change_slots(const QString &text);
     void ffmpegProcess_Finished(int index) override;
 
+protected:
+    void stretchRefused(const QString &reason) override;
+
 private:
     void updateSegmentPlan();
     void initSegmentInputs();
@@ -67,8 +69,6 @@ private:
     // cannot change the pieces still to come.
     SegmentPlan runPlan;
     int failedSegments = 0;
-    // What the last finished probe found: how each piece is cut, and the
-    // pieces' extension.
-    CutPlan cutPlan;
-    QString outputExtension;
+    // Why the first piece of the run that never started was refused.
+    QString firstRefusal;
 };

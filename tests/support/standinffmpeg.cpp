@@ -4,10 +4,10 @@
 
 #include <QStandardPaths>
 
-StandInFfmpeg::StandInFfmpeg(const QByteArray &scriptBody)
+StandInFfmpeg::StandInFfmpeg(const QByteArray &scriptBody, const QString &program)
     : m_oldPath(qgetenv("PATH"))
 {
-    TestFiles::writeScript(m_bin.filePath("ffmpeg"), scriptBody);
+    TestFiles::writeScript(m_bin.filePath(program), scriptBody);
     qputenv("PATH", m_bin.path().toLocal8Bit() + ":" + m_oldPath);
 }
 
@@ -32,4 +32,22 @@ QByteArray StandInFfmpeg::installedWithFileLimit(int kilobytes)
 {
     return "#!/bin/bash\ntrap '' XFSZ\nulimit -f " + QByteArray::number(kilobytes) + "\nexec '"
            + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n";
+}
+
+QByteArray StandInFfmpeg::installedOnceReleased(const QString &program, const QString &heldPath,
+                                                const QString &releasePath, const QString &gaveUpPath)
+{
+    return ": > '" + heldPath.toUtf8() + "'\n"
+           "tries=0\n"
+           "while [ ! -e '" + releasePath.toUtf8() + "' ]; do\n"
+           "  tries=$((tries + 1))\n"
+           "  if [ $tries -gt 600 ]; then : > '" + gaveUpPath.toUtf8() + "'; break; fi\n"
+           "  sleep 0.05\n"
+           "done\n"
+           "exec '" + QStandardPaths::findExecutable(program).toUtf8() + "' \"$@\"\n";
+}
+
+QByteArray StandInFfmpeg::ffprobeWithoutKeyframes()
+{
+    return "'" + QStandardPaths::findExecutable("ffprobe").toUtf8() + "' \"$@\" | sed 's/flags=K/flags=_/'\n";
 }

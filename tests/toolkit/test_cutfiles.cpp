@@ -4,10 +4,15 @@
 // animated GIF and PNG pictures. One table: the tracks by kind and language,
 // where picture and sound start, how long they last and what the header
 // says. A cut copies: its picture is the source's packets from the last
-// keyframe at or before the start, and a song keeps its cover; a GIF, which
-// no copy can start inside, holds just the stretch.
+// keyframe at or before the start (from the very first picture for a cut
+// from second 0, in FLV too), and a song keeps its cover; a GIF, which no
+// copy can start inside, holds just the stretch. Where that keyframe must
+// be searched for (MPEG-TS, Ogg), the search leaves the window free, and a
+// keyframe it cannot find refuses the cut.
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
+#include "tests/support/standinffmpeg.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/widgettestmain.h"
 #include "tests/toolkit/recordingtoolhost.h"
 #include "tests/toolkit/toolclips.h"
@@ -20,6 +25,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -77,6 +83,11 @@ private slots:
     void cutWrites();
     void cutCopiesFromTheKeyframe_data();
     void cutCopiesFromTheKeyframe();
+    void cutFromTheFirstSecondHoldsTheFirstPicture_data();
+    void cutFromTheFirstSecondHoldsTheFirstPicture();
+    void keyframeSearchLeavesTheWindowFree();
+    void keyframeThatCannotBeFoundRefusesTheCut_data();
+    void keyframeThatCannotBeFoundRefusesTheCut();
     void cutSongKeepsItsCover_data();
     void cutSongKeepsItsCover();
     void animationWithoutALengthIsRefused();
@@ -84,6 +95,10 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     bool ffmpeg(const QStringList &arguments);
+    // Loads the file on the page and types start and duration; false when
+    // the page did not take it.
+    bool loadStretch(ToolPageSession &session, VideoCutterWidget &page, const QString &input, const QString &start,
+                     const QString &duration);
     // Cuts the file through the page with start and duration as typed;
     // the output's path, empty when the page did not say it completed.
     QString cut(const QString &input, const QString &start, const QString &duration);
@@ -142,6 +157,19 @@ void TestCutFiles::initTestCase()
                      "-c:v", "mpeg2video", "-g", "125", "-bf", "2", "-flags", "+cgop", "-sc_threshold", "1000000000",
                      "-c:a", "mp2",
                      path("long.mpg")}),
+             qPrintable(m_error));
+    // The same in Ogg (Theora and Vorbis), and FLV files as ffmpeg writes
+    // them, their first picture shown a little after 0: H.264 with B-frames
+    // and AAC, and the older FLV1 with MP3, a keyframe every 2 s.
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(20), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(20),
+                     "-c:v", "libtheora", "-g", "125", "-c:a", "libvorbis", path("long.ogv")}),
+             qPrintable(m_error));
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(20), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(20),
+                     "-c:v", "libx264", "-g", "50", "-bf", "2", "-sc_threshold", "0", "-c:a", "aac",
+                     path("bframes.flv")}),
+             qPrintable(m_error));
+    QVERIFY2(ffmpeg({"-f", "lavfi", "-i", lavfiPicture.arg(20), "-f", "lavfi", "-i", lavfiSound.arg(440).arg(20),
+                     "-c:v", "flv1", "-g", "50", "-c:a", "libmp3lame", "-ar", "44100", path("old.flv")}),
              qPrintable(m_error));
 
     // Animations of 4 s at 25 pictures a second: ffmpeg marks only the first
@@ -240,20 +268,27 @@ const WrittenMedia::PicturePackets &TestCutFiles::sourcePackets(const QString &i
     return m_sourcePackets[input];
 }
 
-QString TestCutFiles::cut(const QString &input, const QString &start, const QString &duration)
+bool TestCutFiles::loadStretch(ToolPageSession &session, VideoCutterWidget &page, const QString &input,
+                               const QString &start, const QString &duration)
 {
-    RecordingToolHost host;
-    VideoCutterWidget page(nullptr);
-    ToolPageSession session(&page);
     session.chooseFiles({input});
     session.click(page.addfileButton);
     if (!QTest::qWaitFor([&] { return page.startButton->buttonEnabled || !session.messages.isEmpty(); },
                          kJobTimeoutMs)
         || !session.messages.isEmpty())
-        return QString();
+        return false;
     page.startTimeLineEdit->setText(start);
     page.durationsLineEdit->setText(duration);
-    if (session.startAndWaitForMessage(kJobTimeoutMs) != QLatin1String("Cut completed."))
+    return true;
+}
+
+QString TestCutFiles::cut(const QString &input, const QString &start, const QString &duration)
+{
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    ToolPageSession session(&page);
+    if (!loadStretch(session, page, input, start, duration)
+        || session.startAndWaitForMessage(kJobTimeoutMs) != QLatin1String("Cut completed."))
         return QString();
     return page.outputFilePath;
 }
@@ -271,6 +306,10 @@ void TestCutFiles::cutCopiesFromTheKeyframe_data()
     QTest::newRow("mpeg-ts, just before a keyframe") << "long.ts" << 9 << 3;
     QTest::newRow("mpeg-ts, to the end") << "long.ts" << 16 << 4;
     QTest::newRow("mpeg program stream, 13 + 4") << "long.mpg" << 13 << 4;
+    // A copy from a seek between Ogg keyframes would start before the
+    // file, at a time its pages cannot tell.
+    QTest::newRow("ogg theora, 13 + 4") << "long.ogv" << 13 << 4;
+    QTest::newRow("ogg theora, to the end") << "long.ogv" << 16 << 4;
 }
 
 void TestCutFiles::cutCopiesFromTheKeyframe()
@@ -303,6 +342,93 @@ void TestCutFiles::cutCopiesFromTheKeyframe()
     const WrittenMedia::Shown sound = WrittenMedia::shownPart(output, "a:0");
     QVERIFY2(nearly(sound.start, 0, kFrame), qPrintable(QString::number(sound.start)));
     QVERIFY2(nearly(sound.end, end, kPictureSlack), qPrintable(QString::number(sound.end)));
+}
+
+void TestCutFiles::cutFromTheFirstSecondHoldsTheFirstPicture_data()
+{
+    QTest::addColumn<QString>("input");
+    // ffmpeg's seek to 0 in an FLV file lands on its second keyframe.
+    QTest::newRow("flv, h264 with B-frames") << "bframes.flv";
+    QTest::newRow("flv, flv1 and mp3") << "old.flv";
+    QTest::newRow("ogg theora") << "long.ogv";
+    QTest::newRow("mpeg-ts") << "long.ts";
+    QTest::newRow("matroska") << "long.mkv";
+}
+
+void TestCutFiles::cutFromTheFirstSecondHoldsTheFirstPicture()
+{
+    QFETCH(QString, input);
+    const QString output = cut(path(input), "0", "10");
+    QVERIFY(!output.isEmpty());
+
+    const WrittenMedia::PicturePackets source = sourcePackets(path(input));
+    const WrittenMedia::PicturePackets copied = WrittenMedia::picturePackets(output);
+    QVERIFY(!copied.hashes.isEmpty());
+    QCOMPARE(copied.hashes.first(), source.hashes.first());
+    for (int i = 0; i < source.hashes.size(); ++i) {
+        if (source.shown.at(i) < 10 - 2 * kFrame)
+            QVERIFY2(copied.hashes.contains(source.hashes.at(i)),
+                     qPrintable(QString("the picture at %1 s is missing").arg(source.shown.at(i))));
+    }
+}
+
+// ffprobe is held until the window has shown that it still answers.
+void TestCutFiles::keyframeSearchLeavesTheWindowFree()
+{
+    QTemporaryDir gate;
+    const QString held = gate.filePath("held");
+    const QString released = gate.filePath("released");
+    const QString gaveUp = gate.filePath("gave-up");
+    const StandInFfmpeg ffprobe(StandInFfmpeg::installedOnceReleased("ffprobe", held, released, gaveUp), "ffprobe");
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    ToolPageSession session(&page);
+    QVERIFY(loadStretch(session, page, path("long.ts"), "13", "4"));
+
+    session.click(page.startButton);
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(held); }, kJobTimeoutMs));
+    bool answered = false;
+    bool overlayShown = false;
+    QTimer::singleShot(0, &page, [&] {
+        answered = true;
+        overlayShown = host.overlayShown;
+        TestFiles::write(released, "");
+    });
+    QVERIFY(QTest::qWaitFor([&] { return answered; }, kJobTimeoutMs));
+    QVERIFY(overlayShown);
+
+    QCOMPARE(session.waitForMessage(kJobTimeoutMs), QString("Cut completed."));
+    QVERIFY2(!QFileInfo::exists(gaveUp), "the window did not answer while ffprobe ran");
+    const WrittenMedia::PicturePackets source = sourcePackets(path("long.ts"));
+    QCOMPARE(WrittenMedia::picturePackets(page.outputFilePath).hashes.first(),
+             source.hashes.at(lastKeyframeAtOrBefore(source, 13)));
+}
+
+void TestCutFiles::keyframeThatCannotBeFoundRefusesTheCut_data()
+{
+    QTest::addColumn<QByteArray>("ffprobe");
+    QTest::newRow("keyframes not flagged") << StandInFfmpeg::ffprobeWithoutKeyframes();
+    QTest::newRow("ffprobe fails") << QByteArray("echo 'cannot read' >&2\nexit 1\n");
+}
+
+// No copy from another second is told as done.
+void TestCutFiles::keyframeThatCannotBeFoundRefusesTheCut()
+{
+    QFETCH(QByteArray, ffprobe);
+    const StandInFfmpeg standIn(ffprobe, "ffprobe");
+    const QString input = m_dir.filePath("refused/long.ts");
+    QVERIFY(QDir().mkpath(QFileInfo(input).path()));
+    QVERIFY(QFile::exists(input) || QFile::copy(path("long.ts"), input));
+    RecordingToolHost host;
+    VideoCutterWidget page(nullptr);
+    ToolPageSession session(&page);
+    QVERIFY(loadStretch(session, page, input, "13", "4"));
+
+    QCOMPARE(session.startAndWaitForMessage(kJobTimeoutMs),
+             QString("Cut failed.\nNo keyframe was found at or before second 13 of long.ts."));
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+    QCOMPARE(QDir(QFileInfo(input).path()).entryList({"long_cut*"}), QStringList());
 }
 
 void TestCutFiles::cutSongKeepsItsCover_data()

@@ -75,6 +75,10 @@ private slots:
     void segmentDefaults_data();
     void segmentDefaults();
     void segmentArgumentsStartEachPieceAtItsOffset();
+    void splitThatLeavesAPieceWithoutASecond_data();
+    void splitThatLeavesAPieceWithoutASecond();
+    void cutSeeksToTheKeyframeFoundWhereSeeksMissIt_data();
+    void cutSeeksToTheKeyframeFoundWhereSeeksMissIt();
     void splitCutsWholeSecondPieces_data();
     void splitCutsWholeSecondPieces();
 
@@ -165,14 +169,76 @@ void TestToolkitPlans::segmentArgumentsStartEachPieceAtItsOffset()
                                      "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp\n");
     QCOMPARE(SegmentPlan::segmentTag(2), QString("_segment_2"));
     const QStringList copied{"-map", "0:0", "-map", "0:1", "-c", "copy"};
+    // The first piece reads the file from its beginning, without a seek.
     QCOMPARE(plan.segmentArguments(0, cut, "/v/clip_segment_0.mp4"),
-             QStringList({"-ss", "00:00:00"}) + MediaInput::arguments("/v/clip.mp4") + copied
-                 + QStringList({"-t", "34", "/v/clip_segment_0.mp4"}));
+             MediaInput::arguments("/v/clip.mp4") + copied + QStringList({"-t", "34", "/v/clip_segment_0.mp4"}));
     QCOMPARE(plan.segmentArguments(1, cut, "o").at(1), QString("00:00:34"));
     QCOMPARE(plan.segmentArguments(2, cut, "o").at(1), QString("00:01:08"));
     // The last piece runs to the end of the file.
     QCOMPARE(plan.segmentArguments(2, cut, "o"),
              QStringList({"-ss", "00:01:08"}) + MediaInput::arguments("/v/clip.mp4") + copied + QStringList{"o"});
+}
+
+void TestToolkitPlans::splitThatLeavesAPieceWithoutASecond_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<bool>("byCount");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+
+    QTest::newRow("1 s in 2") << qint64(1) << true << "2" << false;
+    QTest::newRow("1 s in 1") << qint64(1) << true << "1" << true;
+    QTest::newRow("10 s in 6") << qint64(10) << true << "6" << false;
+    QTest::newRow("10 s in 7") << qint64(10) << true << "7" << false;
+    QTest::newRow("10 s in 10") << qint64(10) << true << "10" << true;
+    QTest::newRow("10 s in 11") << qint64(10) << true << "11" << false;
+    QTest::newRow("100 s in 3") << qint64(100) << true << "3" << true;
+    QTest::newRow("3 s by 2") << qint64(3) << false << "2" << true;
+    QTest::newRow("1 s by 2") << qint64(1) << false << "2" << true;
+}
+
+void TestToolkitPlans::splitThatLeavesAPieceWithoutASecond()
+{
+    QFETCH(qint64, total);
+    QFETCH(bool, byCount);
+    QFETCH(QString, text);
+    const SegmentPlan plan = byCount ? SegmentPlan::byCount(total, text) : SegmentPlan::bySeconds(total, text);
+    QTEST(plan.everyPieceHoldsASecond(total), "holds");
+}
+
+void TestToolkitPlans::cutSeeksToTheKeyframeFoundWhereSeeksMissIt_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("listing");   // after the input line
+    QTest::addColumn<bool>("searches");     // from second 5
+
+    const QString picture = "  Stream #0:0: Video: h264 (High), yuv420p, 320x240, 25 fps\n";
+    const QString sound = "  Stream #0:1: Audio: aac (LC), 44100 Hz, mono, fltp\n";
+    QTest::newRow("mpeg-ts") << "mpegts" << picture + sound << true;
+    QTest::newRow("mpeg program stream") << "mpeg" << picture + sound << true;
+    QTest::newRow("ogg theora") << "ogg" << "  Stream #0:0: Video: theora, yuv420p, 320x240, 25 fps\n" + sound << true;
+    QTest::newRow("ogg vorbis") << "ogg" << QString("  Stream #0:0: Audio: vorbis, 44100 Hz, mono, fltp\n") << false;
+    QTest::newRow("matroska") << "matroska,webm" << picture + sound << false;
+}
+
+void TestToolkitPlans::cutSeeksToTheKeyframeFoundWhereSeeksMissIt()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, listing);
+    QFETCH(bool, searches);
+    const CutPlan cut("/v/clip", "Input #0, " + input + ", from '/v/clip':\n"
+                                 "  Duration: 00:00:20.00, start: 1.400000, bitrate: 200 kb/s\n" + listing);
+    QCOMPARE(cut.inputPath(), QString("/v/clip"));
+    QCOMPARE(cut.fileStart(), 1.4);
+    QCOMPARE(cut.needsKeyframeSearch(0), false);
+    QTEST(cut.needsKeyframeSearch(5), "searches");
+
+    // From the keyframe found at 3.2 s to the asked end, 5 + 4 s.
+    const QStringList arguments = cut.arguments(5, 4, "/v/out", 3.2);
+    QCOMPARE(arguments.mid(0, 2), searches ? QStringList({"-ss", "3.200000"}) : QStringList({"-ss", "00:00:05"}));
+    QCOMPARE(arguments.mid(arguments.size() - 3), QStringList({"-t", searches ? "5.800000" : "4", "/v/out"}));
+    // A cut from the first second never seeks.
+    QVERIFY(!cut.arguments(0, 4, "/v/out").contains("-ss"));
 }
 
 void TestToolkitPlans::splitCutsWholeSecondPieces_data()

@@ -192,9 +192,9 @@ void TestToolPageOutputs::aStoppedCutLeavesNothing()
     const QString folder = TestSandbox::makeFolder("stopped");
     const QString clip = folder + "/clip.mp4";
     QVERIFY(QFile::copy(m_clip, clip));
-    // The probe is the real one; the cut (the run with -ss) writes part of
-    // its output and then works on until it is stopped.
-    StandInFfmpeg ffmpeg("#!/bin/bash\n[[ \" $* \" == *\" -ss \"* ]] || exec '"
+    // The probe is the real one; the cut (the run that maps streams) writes
+    // part of its output and then works on until it is stopped.
+    StandInFfmpeg ffmpeg("#!/bin/bash\n[[ \" $* \" == *\" -map \"* ]] || exec '"
                          + QStandardPaths::findExecutable("ffmpeg").toUtf8() + "' \"$@\"\n"
                            "for a; do case \"$a\" in *.mp4) out=\"$a\";; esac; done\n"
                            "head -c 50000 /dev/zero > \"$out\"\nexec sleep 120\n");

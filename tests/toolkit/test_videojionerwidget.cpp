@@ -2,8 +2,9 @@
 // second): files of one suffix join by stream copy through a concat list in
 // a private folder, a list join that fails falls back to the concat filter,
 // and only the filter's failure is reported; a file without a picture, one
-// ffmpeg cannot read, or one whose picture or sound no decoder reads, is
-// named without a join. JoinCase judges what a joined
+// ffmpeg cannot read, one whose picture or sound no decoder reads, one with
+// neither picture nor sound, or one without a length, is named without a
+// join. JoinCase judges what a joined
 // file holds.
 #include "tests/support/clipmaker.h"
 #include "tests/support/mediaprobe.h"
@@ -201,6 +202,15 @@ void TestVideoJionerWidget::initTestCase()
                                              + QStringList{"-c:a", "sonic", "-strict", "-2", folder + "sonic.mka"},
                                          &error),
              qPrintable(error));
+    // Files that bring the join nothing it can use: subtitles alone, 19 s
+    // long, and a still picture, which has no length.
+    QVERIFY(TestFiles::write(folder + "lines.srt", "1\n00:00:01,000 --> 00:00:03,000\nHello\n\n"
+                                                   "2\n00:00:17,000 --> 00:00:19,000\nBye\n"));
+    QVERIFY2(
+        ToolClips::runFfmpegQuietly({"-i", folder + "lines.srt", "-c:s", "copy", folder + "subtitles.mkv"}, &error),
+        qPrintable(error));
+    QVERIFY2(ToolClips::runFfmpegQuietly(pictureSource + QStringList{"-frames:v", "1", folder + "still.png"}, &error),
+             qPrintable(error));
 }
 
 void TestVideoJionerWidget::unreadableFileIsNamed_data()
@@ -225,6 +235,15 @@ void TestVideoJionerWidget::unreadableFileIsNamed_data()
                                             << "The sound of sonic.mkv cannot be read.";
     QTest::newRow("sound no decoder reads among sound") << QStringList{"tune.m4a", "sonic.mka"}
                                                         << "The sound of sonic.mka cannot be read.";
+    QTest::newRow("subtitles alone among sound") << QStringList{"tune.m4a", "subtitles.mkv"}
+                                                 << "No picture or sound was found in subtitles.mkv.";
+    QTest::newRow("subtitles alone") << QStringList{"subtitles.mkv"}
+                                     << "No picture or sound was found in subtitles.mkv.";
+    QTest::newRow("subtitles alone among pictures") << QStringList{"a.mp4", "subtitles.mkv"}
+                                                    << "No picture was found in subtitles.mkv.";
+    QTest::newRow("still picture after a clip") << QStringList{"a.mp4", "still.png"}
+                                                << "The length of still.png cannot be read.";
+    QTest::newRow("still picture alone") << QStringList{"still.png"} << "The length of still.png cannot be read.";
 }
 
 // Nothing is joined, and the first file that cannot be is named.

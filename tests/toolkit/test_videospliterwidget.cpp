@@ -2,8 +2,10 @@
 // second, unless said): loading a video learns its duration, the plan follows
 // the edits, Start cuts the pieces by count or by seconds, and a run says how
 // many pieces failed. The pieces of a stream with keyframes seconds apart
-// hold every picture between them, and a GIF's pieces hold just their
-// stretch.
+// hold every picture between them (from the very first, in FLV too), Ogg
+// pieces play from their start, and a GIF's pieces hold just their
+// stretch. A split whose last piece would hold nothing of the video, or a
+// piece whose keyframe cannot be found, is refused with the reason.
 #include "services/settingsstore.h"
 #include "tests/support/clipcopies.h"
 #include "tests/support/mediaprobe.h"
@@ -49,6 +51,28 @@ QStringList piecesOf(const QString &path)
     }
 }
 
+// A camcorder's MPEG-TS, a keyframe every so many pictures (at 25 a second).
+QStringList camcorderEncoding(int keyframeEvery)
+{
+    return {"-c:v", "libx264", "-g", QString::number(keyframeEvery), "-sc_threshold", "0",
+            "-c:a", "ac3", "-f", "mpegts"};
+}
+
+// A clip of seconds from ffmpeg's test sources, written with the options
+// of encoding, at name in a new folder; its path.
+QString makeTestSourceClip(const QString &folderName, const QString &name, int seconds, const QStringList &encoding)
+{
+    const QString clip = TestSandbox::makeFolder(folderName) + "/" + name;
+    const QString length = QString::number(seconds);
+    QString error;
+    if (!ToolClips::runFfmpegQuietly(QStringList{"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + length,
+                                                 "-f", "lavfi", "-i", "sine=frequency=440:duration=" + length}
+                                         + encoding + QStringList{clip},
+                                     &error))
+        qWarning("%s", qPrintable(error));
+    return clip;
+}
+
 QList<double> pieceDurations(const QString &folder)
 {
     QList<double> durations;
@@ -79,6 +103,10 @@ private slots:
     void fullDiskLeavesNoBrokenPiece();
     void piecesHoldEveryPicture_data();
     void piecesHoldEveryPicture();
+    void oggPiecesPlayFromTheirStart();
+    void splitLeavingAPieceEmptyIsRefused_data();
+    void splitLeavingAPieceEmptyIsRefused();
+    void pieceWhoseKeyframeCannotBeFoundIsRefused();
     void animationPiecesHoldTheirStretch_data();
     void animationPiecesHoldTheirStretch();
 
@@ -381,28 +409,26 @@ void TestVideoSpliterWidget::fullDiskLeavesNoBrokenPiece()
 void TestVideoSpliterWidget::piecesHoldEveryPicture_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("keyframeEvery");   // pictures, at 25 a second
+    QTest::addColumn<QStringList>("encoding");   // ffmpeg's options for the 10 s clip
     QTest::addColumn<QString>("count");
 
     // A copy of an MPEG stream would begin at the keyframe after its start.
-    QTest::newRow("camcorder file, a keyframe every 3 s, in two") << "camcorder.MTS" << 75 << "2";
-    QTest::newRow("one keyframe, in two") << "camcorder.MTS" << 1000 << "2";
-    QTest::newRow("camcorder file without its suffix, in three") << "camcorder" << 75 << "3";
+    QTest::newRow("camcorder file, a keyframe every 3 s, in two") << "camcorder.MTS" << camcorderEncoding(75) << "2";
+    QTest::newRow("one keyframe, in two") << "camcorder.MTS" << camcorderEncoding(1000) << "2";
+    QTest::newRow("camcorder file without its suffix, in three") << "camcorder" << camcorderEncoding(75) << "3";
+    // ffmpeg's seek to 0 in an FLV file lands on its second keyframe.
+    QTest::newRow("flv, h264 with B-frames, in two")
+        << "clip.flv" << QStringList{"-c:v", "libx264", "-g", "50", "-bf", "2", "-c:a", "aac"} << "2";
+    QTest::newRow("flv, flv1 and mp3, in two")
+        << "clip.flv" << QStringList{"-c:v", "flv1", "-g", "50", "-c:a", "libmp3lame", "-ar", "44100"} << "2";
 }
 
 void TestVideoSpliterWidget::piecesHoldEveryPicture()
 {
     QFETCH(QString, name);
-    QFETCH(int, keyframeEvery);
+    QFETCH(QStringList, encoding);
     QFETCH(QString, count);
-    const QString clip = TestSandbox::makeFolder(QString("sparse-") + QTest::currentDataTag()) + "/" + name;
-    QString error;
-    QVERIFY2(ToolClips::runFfmpegQuietly({"-f", "lavfi", "-i", "testsrc=duration=10:size=320x240:rate=25", "-f",
-                                          "lavfi", "-i", "sine=frequency=440:duration=10", "-c:v", "libx264", "-g",
-                                          QString::number(keyframeEvery), "-sc_threshold", "0", "-c:a", "ac3", "-f",
-                                          "mpegts", clip},
-                                         &error),
-             qPrintable(error));
+    const QString clip = makeTestSourceClip(QString("sparse-") + QTest::currentDataTag(), name, 10, encoding);
     RecordingToolHost host;
     VideoSpliterWidget page(nullptr);
     ToolPageSession driver(&page);
@@ -426,6 +452,104 @@ void TestVideoSpliterWidget::piecesHoldEveryPicture()
     for (const QString &hash : source)
         missing += held.contains(hash) ? 0 : 1;
     QCOMPARE(missing, 0);
+    QCOMPARE(WrittenMedia::picturePackets(pieces.first()).hashes.first(), source.first());
+}
+
+// A piece between Ogg keyframes starts at the one before it, its times
+// from 0, as a player needs them.
+void TestVideoSpliterWidget::oggPiecesPlayFromTheirStart()
+{
+    const QString clip =
+        makeTestSourceClip("ogg", "clip.ogv", 20, {"-c:v", "libtheora", "-g", "50", "-c:a", "libvorbis"});
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(loadVideo(driver, page, clip));
+    driver.click(page.timesButton);
+    page.timesLineEdit->setText("7");
+
+    QCOMPARE(driver.startAndWaitForMessage(), QString("Splite completed."));
+    const QStringList pieces = piecesOf(clip);
+    QCOMPARE(pieces.size(), 3);
+    const WrittenMedia::PicturePackets source = WrittenMedia::picturePackets(clip);
+    // Pieces from 0, 7 and 14 s begin at the keyframes of 0, 6 and 14 s.
+    const QList<double> keyframes{0, 6, 14};
+    const QList<double> ends{7, 14, 20};
+    for (int i = 0; i < pieces.size(); ++i) {
+        const WrittenMedia::Shown picture = WrittenMedia::shownPart(pieces.at(i), "v:0");
+        const QByteArray shown =
+            QString("%1 from %2 to %3").arg(pieces.at(i)).arg(picture.start).arg(picture.end).toUtf8();
+        QVERIFY2(qAbs(picture.start) < 0.05, shown.constData());
+        QVERIFY2(qAbs(picture.seconds() - (ends.at(i) - keyframes.at(i))) < 0.15, shown.constData());
+        int first = 0;
+        while (first < source.shown.size() && source.shown.at(first) < keyframes.at(i) - 0.02)
+            ++first;
+        QVERIFY(first < source.shown.size() && source.keys.at(first));
+        QCOMPARE(WrittenMedia::picturePackets(pieces.at(i)).hashes.first(), source.hashes.at(first));
+    }
+}
+
+void TestVideoSpliterWidget::splitLeavingAPieceEmptyIsRefused_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("pieces");
+
+    // Pieces of the whole seconds the count gives; the last would start at
+    // the video's end.
+    QTest::newRow("1 s in two") << 1.0 << "2"
+                                << "The video is too short for 2 segments of 00:00:01, Please enter a smaller number."
+                                << 0;
+    QTest::newRow("10 s in six") << 10.0 << "6"
+                                 << "The video is too short for 6 segments of 00:00:02, Please enter a smaller number."
+                                 << 0;
+    QTest::newRow("10 s in five") << 10.0 << "5" << "Splite completed." << 5;
+}
+
+void TestVideoSpliterWidget::splitLeavingAPieceEmptyIsRefused()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, count);
+    QFETCH(int, pieces);
+    const QString clip = TestSandbox::makeFolder(QString("short-") + QTest::currentDataTag()) + "/clip.mp4";
+    ClipMaker::Options options;
+    options.durationSeconds = seconds;
+    QVERIFY(m_clips.make(clip, options));
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(loadVideo(driver, page, clip));
+    page.countLineEdit->setText(count);
+
+    QTEST(driver.startAndWaitForMessage(), "message");
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+    const QStringList written = piecesOf(clip);
+    QCOMPARE(written.size(), pieces);
+    for (const QString &piece : written)
+        QVERIFY2(!WrittenMedia::picturePackets(piece).hashes.isEmpty(), qPrintable(piece + " holds no picture"));
+}
+
+void TestVideoSpliterWidget::pieceWhoseKeyframeCannotBeFoundIsRefused()
+{
+    const QString clip = makeTestSourceClip("unflagged", "camcorder.MTS", 10, camcorderEncoding(75));
+    const StandInFfmpeg ffprobe(StandInFfmpeg::ffprobeWithoutKeyframes(), "ffprobe");
+    RecordingToolHost host;
+    VideoSpliterWidget page(nullptr);
+    ToolPageSession driver(&page);
+    QVERIFY(loadVideo(driver, page, clip));
+    page.countLineEdit->setText("3");
+
+    QCOMPARE(driver.startAndWaitForMessage(),
+             QString("2 of 3 segments failed.\nNo keyframe was found at or before second 4 of camcorder.MTS."));
+    QVERIFY(!host.overlayShown);
+    QVERIFY(page.startButton->buttonEnabled);
+    // The first piece needs no search.
+    const QStringList pieces = piecesOf(clip);
+    QCOMPARE(pieces.size(), 1);
+    QCOMPARE(WrittenMedia::picturePackets(pieces.first()).hashes.first(),
+             WrittenMedia::picturePackets(clip).hashes.first());
 }
 
 void TestVideoSpliterWidget::animationPiecesHoldTheirStretch_data()
