@@ -6,7 +6,6 @@
 #include "download/history/itemfinishrecord.h"
 #include "download/mediainput.h"
 #include "download/thumbnailconversion.h"
-#include "download/unclaimedworkfiles.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/filecomparison.h"
@@ -148,8 +147,6 @@ bool DrovitzObj::isCompleted()
 
 bool DrovitzObj::recordCompletedFile(DLJsonData *djson)
 {
-    // The next start looks for the working files this record names.
-    UnclaimedWorkFiles::forget(getDownloadTempFolder());
     QSettings config = itemConfig();
     ItemFinishRecord::recordFinish(config, tempFilePath(djson, QString()), djson->m_outputPath);
     return syncItemConfig(config);
@@ -157,7 +154,6 @@ bool DrovitzObj::recordCompletedFile(DLJsonData *djson)
 
 bool DrovitzObj::recordPlacement(const QString &source, const QString &target)
 {
-    UnclaimedWorkFiles::forget(getDownloadTempFolder());
     QSettings config = itemConfig();
     ItemFinishRecord::recordPlacement(config, tempFilePath(m_runJson, QString()), source, target);
     return syncItemConfig(config);
