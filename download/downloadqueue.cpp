@@ -110,6 +110,8 @@ void DownloadQueue::clearClosingAndStartPending()
 
 void DownloadQueue::finishLoading()
 {
+    if (!loading)
+        return;
     loading = false;
     // A stop between a finish's record and the removal of its working files
     // left them in the cache; the record says which they are.

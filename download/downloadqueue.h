@@ -66,8 +66,9 @@ public:
     void startQueuedDownloadsIfLoaded();
     void startQueuedAnalysesIfLoaded();
     void clearClosingAndStartPending();
-    // The history load has ended: the queue starts what waits, and the
-    // working files of finishes recorded before a stop leave the cache.
+    // The history's own rows are listed (or its load ended without them):
+    // the queue starts what waits, and the working files of finishes
+    // recorded before a stop leave the cache. Once per load.
     void finishLoading();
     void checkNow();
 

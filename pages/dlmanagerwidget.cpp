@@ -76,6 +76,8 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(managerThread, &DBManagerThread::keptChangesDurable, this,
             &DLManagerWidget::managerThread_KeptChangesDurable, Qt::QueuedConnection);
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
+    connect(managerThread, &DBManagerThread::historyRowsListed, this, &DLManagerWidget::managerThread_HistoryRowsListed,
+            Qt::QueuedConnection);
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
     connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
             &FinishedListWidget::addFinishedDownload);
@@ -526,11 +528,17 @@ void DLManagerWidget::managerThread_UpdateItem()
     }
 }
 
-void DLManagerWidget::managerThread_Finished()
+void DLManagerWidget::managerThread_HistoryRowsListed()
 {
     dlListWidget->tableList->releaseLayout();
-    finishedListWidget->tableList->releaseLayout();
     dlListWidget->queue->finishLoading();
     updateStatusInfo();
+}
+
+// A load that could not list the history ends here too.
+void DLManagerWidget::managerThread_Finished()
+{
+    finishedListWidget->tableList->releaseLayout();
+    managerThread_HistoryRowsListed();
     PageHost::instance().showLoading(false, QString());
 }

@@ -113,6 +113,9 @@ public slots:
     void managerThread_HistoryWritesResumed();
     void managerThread_KeptChangesNotDurable(const QString &journalPath);
     void managerThread_KeptChangesDurable();
+    // The history's own rows are listed: the downloading list is whole and
+    // its queue runs while rows are given back from item folders.
+    void managerThread_HistoryRowsListed();
     void managerThread_Finished();
     // Download again from the Downloaded tab: the entry goes only when the
     // link was taken.

@@ -116,6 +116,9 @@ signals:
     // the program's end would lose it. Sent once until it is durable or written.
     void keptChangesNotDurable(const QString &journalPath);
     void keptChangesDurable();
+    // The load has delivered the history's own rows; what item folders give
+    // back follows. Sent from the load's thread.
+    void historyRowsListed();
 
 protected:
     void run() override;

@@ -131,6 +131,7 @@ void DBManagerThread::loadAllData()
             }
             deliverRows(db);
             deliverKeptLinks();
+            emit historyRowsListed();
             findUnlistedDownloads(db, path, unlisted);
             restoreUnlistedRows(path);
             deliverUnlisted();
