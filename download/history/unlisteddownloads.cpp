@@ -3,8 +3,10 @@
 #include "download/history/cachestatefiles.h"
 #include "download/history/itemfinishrecord.h"
 #include "platform/folderhandle.h"
+#include "platform/noreplacemove.h"
 #include "services/formatting.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,7 @@ void UnlistedDownloads::readIndex()
 {
     const Reading reading = readIndexFile();
     m_readSize = reading.size;
+    m_readWhole = reading.whole;
     m_readFolders = reading.folders;
     m_earlierIndex = earlierIndexStamp();
     const bool earlierChanged = !m_earlierIndex.isEmpty() && m_earlierIndex != reading.earlierIndex;
@@ -255,6 +258,20 @@ std::optional<QByteArray> UnlistedDownloads::readNamedSince() const
     return index.readAll();
 }
 
+// Kept, never removed: a later version may have written what this one
+// cannot read.
+bool UnlistedDownloads::setAsideUnreadableIndex() const
+{
+    const QString aside = renameToFreeName(
+        m_indexPath, m_indexPath + QStringLiteral(".unreadable-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    if (aside.isEmpty())
+        qWarning() << "the index of unlisted downloads" << m_indexPath << "cannot be set aside";
+    else
+        qWarning() << "the index of unlisted downloads that could not be read is kept as" << aside;
+    return !aside.isEmpty();
+}
+
 void UnlistedDownloads::forgetSettledFolders()
 {
     if (m_readFolders.isEmpty() && !m_rebuilt)
@@ -264,6 +281,8 @@ void UnlistedDownloads::forgetSettledFolders()
         qWarning() << "the index of unlisted downloads" << m_indexPath << "cannot be read";
         return;
     }
+    if (!m_readWhole && !setAsideUnreadableIndex())
+        return;
     QByteArray kept;
     if (!m_earlierIndex.isEmpty())
         kept += earlierIndexPrefix + m_earlierIndex + '\n';

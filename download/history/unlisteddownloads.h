@@ -15,11 +15,11 @@
 // folder's mark, so that a load reads those folders alone however many the
 // cache holds. The index is the program's own and lies in its private folder
 // (CacheStateFiles), never in the cache folder, which may hold anything of
-// the person's. An index that cannot be read whole is rebuilt once from every
-// item folder; so is one made before the earlier version's index in the cache
-// folder ("unlisted-downloads") last changed: this version cannot tell that
-// file from a person's, and leaves it as it is. The index is read and written
-// under the history's lock.
+// the person's. An index that cannot be read whole is set aside and made
+// again once from every item folder; so is one made before the earlier
+// version's index in the cache folder ("unlisted-downloads") last changed:
+// this version cannot tell that file from a person's, and leaves it as it is.
+// The index is read and written under the history's lock.
 class UnlistedDownloads
 {
 public:
@@ -49,6 +49,7 @@ private:
     struct Reading;
     Reading readIndexFile() const;
     std::optional<QByteArray> readNamedSince() const;
+    bool setAsideUnreadableIndex() const;
     QStringList foldersKeepingAFinish() const;
     QByteArray earlierIndexStamp() const;
 
@@ -56,6 +57,7 @@ private:
     QString m_indexPath;
     QStringList m_readFolders;
     qint64 m_readSize = 0;
+    bool m_readWhole = true;
     bool m_rebuilt = false;
     // The earlier version's index in the cache folder, as it stood when read.
     QByteArray m_earlierIndex;

@@ -921,16 +921,17 @@ private slots:
         const QByteArray named = TestFiles::read(path);
         QVERIFY(named.contains(getStringMd5(url).toLatin1()));
         const QString earlier = getDownloadTempFolder() + "/unlisted-downloads";
+        QByteArray unreadable;
         if (index == "zeroed") {
-            QVERIFY(TestFiles::write(path, QByteArray(named.size(), '\0')));
+            unreadable = QByteArray(named.size(), '\0');
         } else if (index == "oversized") {
-            QByteArray grown = named;
-            while (grown.size() <= 4 * 1024 * 1024)
-                grown += getStringMd5(QString::number(grown.size())).toLatin1() + '\n';
-            QVERIFY(TestFiles::write(path, grown));
+            unreadable = named;
+            while (unreadable.size() <= 4 * 1024 * 1024)
+                unreadable += getStringMd5(QString::number(unreadable.size())).toLatin1() + '\n';
         } else {
             QVERIFY(QFile::rename(path, earlier));
         }
+        QVERIFY(unreadable.isEmpty() || TestFiles::write(path, unreadable));
         const QByteArray earlierBytes = TestFiles::read(earlier);
 
         FolderReads reads(others);
@@ -943,6 +944,12 @@ private slots:
         QCOMPARE(reads.fileOpens(), 0);
         QCOMPARE(rows("url||isfinished"), QVariantList{url + "1"});
         QCOMPARE(TestFiles::read(earlier), earlierBytes);
+        // What could not be read is kept aside, never removed.
+        const QDir folder(QFileInfo(path).path());
+        const QStringList asides = folder.entryList({QFileInfo(path).fileName() + ".unreadable-*"}, QDir::Files);
+        QCOMPARE(asides.size(), unreadable.isEmpty() ? 0 : 1);
+        if (!unreadable.isEmpty())
+            QCOMPARE(TestFiles::read(folder.filePath(asides.first())), unreadable);
     }
 
     // A "Yes" after an earlier run's kept "No" that the journal cannot keep
