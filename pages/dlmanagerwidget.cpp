@@ -520,9 +520,10 @@ void DLManagerWidget::managerThread_UpdateItem()
     const int total = managerThread->count();
     const int delivered = managerThread->delivered();
     managerThread->takeRow();
-    // The count shows in steps of a hundredth, so a long history is not slowed by its own overlay.
+    // The count shows in steps of a hundredth, so a long history is not slowed by its own overlay; rows
+    // given back from item folders come once the page is the user's again.
     const int step = std::max(1, total / 100);
-    if (total > 0 && (delivered % step == 0 || delivered >= total)) {
+    if (dlListWidget->loading && total > 0 && (delivered % step == 0 || delivered >= total)) {
         PageHost::instance().showLoading(true, tr("Loading...") + QString::number(std::min(delivered, total))
                                                    + " / " + QString::number(total));
     }
@@ -531,14 +532,15 @@ void DLManagerWidget::managerThread_UpdateItem()
 void DLManagerWidget::managerThread_HistoryRowsListed()
 {
     dlListWidget->tableList->releaseLayout();
+    finishedListWidget->tableList->releaseLayout();
     dlListWidget->queue->finishLoading();
     updateStatusInfo();
+    PageHost::instance().showLoading(false, QString());
 }
 
-// A load that could not list the history ends here too.
+// A load that could not list the history ends here too; the tabs count the
+// rows given back meanwhile.
 void DLManagerWidget::managerThread_Finished()
 {
-    finishedListWidget->tableList->releaseLayout();
     managerThread_HistoryRowsListed();
-    PageHost::instance().showLoading(false, QString());
 }

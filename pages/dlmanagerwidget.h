@@ -113,8 +113,8 @@ public slots:
     void managerThread_HistoryWritesResumed();
     void managerThread_KeptChangesNotDurable(const QString &journalPath);
     void managerThread_KeptChangesDurable();
-    // The history's own rows are listed: the downloading list is whole and
-    // its queue runs while rows are given back from item folders.
+    // The history's own rows are listed: the page is the user's, and the
+    // queue runs, while rows are given back from item folders.
     void managerThread_HistoryRowsListed();
     void managerThread_Finished();
     // Download again from the Downloaded tab: the entry goes only when the

@@ -11,6 +11,7 @@
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishediteminfo.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/pagehost.h"
 #include "resources/pomarelresources.h"
 #include "services/formatting.h"
 #include "services/processvalues.h"
@@ -139,9 +140,24 @@ void TestDLManagerWidget::historyWithoutUnfinishedRowsAsksNothing()
     QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 3);
 }
 
+namespace {
+
+// The main window's busy overlay, as the page shows and hides it.
+class OverlayHost : public PageHost
+{
+public:
+    OverlayHost() { PageHost::install(this); }
+    ~OverlayHost() override { PageHost::install(nullptr); }
+    void showLoading(bool show, const QString &) override { shown = show; }
+    bool shown = false;
+};
+
+} // namespace
+
 // A saved download whose row the history lost is given back from its item
-// folder after the history's own rows: the queue runs from then on, so a
-// link pasted meanwhile does not wait for that repair.
+// folder after the history's own rows: the page is the user's again and the
+// queue runs from then on, so a link pasted meanwhile does not wait for that
+// repair.
 void TestDLManagerWidget::queueRunsOnceTheHistorysOwnRowsAreListed()
 {
     seedHistory(0, 1);
@@ -157,17 +173,22 @@ void TestDLManagerWidget::queueRunsOnceTheHistorysOwnRowsAreListed()
     QVERIFY(UnlistedDownloads(cache).noteFolderOf(url));
     QVERIFY(ItemFinishRecord::markUnlisted(cache, url, md5, {saved, "Given Back", "", "", "", "mp4"}));
     m_fx.makePage();
+    OverlayHost overlay;
     // Once the page has added the row given back, a link is pasted.
     int pastedState = -1;
+    bool overlaidMeanwhile = true;
     connect(m_fx.page->managerThread, &DBManagerThread::updateloaditem, this, [&] {
         if (pastedState >= 0 || m_fx.page->finishedListWidget->finishedCount < 2)
             return;
+        overlaidMeanwhile = overlay.shown;
         DLItemData *pasted = m_fx.page->dlListWidget->queue->addItem("http://127.0.0.1:9/pasted", false);
         pastedState = pasted ? pasted->m_state : -2;
     });
     QVERIFY(load());
     QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 2);
+    QVERIFY(!overlaidMeanwhile);
     QCOMPARE(pastedState, int(DL_Parsing));
+    QVERIFY(!overlay.shown);
 }
 
 void TestDLManagerWidget::unreadableHistoryIsToldOnce()
