@@ -531,16 +531,24 @@ void DLManagerWidget::managerThread_UpdateItem()
 
 void DLManagerWidget::managerThread_HistoryRowsListed()
 {
-    dlListWidget->tableList->releaseLayout();
-    finishedListWidget->tableList->releaseLayout();
-    dlListWidget->queue->finishLoading();
-    updateStatusInfo();
-    PageHost::instance().showLoading(false, QString());
+    showLoadedLists(false);
 }
 
 // A load that could not list the history ends here too; the tabs count the
 // rows given back meanwhile.
 void DLManagerWidget::managerThread_Finished()
 {
-    managerThread_HistoryRowsListed();
+    showLoadedLists(true);
+}
+
+void DLManagerWidget::showLoadedLists(bool loadEnded)
+{
+    dlListWidget->tableList->releaseLayout();
+    finishedListWidget->tableList->releaseLayout();
+    if (loadEnded)
+        dlListWidget->queue->finishLoading();
+    else
+        dlListWidget->queue->historyListed();
+    updateStatusInfo();
+    PageHost::instance().showLoading(false, QString());
 }

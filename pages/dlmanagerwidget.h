@@ -124,6 +124,9 @@ public slots:
     void dlListWidget_linkRefused();
 
 private:
+    // The lists are the user's: laid out, their queue running, the overlay
+    // gone; once the load has ended, what finishes left before a stop goes.
+    void showLoadedLists(bool loadEnded);
     void createTopBar();
     void createBottomBar();
     void styleTextButton(MyTempButton2 *button, int fontWeight);
