@@ -8,12 +8,16 @@
 #include "platform/folderhandle.h"
 #include "services/formatting.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QThread>
 #include <QtDebug>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,24 +118,27 @@ int DownloadLeftovers::removeItemFolder(const FolderHandle &cache, const QString
 
 QStringList DownloadLeftovers::removeFinishedWorkFiles() const
 {
-    const quint64 walkGeneration = UnclaimedWorkFiles::generation();
     const FolderHandle cache(m_folder);
     const QList<FolderHandle::Entry> entries = cache.entries();
     QSet<QString> workFiles;
+    QStringList itemFolders;
     for (const FolderHandle::Entry &entry : entries) {
         if (!entry.isFolder && CacheCleaner::isWorkFileName(entry.name))
             workFiles.insert(entry.name);
+        else if (entry.isFolder && CacheCleaner::isItemFolderName(entry.name))
+            itemFolders << entry.name;
     }
-    // Without a working file that an earlier walk did not find unclaimed, no
-    // record needs reading.
+    if (workFiles.isEmpty())
+        return QStringList();
+    // Without a working file that an earlier walk did not find unclaimed,
+    // nor a record written since, no record needs reading.
+    const QByteArray stamp = recordsStamp(itemFolders);
     const UnclaimedWorkFiles unclaimed(m_folder);
-    if (unclaimed.covers(workFiles))
+    if (unclaimed.covers(workFiles, stamp))
         return QStringList();
     QStringList removed;
-    for (auto entry = entries.cbegin(); entry != entries.cend() && !workFiles.isEmpty(); ++entry) {
-        if (!entry->isFolder || !CacheCleaner::isItemFolderName(entry->name))
-            continue;
-        for (const QString &path : recordedFinishedWorkFiles(entry->name)) {
+    for (auto itemFolder = itemFolders.cbegin(); itemFolder != itemFolders.cend() && !workFiles.isEmpty(); ++itemFolder) {
+        for (const QString &path : recordedFinishedWorkFiles(*itemFolder)) {
             const QFileInfo file(path);
             // A record names files of the cache folder it was written in.
             if (QDir::cleanPath(file.absolutePath()) != m_folder || !workFiles.contains(file.fileName())
@@ -142,8 +149,28 @@ QStringList DownloadLeftovers::removeFinishedWorkFiles() const
             removed << path;
         }
     }
-    unclaimed.remember(workFiles, walkGeneration);
+    unclaimed.remember(workFiles, stamp);
     return removed;
+}
+
+// Whoever writes a record (this version, an earlier one, by a rename or in
+// place) changes its file's identity, size or times; taken before the walk
+// reads them, so that what is written meanwhile has the next start look again.
+QByteArray DownloadLeftovers::recordsStamp(QStringList itemFolders) const
+{
+    itemFolders.sort();
+    QCryptographicHash stamp(QCryptographicHash::Md5);
+    for (const QString &itemFolder : qAsConst(itemFolders)) {
+        struct stat record;
+        stamp.addData(itemFolder.toLatin1());
+        if (::stat(QFile::encodeName(configPath(m_folder, itemFolder)).constData(), &record) != 0)
+            continue;
+        const qint64 fields[] = {qint64(record.st_dev), qint64(record.st_ino), qint64(record.st_size),
+                                 qint64(record.st_mtim.tv_sec), qint64(record.st_mtim.tv_nsec),
+                                 qint64(record.st_ctim.tv_sec), qint64(record.st_ctim.tv_nsec)};
+        stamp.addData(reinterpret_cast<const char *>(fields), sizeof(fields));
+    }
+    return stamp.result();
 }
 
 QStringList DownloadLeftovers::recordedFinishedWorkFiles(const QString &itemFolder) const

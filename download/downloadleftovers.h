@@ -38,7 +38,7 @@ public:
     // Removes the working files that item folders' records name for
     // finishes whose placed file is whole; returns them. The records are read
     // only when a working file lies in the cache that the last such walk did
-    // not find unclaimed (UnclaimedWorkFiles).
+    // not find unclaimed, or a record was written since (UnclaimedWorkFiles).
     QStringList removeFinishedWorkFiles() const;
     // The same on a thread of its own, so that a large cache never holds the
     // window.
@@ -51,6 +51,7 @@ private:
     QString mergedSoundStem(const QString &itemFolder, const QString &md5) const;
     int removeItemFolder(const FolderHandle &cache, const QString &itemFolder) const;
     QStringList recordedFinishedWorkFiles(const QString &itemFolder) const;
+    QByteArray recordsStamp(QStringList itemFolders) const;
 
     QString m_folder;
 };

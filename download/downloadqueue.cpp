@@ -108,13 +108,19 @@ void DownloadQueue::clearClosingAndStartPending()
     startPending();
 }
 
-void DownloadQueue::finishLoading()
+void DownloadQueue::historyListed()
 {
     loading = false;
+    startPending();
+}
+
+void DownloadQueue::finishLoading()
+{
     // A stop between a finish's record and the removal of its working files
     // left them in the cache; the record says which they are.
     DownloadLeftovers::removeFinishedWorkFilesInBackground(getDownloadTempFolder());
-    startPending();
+    if (loading)
+        historyListed();
 }
 
 void DownloadQueue::checkNow()

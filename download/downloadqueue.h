@@ -66,8 +66,12 @@ public:
     void startQueuedDownloadsIfLoaded();
     void startQueuedAnalysesIfLoaded();
     void clearClosingAndStartPending();
-    // The history load has ended: the queue starts what waits, and the
-    // working files of finishes recorded before a stop leave the cache.
+    // The history's own rows are listed: the queue starts what waits, while
+    // the load gives rows back from item folders.
+    void historyListed();
+    // The history load has ended: the working files of finishes recorded
+    // before a stop leave the cache, and the queue starts what waits if it
+    // did not yet.
     void finishLoading();
     void checkNow();
 

@@ -6,7 +6,6 @@
 #include "download/history/itemfinishrecord.h"
 #include "download/subtitleplacement.h"
 #include "download/thumbnailconversion.h"
-#include "download/unclaimedworkfiles.h"
 #include "platform/clock.h"
 #include "platform/noreplacemove.h"
 #include "services/filecomparison.h"
@@ -143,8 +142,6 @@ bool DrovitzObj::isCompleted()
 
 bool DrovitzObj::recordCompletedFile(DLJsonData *djson)
 {
-    // The next start looks for the working files this record names.
-    UnclaimedWorkFiles::forget(getDownloadTempFolder());
     QSettings config = itemConfig();
     ItemFinishRecord::recordFinish(config, tempFilePath(djson, QString()), djson->m_outputPath);
     return syncItemConfig(config);
@@ -152,7 +149,6 @@ bool DrovitzObj::recordCompletedFile(DLJsonData *djson)
 
 bool DrovitzObj::recordPlacement(const QString &source, const QString &target)
 {
-    UnclaimedWorkFiles::forget(getDownloadTempFolder());
     QSettings config = itemConfig();
     ItemFinishRecord::recordPlacement(config, tempFilePath(m_runJson, QString()), source, target);
     return syncItemConfig(config);

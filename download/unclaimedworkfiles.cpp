@@ -1,47 +1,35 @@
 #include "download/unclaimedworkfiles.h"
 
 #include "download/cachecleaner.h"
+#include "download/history/cachestatefiles.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QSaveFile>
 
 namespace {
 
-const char fileName[] = "unclaimedworkfiles.txt";
 // Far above the names of any real cache; a larger file is no record of ours.
 const qint64 maxFileBytes = 16 * 1024 * 1024;
 
-QMutex &recordsLock()
+QByteArray stampLine(const QByteArray &recordsStamp)
 {
-    static QMutex lock;
-    return lock;
-}
-
-quint64 &generationNumber()
-{
-    static quint64 number = 0;
-    return number;
-}
-
-QString pathIn(const QString &cacheFolder)
-{
-    return cacheFolder + "/" + fileName;
+    return "records " + recordsStamp.toHex() + '\n';
 }
 
 } // namespace
 
 UnclaimedWorkFiles::UnclaimedWorkFiles(const QString &cacheFolder)
-    : m_path(pathIn(cacheFolder))
+    : m_path(CacheStateFiles::path(cacheFolder, QStringLiteral("unclaimed")))
 {
 }
 
-bool UnclaimedWorkFiles::covers(const QSet<QString> &workFiles) const
+bool UnclaimedWorkFiles::covers(const QSet<QString> &workFiles, const QByteArray &recordsStamp) const
 {
     if (workFiles.isEmpty())
         return true;
     QFile file(m_path);
-    if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly))
+    if (m_path.isEmpty() || file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly)
+        || file.readLine() != stampLine(recordsStamp))
         return false;
     QSet<QString> known;
     while (!file.atEnd()) {
@@ -52,10 +40,9 @@ bool UnclaimedWorkFiles::covers(const QSet<QString> &workFiles) const
     return known.contains(workFiles);
 }
 
-void UnclaimedWorkFiles::remember(const QSet<QString> &workFiles, quint64 walkGeneration) const
+void UnclaimedWorkFiles::remember(const QSet<QString> &workFiles, const QByteArray &recordsStamp) const
 {
-    QMutexLocker locker(&recordsLock());
-    if (walkGeneration != generationNumber())
+    if (m_path.isEmpty())
         return;
     if (workFiles.isEmpty()) {
         QFile::remove(m_path);
@@ -66,23 +53,9 @@ void UnclaimedWorkFiles::remember(const QSet<QString> &workFiles, quint64 walkGe
         qWarning("cannot write %s", qUtf8Printable(m_path));
         return;
     }
+    file.write(stampLine(recordsStamp));
     for (const QString &name : workFiles)
         file.write(name.toUtf8() + '\n');
     if (!file.commit())
         qWarning("cannot write %s", qUtf8Printable(m_path));
-}
-
-quint64 UnclaimedWorkFiles::generation()
-{
-    QMutexLocker locker(&recordsLock());
-    return generationNumber();
-}
-
-void UnclaimedWorkFiles::forget(const QString &cacheFolder)
-{
-    QMutexLocker locker(&recordsLock());
-    ++generationNumber();
-    const QString path = pathIn(cacheFolder);
-    if (QFile::exists(path) && !QFile::remove(path))
-        qWarning("cannot remove %s", qUtf8Printable(path));
 }

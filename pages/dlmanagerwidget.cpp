@@ -78,6 +78,8 @@ DLManagerWidget::DLManagerWidget(QWidget *parent)
     connect(managerThread, &DBManagerThread::keptChangesDurable, this,
             &DLManagerWidget::managerThread_KeptChangesDurable, Qt::QueuedConnection);
     connect(managerThread, SIGNAL(finished()), this, SLOT(managerThread_Finished()));
+    connect(managerThread, &DBManagerThread::historyRowsListed, this, &DLManagerWidget::managerThread_HistoryRowsListed,
+            Qt::QueuedConnection);
     connect(finishedListWidget, &FinishedListWidget::countChanged, this, &DLManagerWidget::updateStatusInfo);
     connect(dlListWidget->queue, &DownloadQueue::itemFinished, finishedListWidget,
             &FinishedListWidget::addFinishedDownload);
@@ -520,19 +522,35 @@ void DLManagerWidget::managerThread_UpdateItem()
     const int total = managerThread->count();
     const int delivered = managerThread->delivered();
     managerThread->takeRow();
-    // The count shows in steps of a hundredth, so a long history is not slowed by its own overlay.
+    // The count shows in steps of a hundredth, so a long history is not slowed by its own overlay; rows
+    // given back from item folders come once the page is the user's again.
     const int step = std::max(1, total / 100);
-    if (total > 0 && (delivered % step == 0 || delivered >= total)) {
+    if (dlListWidget->loading && total > 0 && (delivered % step == 0 || delivered >= total)) {
         PageHost::instance().showLoading(true, tr("Loading...") + QString::number(std::min(delivered, total))
                                                    + " / " + QString::number(total));
     }
 }
 
+void DLManagerWidget::managerThread_HistoryRowsListed()
+{
+    showLoadedLists(false);
+}
+
+// A load that could not list the history ends here too; the tabs count the
+// rows given back meanwhile.
 void DLManagerWidget::managerThread_Finished()
+{
+    showLoadedLists(true);
+}
+
+void DLManagerWidget::showLoadedLists(bool loadEnded)
 {
     dlListWidget->tableList->releaseLayout();
     finishedListWidget->tableList->releaseLayout();
-    dlListWidget->queue->finishLoading();
+    if (loadEnded)
+        dlListWidget->queue->finishLoading();
+    else
+        dlListWidget->queue->historyListed();
     updateStatusInfo();
     PageHost::instance().showLoading(false, QString());
 }

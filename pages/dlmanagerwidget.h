@@ -113,6 +113,9 @@ public slots:
     void managerThread_HistoryWritesResumed();
     void managerThread_KeptChangesNotDurable(const QString &journalPath);
     void managerThread_KeptChangesDurable();
+    // The history's own rows are listed: the page is the user's, and the
+    // queue runs, while rows are given back from item folders.
+    void managerThread_HistoryRowsListed();
     void managerThread_Finished();
     // Download again from the Downloaded tab: the entry goes only when the
     // link was taken.
@@ -121,6 +124,9 @@ public slots:
     void dlListWidget_linkRefused();
 
 private:
+    // The lists are the user's: laid out, their queue running, the overlay
+    // gone; once the load has ended, what finishes left before a stop goes.
+    void showLoadedLists(bool loadEnded);
     void createTopBar();
     void createBottomBar();
     void styleTextButton(MyTempButton2 *button, int fontWeight);

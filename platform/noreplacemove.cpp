@@ -114,6 +114,21 @@ bool moveWithoutReplacing(const QString &from, const QString &to, int *error)
     return true;
 }
 
+QString renameToFreeName(const QString &path, const QString &name)
+{
+    // Far more than the names one record is set aside under in one second.
+    const int freeNamesTried = 1000;
+    for (int number = 1; number <= freeNamesTried; ++number) {
+        const QString free = number == 1 ? name : name + QLatin1Char('-') + QString::number(number);
+        int error = 0;
+        if (renameWithoutReplacing(path, free, &error))
+            return free;
+        if (error != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
 bool pathIsTaken(const QString &path)
 {
     struct stat info {};

@@ -15,6 +15,11 @@ bool moveWithoutReplacing(const QString &from, const QString &to, int *error = n
 // The same within one file system: EXDEV when the two lie on different ones.
 bool renameWithoutReplacing(const QString &from, const QString &to, int *error = nullptr);
 
+// Renames path to the first free name of name, name-2, name-3 ... within one
+// file system: a name that is taken, even a moment ago, is never replaced.
+// The name taken; empty when the rename fails.
+QString renameToFreeName(const QString &path, const QString &name);
+
 // True when anything stands at path: a file, a folder, or a link, even one
 // whose target is gone (which QFileInfo::exists() does not see).
 bool pathIsTaken(const QString &path);

@@ -10,6 +10,7 @@
 // finish, so that each reads its own kind.
 #include "benchmarks/support/historyfill.h"
 #include "download/history/dbmanagerthread.h"
+#include "download/history/unlisteddownloads.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finisheditemwidget.h"
 #include "pages/finishedlistwidget.h"
@@ -92,9 +93,7 @@ void writeFinish(const QString &cache, const QString &saveFolder, int n, bool lo
     if (lost) {
         config.setValue("unlisted:" + md5, QStringList{file, QStringLiteral("A video title number %1").arg(n),
                                                        folder + "/thumb.jpg", "03:25", "12.50 M", "mp4"});
-        QFile index(cache + "/unlisted-downloads");
-        index.open(QIODevice::WriteOnly | QIODevice::Append);
-        index.write(getStringMd5(url).toLatin1() + "\n");
+        UnlistedDownloads(cache).noteFolderOf(url);
     }
 }
 

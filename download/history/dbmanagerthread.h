@@ -121,6 +121,9 @@ signals:
     // the program's end would lose it. Sent once until it is durable or written.
     void keptChangesNotDurable(const QString &journalPath);
     void keptChangesDurable();
+    // The load has delivered the history's own rows; what item folders give
+    // back follows. Sent from the load's thread.
+    void historyRowsListed();
 
 protected:
     void run() override;
@@ -257,9 +260,10 @@ private:
     // Downloads whose item folder keeps a finish the history never took:
     // their rows are written again once the history's own rows are
     // delivered, and delivered as finished. Read first, as cheap as the index
-    // of such folders: how many there may be.
+    // of such folders: how many there may be; an index made again from every
+    // item folder is made after the history's own rows are listed.
     int readUnlistedFinishes(UnlistedDownloads &unlisted);
-    void findUnlistedDownloads(QSqlDatabase &db, const QString &path, const UnlistedDownloads &unlisted);
+    void findUnlistedDownloads(QSqlDatabase &db, const QString &path, UnlistedDownloads &unlisted);
     bool isNamedByKeptChange(const QString &path, const DLItemInfo &info);
     static QString finishKey(const DLItemInfo &info);
     static QSet<QString> finishedDownloads(QSqlDatabase &db);

@@ -136,6 +136,7 @@ void DBManagerThread::loadAllData()
             }
             deliverRows(db);
             deliverKeptLinks();
+            emit historyRowsListed();
             findUnlistedDownloads(db, path, unlisted);
             restoreUnlistedRows(path);
             deliverUnlisted();

@@ -63,19 +63,23 @@ void DBManagerThread::clearUnlistedFinishes(const QList<Change> &written)
     }
 }
 
+// An index made again from every item folder waits until the history's own
+// rows are listed.
 int DBManagerThread::readUnlistedFinishes(UnlistedDownloads &unlisted)
 {
     {
         QWriteLocker locker(&m_lock);
         unlisted.readIndex();
     }
-    return unlisted.readFinishes();
+    return unlisted.isRebuilt() ? 0 : unlisted.readFinishes();
 }
 
 // What the history took goes from its folder; what a kept change names waits
 // for it; the rest is written again. The count to deliver follows.
-void DBManagerThread::findUnlistedDownloads(QSqlDatabase &db, const QString &path, const UnlistedDownloads &unlisted)
+void DBManagerThread::findUnlistedDownloads(QSqlDatabase &db, const QString &path, UnlistedDownloads &unlisted)
 {
+    if (unlisted.isRebuilt())
+        unlisted.readFinishes();
     m_unlisted.clear();
     m_settledUnlisted.clear();
     const QList<DLItemInfo> found = unlisted.finishedRows();

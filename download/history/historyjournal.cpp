@@ -229,25 +229,6 @@ QString newIdentity()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// Far more asides of one journal in one second than any run makes.
-const int asideNamesPerSecond = 1000;
-
-// Moves path to the first free name of aside, aside-2, aside-3 ...: a name
-// that is taken, even a moment ago, is never replaced. Empty when the move
-// fails.
-QString moveToFreeName(const QString &path, const QString &aside)
-{
-    for (int number = 1; number <= asideNamesPerSecond; ++number) {
-        const QString name = number == 1 ? aside : aside + QLatin1Char('-') + QString::number(number);
-        int error = 0;
-        if (renameWithoutReplacing(path, name, &error))
-            return name;
-        if (error != EEXIST)
-            return QString();
-    }
-    return QString();
-}
-
 } // namespace
 
 HistoryJournal::HistoryJournal(const QString &historyPath)
@@ -377,7 +358,7 @@ bool HistoryJournal::setAside(const QList<QByteArray> &changes)
 
 void HistoryJournal::setAsideUnreadable(const QString &path)
 {
-    const QString aside = moveToFreeName(
+    const QString aside = renameToFreeName(
         path, path + QStringLiteral(".unreadable-")
                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
     if (aside.isEmpty()) {

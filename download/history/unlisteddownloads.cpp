@@ -1,8 +1,12 @@
 #include "download/history/unlisteddownloads.h"
 
+#include "download/history/cachestatefiles.h"
 #include "download/history/itemfinishrecord.h"
+#include "platform/folderhandle.h"
+#include "platform/noreplacemove.h"
 #include "services/formatting.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -12,7 +16,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +27,7 @@ namespace {
 const qint64 analysisSizeLimit = 64 * 1024 * 1024;
 // Far above the folders of any finishes the history could not take.
 const qint64 indexSizeLimit = 4 * 1024 * 1024;
+const char earlierIndexPrefix[] = "earlier ";
 
 // What the downloader's analysis in the folder says of its download.
 struct Analysis
@@ -43,6 +50,33 @@ bool isItemFolderName(const QString &name)
 {
     static const QRegularExpression md5Hex(QStringLiteral("^[0-9a-f]{32}$"));
     return md5Hex.match(name).hasMatch();
+}
+
+QString earlierIndexPath(const QString &cacheFolder)
+{
+    return cacheFolder + QStringLiteral("/unlisted-downloads");
+}
+
+// The folders the index names, each once, and its line on the earlier
+// version's index; false when a line is neither, or the last is cut short.
+bool readIndexLines(const QByteArray &index, QStringList &folders, QByteArray &earlierIndex)
+{
+    QList<QByteArray> lines = index.split('\n');
+    if (!lines.takeLast().isEmpty())
+        return false;
+    QSet<QString> named;
+    for (const QByteArray &line : qAsConst(lines)) {
+        const QString name = QString::fromLatin1(line);
+        if (line.startsWith(earlierIndexPrefix)) {
+            earlierIndex = line.mid(int(qstrlen(earlierIndexPrefix)));
+        } else if (!isItemFolderName(name)) {
+            return false;
+        } else if (!named.contains(name)) {
+            named.insert(name);
+            folders << name;
+        }
+    }
+    return true;
 }
 
 Analysis analysisOf(const QJsonObject &root, const QString &url)
@@ -98,20 +132,25 @@ DLItemInfo finishedRow(const Analysis &analysis, const QString &md5, const QStri
 
 } // namespace
 
-UnlistedDownloads::UnlistedDownloads(const QString &cacheFolder)
-    : m_cacheFolder(cacheFolder)
+struct UnlistedDownloads::Reading
 {
-}
+    QStringList folders;
+    // The stamp of the earlier version's index when the index took it up.
+    QByteArray earlierIndex;
+    qint64 size = 0;
+    bool whole = true;
+};
 
-QString UnlistedDownloads::indexPath() const
+UnlistedDownloads::UnlistedDownloads(const QString &cacheFolder)
+    : m_cacheFolder(cacheFolder),
+      m_indexPath(CacheStateFiles::path(cacheFolder, QStringLiteral("unlisted")))
 {
-    return m_cacheFolder + QStringLiteral("/unlisted-downloads");
 }
 
 bool UnlistedDownloads::noteFolderOf(const QString &url)
 {
-    QFile index(indexPath());
-    if (!index.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile index(m_indexPath);
+    if (m_indexPath.isEmpty() || !index.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QByteArray line = getStringMd5(url).toLatin1() + '\n';
     const bool written = index.write(line) == line.size() && index.flush() && ::fdatasync(index.handle()) == 0;
@@ -120,39 +159,64 @@ bool UnlistedDownloads::noteFolderOf(const QString &url)
     return written;
 }
 
-// An index that cannot be read names no folder: the marks stay until it can.
-QByteArray UnlistedDownloads::readIndexFile() const
+UnlistedDownloads::Reading UnlistedDownloads::readIndexFile() const
 {
-    QFile index(indexPath());
-    if (!index.exists())
-        return QByteArray();
-    if (index.size() > indexSizeLimit || !index.open(QIODevice::ReadOnly)) {
-        qWarning() << "the index of unlisted downloads" << index.fileName() << "cannot be read";
-        return QByteArray();
-    }
-    return index.readAll();
-}
-
-QStringList UnlistedDownloads::folderNames(const QByteArray &index)
-{
-    QStringList folders;
-    for (const QByteArray &line : index.split('\n')) {
-        const QString name = QString::fromLatin1(line);
-        if (isItemFolderName(name) && !folders.contains(name))
-            folders << name;
-    }
-    return folders;
+    Reading reading;
+    QFile index(m_indexPath);
+    if (m_indexPath.isEmpty() || !index.exists())
+        return reading;
+    reading.size = index.size();
+    reading.whole = reading.size <= indexSizeLimit && index.open(QIODevice::ReadOnly);
+    const QByteArray bytes = reading.whole ? index.read(indexSizeLimit + 1) : QByteArray();
+    reading.whole = reading.whole && bytes.size() == reading.size
+                    && readIndexLines(bytes, reading.folders, reading.earlierIndex);
+    return reading;
 }
 
 void UnlistedDownloads::readIndex()
 {
-    const QByteArray index = readIndexFile();
-    m_readSize = index.size();
-    m_readFolders = folderNames(index);
+    const Reading reading = readIndexFile();
+    m_readSize = reading.size;
+    m_readWhole = reading.whole;
+    m_readFolders = reading.folders;
+    m_earlierIndex = earlierIndexStamp();
+    const bool earlierChanged = !m_earlierIndex.isEmpty() && m_earlierIndex != reading.earlierIndex;
+    m_rebuilt = !reading.whole || earlierChanged;
+    if (!reading.whole) {
+        qWarning() << "the index of unlisted downloads" << m_indexPath
+                   << "cannot be read whole; it is made again from the item folders";
+    } else if (earlierChanged) {
+        qDebug() << "the cache folder holds" << earlierIndexPath(m_cacheFolder)
+                 << ", which is left as it is; the item folders are read for the finishes it may name";
+    }
+}
+
+// Only what is there as it stands, never what a link leads to.
+QByteArray UnlistedDownloads::earlierIndexStamp() const
+{
+    struct stat index;
+    if (::lstat(QFile::encodeName(earlierIndexPath(m_cacheFolder)).constData(), &index) != 0)
+        return QByteArray();
+    return QByteArray::number(qint64(index.st_dev)) + '-' + QByteArray::number(qint64(index.st_ino)) + '-'
+           + QByteArray::number(qint64(index.st_size)) + '-' + QByteArray::number(qint64(index.st_mtim.tv_sec))
+           + '.' + QByteArray::number(qint64(index.st_mtim.tv_nsec));
+}
+
+QStringList UnlistedDownloads::foldersKeepingAFinish() const
+{
+    QStringList folders;
+    for (const FolderHandle::Entry &entry : FolderHandle(m_cacheFolder).entries()) {
+        if (entry.isFolder && isItemFolderName(entry.name)
+            && ItemFinishRecord::keepsUnlisted(m_cacheFolder + '/' + entry.name))
+            folders << entry.name;
+    }
+    return folders;
 }
 
 int UnlistedDownloads::readFinishes()
 {
+    if (m_rebuilt)
+        m_readFolders = foldersKeepingAFinish();
     m_finishes.clear();
     int count = 0;
     for (const QString &name : qAsConst(m_readFolders)) {
@@ -181,23 +245,67 @@ QList<DLItemInfo> UnlistedDownloads::finishedRows() const
     return rows;
 }
 
+// What was appended since the index was read; nothing when it cannot be
+// read.
+std::optional<QByteArray> UnlistedDownloads::readNamedSince() const
+{
+    QFile index(m_indexPath);
+    if (!index.exists())
+        return QByteArray();
+    if (!index.open(QIODevice::ReadOnly) || index.size() < m_readSize || index.size() - m_readSize > indexSizeLimit
+        || !index.seek(m_readSize))
+        return std::nullopt;
+    return index.readAll();
+}
+
+// Kept, never removed: a later version may have written what this one
+// cannot read.
+bool UnlistedDownloads::setAsideUnreadableIndex() const
+{
+    const QString aside = renameToFreeName(
+        m_indexPath, m_indexPath + QStringLiteral(".unreadable-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    if (aside.isEmpty())
+        qWarning() << "the index of unlisted downloads" << m_indexPath << "cannot be set aside";
+    else
+        qWarning() << "the index of unlisted downloads that could not be read is kept as" << aside;
+    return !aside.isEmpty();
+}
+
 void UnlistedDownloads::forgetSettledFolders()
 {
-    if (m_readFolders.isEmpty())
+    if (m_readFolders.isEmpty() && !m_rebuilt)
         return;
-    const QByteArray index = readIndexFile();
+    const std::optional<QByteArray> namedSince = readNamedSince();
+    if (!namedSince) {
+        qWarning() << "the index of unlisted downloads" << m_indexPath << "cannot be read";
+        return;
+    }
+    if (!m_readWhole && !setAsideUnreadableIndex())
+        return;
     QByteArray kept;
-    for (const QString &name : folderNames(index.left(m_readSize))) {
-        if (ItemFinishRecord::keepsUnlisted(m_cacheFolder + '/' + name))
+    if (!m_earlierIndex.isEmpty())
+        kept += earlierIndexPrefix + m_earlierIndex + '\n';
+    QSet<QString> named;
+    for (const QString &name : qAsConst(m_readFolders)) {
+        if (ItemFinishRecord::keepsUnlisted(m_cacheFolder + '/' + name)) {
             kept += name.toLatin1() + '\n';
+            named.insert(name);
+        }
     }
     // Folders named after the index was read stay whatever they hold.
-    kept += index.mid(m_readSize);
+    for (const QByteArray &line : namedSince->split('\n')) {
+        const QString name = QString::fromLatin1(line);
+        if (isItemFolderName(name) && !named.contains(name)) {
+            kept += line + '\n';
+            named.insert(name);
+        }
+    }
     if (kept.isEmpty()) {
-        QFile::remove(indexPath());
+        QFile::remove(m_indexPath);
         return;
     }
-    QSaveFile rewritten(indexPath());
+    QSaveFile rewritten(m_indexPath);
     if (!rewritten.open(QIODevice::WriteOnly) || rewritten.write(kept) != kept.size() || !rewritten.commit())
-        qWarning() << "the index of unlisted downloads" << indexPath() << "cannot be written";
+        qWarning() << "the index of unlisted downloads" << m_indexPath << "cannot be written";
 }

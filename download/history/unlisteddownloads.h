@@ -7,12 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Downloads whose item folder keeps a finish the history never took (see
 // ItemFinishRecord::markUnlisted): their rows are to be written again. The
-// folders that may keep one are named in a small index in the cache folder,
-// written before the folder's mark, so that a load reads those folders alone
-// however many the cache holds. The index is read and written under the
-// history's lock.
+// folders that may keep one are named in a small index, written before the
+// folder's mark, so that a load reads those folders alone however many the
+// cache holds. The index is the program's own and lies in its private folder
+// (CacheStateFiles), never in the cache folder, which may hold anything of
+// the person's. An index that cannot be read whole is set aside and made
+// again once from every item folder; so is one made before the earlier
+// version's index in the cache folder ("unlisted-downloads") last changed:
+// this version cannot tell that file from a person's, and leaves it as it is.
+// The index is read and written under the history's lock.
 class UnlistedDownloads
 {
 public:
@@ -24,6 +31,9 @@ public:
 
     // Reads which folders the index names.
     void readIndex();
+    // The index read names nothing it can be trusted with: readFinishes
+    // reads every item folder of the cache.
+    bool isRebuilt() const { return m_rebuilt; }
     // Reads the finishes those folders keep whose file is in place; returns
     // how many.
     int readFinishes();
@@ -36,13 +46,21 @@ public:
     void forgetSettledFolders();
 
 private:
-    QString indexPath() const;
-    QByteArray readIndexFile() const;
-    static QStringList folderNames(const QByteArray &index);
+    struct Reading;
+    Reading readIndexFile() const;
+    std::optional<QByteArray> readNamedSince() const;
+    bool setAsideUnreadableIndex() const;
+    QStringList foldersKeepingAFinish() const;
+    QByteArray earlierIndexStamp() const;
 
     QString m_cacheFolder;
+    QString m_indexPath;
     QStringList m_readFolders;
     qint64 m_readSize = 0;
+    bool m_readWhole = true;
+    bool m_rebuilt = false;
+    // The earlier version's index in the cache folder, as it stood when read.
+    QByteArray m_earlierIndex;
     // The finishes of each folder read: their texts by md5.
     QHash<QString, QHash<QString, QStringList>> m_finishes;
 };

@@ -7,6 +7,9 @@ pomarel_add_test(test_dbmanagerthread SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dbm
 # An earlier version's history and journal, and rows given back from item folders.
 pomarel_add_test(test_historyversions SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historyversions.cpp ${history_fixture}
                  LIBS pomarel_history Qt5::Sql TIMEOUT 300)
+# A person's files in the download cache folder, through starts and finishes.
+pomarel_add_test(test_cachefolderfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cachefolderfiles.cpp ${history_fixture}
+                 LIBS pomarel_download Qt5::Sql TIMEOUT 300)
 pomarel_add_test(test_historyjournal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_historyjournal.cpp LIBS pomarel_history
                  TIMEOUT 120)
 # Killed while it keeps a change that another program's lock held back.

@@ -1,3 +1,4 @@
+#include "download/history/cachestatefiles.h"
 #include "download/history/dbmanagerthread.h"
 #include "download/history/downloadhistory.h"
 #include "download/history/historyjournal.h"
@@ -290,6 +291,22 @@ QList<DLItemInfo> nextStartsRows()
     if (!LoadReceiver::runLoad(next) || !QTest::qWaitFor([&next] { return next.keptChanges() == 0; }, 30000))
         return {DLItemInfo()};
     return receiver.rows;
+}
+
+// The index of the item folders that keep a finish for the history.
+QString unlistedIndexPath()
+{
+    return CacheStateFiles::path(getDownloadTempFolder(), "unlisted");
+}
+
+// A saved download whose item folder, like others', records its finish.
+QString saveWithAFinishRecord(const QString &url, const QString &md5, const QString &title)
+{
+    const QString saved = TestSandbox::makeFolder("saved-" + QFileInfo(url).fileName()) + "/" + title + ".mp4";
+    if (!TestFiles::write(saved, "the video's bytes") || !writeAnalysis(url, url, title))
+        return QString();
+    recordPlacedFile(url, md5, saved);
+    return saved;
 }
 
 // The previous release removes a finished entry: it deletes the row and
@@ -872,6 +889,67 @@ private slots:
         QCOMPARE(delivered.first().url, url);
         QCOMPARE(reads.listings(), 0);
         QCOMPARE(reads.fileOpens(), 0);
+    }
+
+    // The index of the folders that keep a finish for the history cannot be
+    // read whole (zeroed by a crash, grown past its bound), or the version
+    // before kept it in the cache folder, where this version cannot tell it
+    // from a person's file: the start reads every item folder once instead,
+    // the rows come back, and the next start reads the index alone. The cache
+    // folder's file keeps its bytes.
+    void indexThatCannotBeTrustedIsMadeAgain_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("zeroed by a crash") << "zeroed";
+        QTest::newRow("grown past its bound") << "oversized";
+        QTest::newRow("the version before's, in the cache folder") << "earlier";
+    }
+    void indexThatCannotBeTrustedIsMadeAgain()
+    {
+        QFETCH(QString, index);
+        QStringList others;
+        for (int n = 0; n < 50; ++n) {
+            const QString url = QStringLiteral("http://127.0.0.1/listed%1").arg(n);
+            QVERIFY(!saveWithAFinishRecord(url, getStringMd5(url + "18"), "Listed").isEmpty());
+            others << getDownloadTempFolder() + "/" + getStringMd5(url);
+        }
+        const QString url = "http://127.0.0.1/unlisted";
+        const QString md5 = getStringMd5(url + "18");
+        const QString saved = saveWithAFinishRecord(url, md5, "Unlisted");
+        QVERIFY(saveWhileNothingCanBeKept(savedDownload(0, url, md5, saved), md5));
+        const QString path = unlistedIndexPath();
+        const QByteArray named = TestFiles::read(path);
+        QVERIFY(named.contains(getStringMd5(url).toLatin1()));
+        const QString earlier = getDownloadTempFolder() + "/unlisted-downloads";
+        QByteArray unreadable;
+        if (index == "zeroed") {
+            unreadable = QByteArray(named.size(), '\0');
+        } else if (index == "oversized") {
+            unreadable = named;
+            while (unreadable.size() <= 4 * 1024 * 1024)
+                unreadable += getStringMd5(QString::number(unreadable.size())).toLatin1() + '\n';
+        } else {
+            QVERIFY(QFile::rename(path, earlier));
+        }
+        QVERIFY(unreadable.isEmpty() || TestFiles::write(path, unreadable));
+        const QByteArray earlierBytes = TestFiles::read(earlier);
+
+        FolderReads reads(others);
+        const QList<DLItemInfo> delivered = nextStartsRows();
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.first().url, url);
+        QVERIFY(reads.fileOpens() >= others.size());
+        reads.reset();
+        QCOMPARE(nextStartsRows().size(), 1);
+        QCOMPARE(reads.fileOpens(), 0);
+        QCOMPARE(rows("url||isfinished"), QVariantList{url + "1"});
+        QCOMPARE(TestFiles::read(earlier), earlierBytes);
+        // What could not be read is kept aside, never removed.
+        const QDir folder(QFileInfo(path).path());
+        const QStringList asides = folder.entryList({QFileInfo(path).fileName() + ".unreadable-*"}, QDir::Files);
+        QCOMPARE(asides.size(), unreadable.isEmpty() ? 0 : 1);
+        if (!unreadable.isEmpty())
+            QCOMPARE(TestFiles::read(folder.filePath(asides.first())), unreadable);
     }
 
     // A "Yes" after an earlier run's kept "No" that the journal cannot keep

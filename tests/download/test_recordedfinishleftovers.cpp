@@ -50,6 +50,8 @@ private slots:
     void onlyWhatAWholeFinishNamesGoes();
     void aStartReadsTheRecordsOnlyForWorkFilesTheLastDidNotSee();
     void aFinishRecordedSinceTheLastWalkIsLookedFor();
+    void aFinishAnotherWriterRecordedSinceTheLastWalkIsLookedFor_data();
+    void aFinishAnotherWriterRecordedSinceTheLastWalkIsLookedFor();
 
 private:
     DriverRunSite m_run;
@@ -234,6 +236,49 @@ void TestRecordedFinishLeftovers::aFinishRecordedSinceTheLastWalkIsLookedFor()
     record.m_outputPath = TestSandbox::makeFolder("recorded-since-save") + "/Clip.mp4";
     QVERIFY(TestFiles::write(record.m_outputPath, "merged"));
     QVERIFY(driver.recordCompletedFile(&record));
+
+    QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList{video});
+    QVERIFY(!QFileInfo::exists(video));
+}
+
+// The same when the finish was recorded by a writer that knows nothing of
+// what the last walk found (the version before this one, or any that writes
+// the record in place): the next start still removes the file.
+void TestRecordedFinishLeftovers::aFinishAnotherWriterRecordedSinceTheLastWalkIsLookedFor_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("written as settings are") << false;
+    QTest::newRow("written over in place") << true;
+}
+
+void TestRecordedFinishLeftovers::aFinishAnotherWriterRecordedSinceTheLastWalkIsLookedFor()
+{
+    QFETCH(bool, inPlace);
+    const QString tag = inPlace ? "in-place" : "settings";
+    const QString cache = TestSandbox::makeFolder("another-writer-" + tag);
+    const QString url = DriverFixture::closedPortUrl("/another-writer.html");
+    const QString video = cache + "/" + getStringMd5(url + "137") + ".mp4";
+    const QString saved = TestSandbox::makeFolder("another-writer-save-" + tag) + "/Clip.mp4";
+    const QString config = cache + "/" + getStringMd5(url) + "/config.ini";
+    QVERIFY(TestFiles::write(video, "video") && TestFiles::write(saved, "merged"));
+    QVERIFY(QDir().mkpath(QFileInfo(config).path()));
+    QSettings(config, QSettings::IniFormat).setValue("LoadJsonDate", "2026-12-01");
+    const DownloadLeftovers leftovers(cache);
+    QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList());
+
+    const QString draft = TestSandbox::makeFolder("another-writer-draft-" + tag) + "/config.ini";
+    QVERIFY(QFile::copy(config, draft));
+    {
+        QSettings record(inPlace ? draft : config, QSettings::IniFormat);
+        record.setValue("completed:" + video, saved);
+        record.setValue("completedsize:" + video, QString::number(QFileInfo(saved).size()));
+        record.setValue("completedtime:" + video, QString::number(QFileInfo(saved).lastModified().toMSecsSinceEpoch()));
+    }
+    if (inPlace) {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(TestFiles::read(draft)) > 0);
+    }
 
     QCOMPARE(leftovers.removeFinishedWorkFiles(), QStringList{video});
     QVERIFY(!QFileInfo::exists(video));

@@ -1,18 +1,24 @@
 #include "download/dlitemdata.h"
 #include "download/downloadoptions.h"
+#include "download/downloadqueue.h"
 #include "download/history/dbmanagerthread.h"
 #include "download/history/downloadhistory.h"
 #include "download/history/historyjournal.h"
+#include "download/history/itemfinishrecord.h"
+#include "download/history/unlisteddownloads.h"
 #include "pages/dlitemwidget.h"
 #include "pages/dllistwidget.h"
 #include "pages/dlmanagerwidget.h"
 #include "pages/finishediteminfo.h"
 #include "pages/finishedlistwidget.h"
+#include "pages/pagehost.h"
 #include "resources/pomarelresources.h"
+#include "services/formatting.h"
 #include "services/processvalues.h"
 #include "services/settingsstore.h"
 #include "tests/download/historyholder.h"
 #include "tests/download/historyinspector.h"
+#include "tests/download/historysteps.h"
 #include "tests/pages/pagefixture.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/testfiles.h"
@@ -40,6 +46,7 @@ private slots:
     void historyRestoresOrDropsUnfinishedRows_data();
     void historyRestoresOrDropsUnfinishedRows();
     void historyWithoutUnfinishedRowsAsksNothing();
+    void queueRunsOnceTheHistorysOwnRowsAreListed();
     void unreadableHistoryIsToldOnce();
     void historyThatCannotOpenIsToldOnTheStatusLine_data();
     void historyThatCannotOpenIsToldOnTheStatusLine();
@@ -131,6 +138,57 @@ void TestDLManagerWidget::historyWithoutUnfinishedRowsAsksNothing()
     QVERIFY(load());
     QCOMPARE(answerer.answeredCount(), 0);
     QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 3);
+}
+
+namespace {
+
+// The main window's busy overlay, as the page shows and hides it.
+class OverlayHost : public PageHost
+{
+public:
+    OverlayHost() { PageHost::install(this); }
+    ~OverlayHost() override { PageHost::install(nullptr); }
+    void showLoading(bool show, const QString &) override { shown = show; }
+    bool shown = false;
+};
+
+} // namespace
+
+// A saved download whose row the history lost is given back from its item
+// folder after the history's own rows: the page is the user's again and the
+// queue runs from then on, so a link pasted meanwhile does not wait for that
+// repair.
+void TestDLManagerWidget::queueRunsOnceTheHistorysOwnRowsAreListed()
+{
+    seedHistory(0, 1);
+    const QString cache = m_fx.cacheFolder();
+    const QString url = "http://127.0.0.1:9/given-back";
+    const QString md5 = getStringMd5(url + "18");
+    const QString saved = m_fx.saveFolder() + "/Given Back.mp4";
+    QVERIFY(QDir().mkpath(cache + "/" + getStringMd5(url)));
+    QVERIFY(TestFiles::write(cache + "/" + getStringMd5(url) + "/clip.info.json",
+                             "{\"original_url\": \"" + url.toUtf8() + "\", \"formats\": [{\"format_id\": \"18\"}]}"));
+    QVERIFY(TestFiles::write(saved, "the video's bytes"));
+    HistorySteps::recordPlacedFile(url, md5, saved);
+    QVERIFY(UnlistedDownloads(cache).noteFolderOf(url));
+    QVERIFY(ItemFinishRecord::markUnlisted(cache, url, md5, {saved, "Given Back", "", "", "", "mp4"}));
+    m_fx.makePage();
+    OverlayHost overlay;
+    // Once the page has added the row given back, a link is pasted.
+    int pastedState = -1;
+    bool overlaidMeanwhile = true;
+    connect(m_fx.page->managerThread, &DBManagerThread::updateloaditem, this, [&] {
+        if (pastedState >= 0 || m_fx.page->finishedListWidget->finishedCount < 2)
+            return;
+        overlaidMeanwhile = overlay.shown;
+        DLItemData *pasted = m_fx.page->dlListWidget->queue->addItem("http://127.0.0.1:9/pasted", false);
+        pastedState = pasted ? pasted->m_state : -2;
+    });
+    QVERIFY(load());
+    QCOMPARE(m_fx.page->finishedListWidget->finishedCount, 2);
+    QVERIFY(!overlaidMeanwhile);
+    QCOMPARE(pastedState, int(DL_Parsing));
+    QVERIFY(!overlay.shown);
 }
 
 void TestDLManagerWidget::unreadableHistoryIsToldOnce()
