@@ -4,10 +4,15 @@
 
 QString displayKey()
 {
-    QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
-    display.remove(QRegularExpression(QStringLiteral("\\.\\d+$")));
-    if (display.isEmpty())
+    return displayKeyOf(QString::fromLocal8Bit(qgetenv("DISPLAY")));
+}
+
+QString displayKeyOf(const QString &display)
+{
+    QString key = display;
+    key.remove(QRegularExpression(QStringLiteral("\\.\\d+$")));
+    if (key.isEmpty())
         return QStringLiteral("none");
-    display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return display;
+    key.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    return key;
 }

@@ -1,16 +1,20 @@
 #include "launcher/wallpaperplayer.h"
 
 #include "launcher/desktoplayerfinder.h"
+#include "launcher/displaykey.h"
 #include "launcher/wallpapersettings.h"
 #include "platform/processgroup.h"
 #include "platform/processrecord.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,11 +38,6 @@ bool waitUntil(Condition condition, int timeoutMs)
         QThread::msleep(20);
     }
     return true;
-}
-
-bool waitUntilGone(qint64 pid, int timeoutMs)
-{
-    return waitUntil([pid] { return !ProcessRecord::isRunning(pid); }, timeoutMs);
 }
 
 QString hostOption(unsigned long host)
@@ -77,14 +76,52 @@ void waitUntilStarted(qint64 pid)
     waitUntil([pid] { return readsAsPlayer(pid) || !ProcessRecord::isRunning(pid); }, startTimeoutMs);
 }
 
-// The player leads its own session, so its group holds it and whatever it started.
-bool endGroup(qint64 pid)
+// The display a process was started on, as its environment names it.
+QString displayOf(qint64 pid)
+{
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environment.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &variable : environment.readAll().split('\0'))
+        if (variable.startsWith("DISPLAY="))
+            return QString::fromLocal8Bit(variable.mid(8));
+    return QString();
+}
+
+// Every player of ours in the layer, named or not: a run cut short between
+// starting its player and naming it, or between dropping the name and the
+// player's end, leaves one that the name does not know. Window ids repeat
+// across X servers, so only a player started on this display counts.
+QList<qint64> playersIn(unsigned long layer, qint64 named)
+{
+    QList<qint64> players;
+    if (named != 0 && readsAsPlayerOf(named, layer))
+        players << named;
+    const QString ownDisplay = displayKey();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const qint64 pid = entry.toLongLong();
+        if (pid > 0 && pid != named && readsAsPlayerOf(pid, layer) && displayKeyOf(displayOf(pid)) == ownDisplay)
+            players << pid;
+    }
+    return players;
+}
+
+QList<qint64> stillRunning(const QList<qint64> &players)
+{
+    QList<qint64> running;
+    std::copy_if(players.cbegin(), players.cend(), std::back_inserter(running), &ProcessRecord::isRunning);
+    return running;
+}
+
+// Each player leads its own session, so its group holds it and whatever it started.
+bool endGroups(const QList<qint64> &players)
 {
     for (int signal : {SIGTERM, SIGKILL}) {
-        // Only a pid checked to be our player's (start time, command line) comes here.
-        if (!signalProcessGroup(pid, signal, true))
-            return true;
-        if (waitUntilGone(pid, 3000))
+        const QList<qint64> running = stillRunning(players);
+        // Only pids checked to be our players' (command line, display) come here.
+        for (qint64 pid : running)
+            signalProcessGroup(pid, signal, true);
+        if (waitUntil([&running] { return stillRunning(running).isEmpty(); }, 3000))
             return true;
     }
     return false;
@@ -112,14 +149,13 @@ QStringList WallpaperPlayer::playerArguments(unsigned long hostWindow, const Wal
 int WallpaperPlayer::killPlayer(DesktopLayerFinder &finder)
 {
     const unsigned long layer = finder.shownLayer();
-    const qint64 pid = layer != 0 ? finder.layerPlayer(layer) : 0;
-    if (pid == 0)
+    if (layer == 0)
         return 0;
+    const qint64 named = finder.layerPlayer(layer);
     // Dropped first: the keeper takes the end of a still named player for a crash.
-    finder.clearLayerPlayer(layer);
-    if (!readsAsPlayerOf(pid, layer))
-        return 0;
-    return endGroup(pid) ? 0 : -1;
+    if (named != 0)
+        finder.clearLayerPlayer(layer);
+    return endGroups(playersIn(layer, named)) ? 0 : -1;
 }
 
 qint64 WallpaperPlayer::startPlayer(const QStringList &arguments, DesktopLayerFinder &finder)
@@ -152,7 +188,7 @@ qint64 WallpaperPlayer::startPlayer(const QStringList &arguments, DesktopLayerFi
         return 0;
     // A player that could not be named could never be stopped again.
     if (finder.layerWindow() != 0 && !finder.setLayerPlayer(finder.layerWindow(), pid)) {
-        endGroup(pid);
+        endGroups({pid});
         return 0;
     }
     waitUntilStarted(pid);

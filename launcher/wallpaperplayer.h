@@ -7,8 +7,9 @@ class WallpaperSettings;
 
 // The wallpaper player (mpv) that halvery starts into the desktop layer. The
 // layer names its player, so the one player of a display is found from the
-// display whatever the environment; only a process that reads as the player
-// of that very layer is ever stopped.
+// display whatever the environment; only a process that reads as a player
+// of that very layer (our player name and the layer, started on this display
+// or named by the layer) is ever stopped.
 class WallpaperPlayer
 {
 public:
@@ -16,8 +17,9 @@ public:
     // the video path as the last argument, so no path can act as an option.
     static QStringList playerArguments(unsigned long hostWindow, const WallpaperSettings &settings);
 
-    // Stops the player the shown layer names and waits for its end. 0 when
-    // nothing of ours runs any more, -1 when it would not end.
+    // Stops every player of ours in the shown layer, the one the layer names
+    // and any it does not, and waits for their end. 0 when nothing of ours
+    // runs there any more, -1 when a player would not end.
     static int killPlayer(DesktopLayerFinder &finder);
     // Starts the player in its own session and names it on the layer, if
     // there is one; returns once the player reads as ours. Its pid, 0 when it

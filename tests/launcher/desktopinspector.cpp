@@ -122,6 +122,12 @@ void DesktopInspector::setCardinal(unsigned long window, const char *property, u
     XSync(display, False);
 }
 
+void DesktopInspector::deleteProperty(unsigned long window, const char *property)
+{
+    XDeleteProperty(display, window, XInternAtom(display, property, False));
+    XSync(display, False);
+}
+
 unsigned long DesktopInspector::topLevelUnderPointer(const QPoint &point)
 {
     const Window root = DefaultRootWindow(display);

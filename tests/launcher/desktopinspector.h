@@ -28,6 +28,7 @@ public:
     void lower(unsigned long window);
     void raise(unsigned long window);
     void setCardinal(unsigned long window, const char *property, unsigned long value);
+    void deleteProperty(unsigned long window, const char *property);
     // True while a window manager runs on the screen (owns WM_S0).
     bool hasWindowManager() const;
     // Moves the pointer to point; the top-level window that would take a

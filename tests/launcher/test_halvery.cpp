@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -74,6 +75,27 @@ bool waitsForLock(qint64 pid, const QString &path)
     return false;
 }
 
+QList<QByteArray> environmentOf(qint64 pid)
+{
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environment.open(QIODevice::ReadOnly))
+        return {};
+    return environment.readAll().split('\0');
+}
+
+// Started in a session of its own, as halvery starts its player. True once
+// the command runs: till then the process reads as setsid, then as nothing.
+bool startInOwnSession(QProcess &process, const QStringList &command)
+{
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral("setsid"), command);
+    return process.waitForStarted()
+           && QTest::qWaitFor([&] { return ProcessInspector::commandLine(process.processId()) == command; },
+                              playerTimeout);
+}
+
 bool isRed(QRgb pixel)
 {
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
@@ -101,6 +123,10 @@ private slots:
     void secondRunReusesTheLayerAndReplacesThePlayer();
     void playersHalveryDidNotStartSurvive_data();
     void playersHalveryDidNotStartSurvive();
+    void everyPlayerOfOursInTheLayerEnds_data();
+    void everyPlayerOfOursInTheLayerEnds();
+    void usersPlayersSurviveStartAndStop_data();
+    void usersPlayersSurviveStartAndStop();
     void stopRemovesPlayerAndLayer();
     void stopArgument_data();
     void stopArgument();
@@ -142,6 +168,7 @@ private:
     QList<qint64> playersIn(unsigned long layer) const;
     QList<qint64> halveryProcesses() const;
     QList<qint64> processesOnThisDisplay() const;
+    bool endLeftovers() const;
     QImage screen() const;
     bool startServer(const QStringList &serverArguments = QStringList());
     int freeClientPlaces() const;
@@ -211,12 +238,33 @@ int TestHalvery::freeClientPlaces() const
 
 void TestHalvery::cleanup()
 {
+    // However the function ended, nothing it started runs on into the next
+    // one, so one fault shows as one failure.
+    const auto clearDesktop = qScopeGuard([this] {
+        if (!endLeftovers())
+            qWarning("a player or keeper of this function would not end");
+        desktop.reset();
+        server.reset();
+        hostServer.reset();
+        QFile::remove(QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).fileName());
+    });
     runHalvery({QStringLiteral("stop")});
     QTRY_VERIFY_WITH_TIMEOUT(halveryProcesses().isEmpty(), playerTimeout);
-    desktop.reset();
-    server.reset();
-    hostServer.reset();
-    QFile::remove(QSettings(QStringLiteral("Tovanix"), QStringLiteral("Pomarel")).fileName());
+}
+
+// Keepers of this display, and players on it started from this program's sandbox.
+bool TestHalvery::endLeftovers() const
+{
+    QList<qint64> leftovers = halveryProcesses();
+    const QByteArray ownHome = "HOME=" + QFile::encodeName(TestSandbox::home());
+    for (qint64 pid : allPlayersOnThisDisplay())
+        if (environmentOf(pid).contains(ownHome))
+            leftovers << pid;
+    for (qint64 pid : leftovers)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    return QTest::qWaitFor(
+        [&leftovers] { return std::none_of(leftovers.cbegin(), leftovers.cend(), &ProcessInspector::isAlive); },
+        playerTimeout);
 }
 
 QProcessEnvironment TestHalvery::halveryEnvironment(bool withDisplay, const EnvironmentChanges &changes) const
@@ -276,14 +324,13 @@ QList<qint64> TestHalvery::processesOnThisDisplay() const
                                      + "(\\.\\d+)?$");
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         const qint64 pid = entry.toLongLong();
-        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
-        if (pid > 0 && ProcessInspector::isAlive(pid) && environment.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> variables = environment.readAll().split('\0');
-            if (std::any_of(variables.cbegin(), variables.cend(), [&display](const QByteArray &variable) {
-                    return display.match(QString::fromLocal8Bit(variable)).hasMatch();
-                }))
-                processes << pid;
-        }
+        if (pid <= 0 || !ProcessInspector::isAlive(pid))
+            continue;
+        const QList<QByteArray> variables = environmentOf(pid);
+        if (std::any_of(variables.cbegin(), variables.cend(), [&display](const QByteArray &variable) {
+                return display.match(QString::fromLocal8Bit(variable)).hasMatch();
+            }))
+            processes << pid;
     }
     return processes;
 }
@@ -432,6 +479,99 @@ void TestHalvery::playersHalveryDidNotStartSurvive()
         process->kill();
         process->waitForFinished();
     }
+}
+
+void TestHalvery::everyPlayerOfOursInTheLayerEnds_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("playersLeft");
+    // What a run cut short leaves: one between starting its player and naming
+    // it, or between dropping the name and the player's end.
+    for (const QString &left :
+         {QStringLiteral("a player not yet named"), QStringLiteral("the name on the older of two players"),
+          QStringLiteral("the name on the newer of two players"),
+          QStringLiteral("the name on a program that is no player")}) {
+        QTest::newRow(qPrintable(left + QStringLiteral(", start"))) << left << QStringList() << 1;
+        QTest::newRow(qPrintable(left + QStringLiteral(", stop"))) << left << QStringList{"stop"} << 0;
+    }
+}
+
+void TestHalvery::everyPlayerOfOursInTheLayerEnds()
+{
+    QFETCH(QString, left);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, playersLeft);
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+    const qint64 named = playersIn(layer).first();
+    QProcess newer;
+    QProcess unrelated;
+    if (left == QLatin1String("a player not yet named")) {
+        desktop->deleteProperty(layer, "_HALVERY_PLAYER");
+    } else if (left.endsWith(QLatin1String("of two players"))) {
+        QVERIFY(startInOwnSession(newer, ProcessInspector::commandLine(named)));
+        QCOMPARE(playersIn(layer).size(), 2);
+        if (left.contains(QLatin1String("newer")))
+            desktop->setCardinal(layer, "_HALVERY_PLAYER", static_cast<unsigned long>(newer.processId()));
+    } else {
+        unrelated.start(QStringLiteral("sleep"), {"120"});
+        QVERIFY(unrelated.waitForStarted());
+        desktop->setCardinal(layer, "_HALVERY_PLAYER", static_cast<unsigned long>(unrelated.processId()));
+    }
+    const QList<qint64> before = playersIn(layer);
+
+    QCOMPARE(runHalvery(arguments).exitCode, 0);
+    for (qint64 pid : before)
+        QVERIFY2(!ProcessInspector::isAlive(pid), qPrintable(QString::number(pid)));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), playersLeft, playerTimeout);
+    QCOMPARE(desktop->desktopWindows().size(), playersLeft);
+    if (unrelated.processId() != 0)
+        QVERIFY(ProcessInspector::isAlive(unrelated.processId()));
+}
+
+void TestHalvery::usersPlayersSurviveStartAndStop_data()
+{
+    QTest::addColumn<QString>("player");
+    QTest::newRow("the layer's window, without our name") << "no name";
+    QTest::newRow("our name, in another window") << "another window";
+    QTest::newRow("our name and the layer's id, on another display") << "another display";
+}
+
+void TestHalvery::usersPlayersSurviveStartAndStop()
+{
+    QFETCH(QString, player);
+    storeChoice(patternClip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"));
+    const unsigned long layer = layerOf(runHalvery({}));
+    QTRY_COMPARE_WITH_TIMEOUT(playersIn(layer).size(), 1, playerTimeout);
+
+    const unsigned long window = player == QLatin1String("another window") ? desktop->createWindow(false) : layer;
+    QStringList arguments{"--no-config", "--idle=yes", "--vo=null", "--no-audio", "--really-quiet",
+                          QStringLiteral("--wid=%1").arg(window)};
+    if (player != QLatin1String("no name"))
+        arguments << QLatin1String(WallpaperPlayer::nameOption);
+    XvfbServer otherServer;
+    QProcess users;
+    if (player == QLatin1String("another display")) {
+        QString error;
+        QVERIFY2(otherServer.start(screenWidth, screenHeight, &error), qPrintable(error));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), otherServer.displayName());
+        users.setProcessEnvironment(environment);
+    }
+    // Read as a scan would read it, so a scan that took it would find it.
+    QVERIFY(startInOwnSession(users, QStringList{"mpv"} + arguments));
+
+    for (const QStringList &run : {QStringList(), QStringList{"stop"}}) {
+        QCOMPARE(runHalvery(run).exitCode, 0);
+        QVERIFY(ProcessInspector::isAlive(users.processId()));
+    }
+    QList<qint64> ours = allPlayersOnThisDisplay();
+    ours.removeAll(users.processId());
+    QVERIFY(ours.isEmpty());
+    users.kill();
+    QVERIFY(users.waitForFinished());
 }
 
 void TestHalvery::stopRemovesPlayerAndLayer()
